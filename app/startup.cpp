@@ -1,0 +1,53 @@
+#include "app/startup.h"
+
+#include "base/logging.h"
+#include "store/database.h"
+#include "store/process_state.h"
+
+#include <QSqlQuery>
+
+namespace telvanta::app {
+
+using namespace Qt::StringLiterals;
+
+QString readEdition(store::Database &library)
+{
+    QSqlQuery q = library.query(u"SELECT name FROM Variants"_s);
+    if (!q.isActive())
+        return u"2"_s;
+    if (!q.next())
+        return u"1"_s;
+    return q.value(0).toString() == u"广电定额"_s ? u"2"_s : QString();
+}
+
+QString makeRowNumbers()
+{
+    QString text;
+    text.reserve(500 * 4);
+    for (int i = 1; i <= 500; ++i)
+        text += QString::number(i) + u'\r';
+    return text;
+}
+
+QString readUnitList(store::Database &library)
+{
+    QString list;
+    QSqlQuery q = library.query(u"SELECT 单位 FROM list_dw ORDER BY rowid"_s);
+    while (q.next())
+        list += q.value(0).toString() + u'|';
+    return list;
+}
+
+bool loadMain(store::ProcessState &state)
+{
+    if (!state.libconn.isOpen()) {
+        if (Result<void> r = state.libconn.open(state.folder().libraryPath()); !r)
+            qCWarning(lcApp) << "library not opened:" << r.error();
+    }
+    state.libedition = readEdition(state.libconn);
+    state.rownumbers = makeRowNumbers();
+    state.unitlist = readUnitList(state.libconn);
+    return state.libconn.isOpen();
+}
+
+} // namespace telvanta::app

@@ -1,0 +1,47 @@
+// telvanta: the desktop program.
+
+#include "app/ui/dialog_prompt.h"
+#include "app/ui/main_window.h"
+#include "app/user_settings.h"
+#include "store/process_state.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFont>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"telvanta"_s);
+    QApplication::setOrganizationName(u"Telvanta"_s);
+
+    // The dialogs' font "宋体" 9 maps to SimSun where present, else Noto Serif CJK.
+    QFont::insertSubstitutions(u"宋体"_s, {u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
+    QApplication::setFont(QFont(u"宋体"_s, 9));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption homeOption(u"home"_s, u"program folder"_s, u"DIR"_s);
+    parser.addOption(homeOption);
+    parser.addPositionalArgument(u"file"_s, u"project file to open"_s);
+    parser.process(app);
+
+    const store::ProgramFolder folder = store::ProgramFolder::resolve(parser.value(homeOption));
+    if (Result<QStringList> r = folder.ensure(); !r)
+        qWarning("%s", qPrintable(r.error()));
+
+    store::ProcessState state(folder);
+    app::DialogPrompt prompt;
+    app::MDIForm1 window(state, prompt);
+    window.load();
+    app::UserSettings settings = app::loadSettings(state);
+    window.show();
+    const int rc = QApplication::exec();
+    app::saveSettings(state, settings, settings.folders.value(0, folder.projectsFolder()));
+    state.sysconn.close();
+    return rc;
+}

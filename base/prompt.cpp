@@ -1,0 +1,21 @@
+#include "base/prompt.h"
+
+#include <QStringList>
+
+namespace telvanta {
+
+QString toQtNameFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts.at(i).isEmpty() && parts.at(i + 1).isEmpty())
+            continue;
+        QString pattern = parts.at(i + 1);
+        pattern.replace(u';', u' ');
+        filters << parts.at(i) + u" (" + pattern + u')';
+    }
+    return filters.join(u";;");
+}
+
+} // namespace telvanta

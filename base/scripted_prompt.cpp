@@ -1,0 +1,55 @@
+#include "base/scripted_prompt.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace telvanta {
+
+void ScriptedPrompt::record(Kind kind, const QString &text)
+{
+    messages.append({kind, text});
+    if (echo) {
+        QTextStream err(stderr);
+        err << text << Qt::endl;
+    }
+}
+
+bool ScriptedPrompt::askYesNo(const QString &text)
+{
+    record(Kind::Question, text);
+    return yesNoAnswers.isEmpty() ? defaultYes : yesNoAnswers.dequeue();
+}
+
+Prompt::Answer ScriptedPrompt::askYesNoCancel(const QString &text)
+{
+    record(Kind::YesNoCancel, text);
+    return answers.isEmpty() ? defaultAnswer : answers.dequeue();
+}
+
+void ScriptedPrompt::inform(const QString &text)
+{
+    record(Kind::Information, text);
+}
+
+void ScriptedPrompt::warn(const QString &text)
+{
+    record(Kind::Warning, text);
+}
+
+QString ScriptedPrompt::chooseFile(const FileDialogRequest &request)
+{
+    fileRequests.append(request);
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
+QStringList ScriptedPrompt::texts() const
+{
+    QStringList list;
+    for (const Message &m : messages)
+        list << m.text;
+    return list;
+}
+
+} // namespace telvanta

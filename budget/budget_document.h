@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+namespace telvanta {
+class Prompt;
+namespace store {
+class Database;
+class ProcessState;
+} // namespace store
+} // namespace telvanta
+
+namespace telvanta::budget {
+
+// The open project file as the budget window works on it: paths, the single project shown, the
+// totals vector and the pending-work flags. The table computations are its operations, one
+// source file per table.
+class BudgetDocument
+{
+public:
+    BudgetDocument(store::ProcessState &state, Prompt &prompt);
+    ~BudgetDocument();
+    BudgetDocument(const BudgetDocument &) = delete;
+    BudgetDocument &operator=(const BudgetDocument &) = delete;
+
+    store::ProcessState &state() { return m_state; }
+    Prompt &prompt() { return m_prompt; }
+    // The project connection (projconn): the working copy, or the file itself in shared mode.
+    store::Database &projconn();
+    // The library connection (libconn) of the process.
+    store::Database &libconn();
+
+    QString gcpath;          // full path of the open project file as the user chose it
+    QString workpath;        // path the project connection is open on
+    bool sharedopen = false; // opened in shared mode: no working copy
+    bool newgc = false;      // the file being opened was just created from a template
+    bool hasversion = false; // the open file has its version row
+    QString curprojno;       // 项目编号 of the single project shown
+    QString gcname;          // 项目名称 of the single project shown
+    QString curprojname;     // 项目名称 of the construction project
+    bool jxstale = false;    // machine and instrument lines to rebuild
+    bool clstale = false;    // materials to gather into table four
+    bool b2stale = false;    // table two to recompute
+    bool b5stale = false;    // tables five and one to recompute
+    double exrate = 0;       // exchange rate of the single project
+    bool cableequip = false; // cable counted as equipment
+    bool cablesupplied = false;
+
+    // Totals vector hjz: 22 slots read by the fee formulas; a slot never set reads 0.
+    std::array<double, 22> hjz{};
+    double jgfbl = 0;  // share of the price difference in materials (jgfbl)
+    double jggrbl = 0; // share of the price difference in labour (jggrbl)
+
+    // --- fee formula engine (fee_formula.cpp) ---
+
+    // --- end of fee formula engine ---
+
+private:
+    store::ProcessState &m_state;
+    Prompt &m_prompt;
+};
+
+} // namespace telvanta::budget

@@ -1,0 +1,42 @@
+#include "cli/cli.h"
+
+namespace telvanta::cli {
+
+using namespace Qt::StringLiterals;
+
+QString takeOption(QStringList &args, const QString &name)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.size())
+        return QString();
+    const QString value = args.at(i + 1);
+    args.remove(i, 2);
+    return value;
+}
+
+QStringList takeOptions(QStringList &args, const QString &name)
+{
+    QStringList values;
+    for (;;) {
+        const qsizetype i = args.indexOf(name);
+        if (i < 0 || i + 1 >= args.size())
+            break;
+        values << args.at(i + 1);
+        args.remove(i, 2);
+    }
+    return values;
+}
+
+bool takeFlag(QStringList &args, const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+int usageError(Context &ctx, const Command &command)
+{
+    ctx.err << "usage: telvanta-cli [--home DIR] " << command.name << ' ' << command.usage
+            << Qt::endl;
+    return 2;
+}
+
+} // namespace telvanta::cli

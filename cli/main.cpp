@@ -1,0 +1,63 @@
+// telvanta-cli: the engine from the command line.
+
+#include "cli/cli.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+namespace {
+
+void printHelp(QTextStream &out, const QList<cli::Command> &commands)
+{
+    out << "usage: telvanta-cli [--home DIR] [--yes] <command> [arguments]\n\ncommands:\n";
+    for (const cli::Command &c : commands) {
+        const QString head = c.name + u' ' + c.usage;
+        out << "  " << head.leftJustified(44) << ' ' << c.summary << '\n';
+    }
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"telvanta"_s);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QList<cli::Command> commands;
+    cli::addBaseCommands(commands);
+    cli::addCalcCommands(commands);
+
+    QStringList args = app.arguments().mid(1);
+    cli::Context ctx{cli::takeOption(args, u"--home"_s), cli::takeFlag(args, u"--yes"_s), out, err, {}};
+    ctx.prompt.defaultYes = ctx.yes;
+    ctx.prompt.defaultAnswer = ctx.yes ? Prompt::Answer::Yes : Prompt::Answer::Cancel;
+    ctx.prompt.echo = true;
+
+    if (args.isEmpty() || args.first() == u"--help"_s || args.first() == u"help"_s) {
+        printHelp(out, commands);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const cli::Command &c : commands) {
+        if (c.name == name) {
+            if (args.contains(u"--help"_s)) {
+                out << "usage: telvanta-cli [--home DIR] " << c.name << ' ' << c.usage << '\n'
+                    << c.summary << Qt::endl;
+                return 0;
+            }
+            const int rc = c.run(ctx, args);
+            out.flush();
+            return rc;
+        }
+    }
+    err << "unknown command: " << name << Qt::endl;
+    printHelp(err, commands);
+    return 2;
+}

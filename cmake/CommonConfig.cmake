@@ -1,0 +1,17 @@
+# One compile configuration shared by every Telvanta target.
+add_library(telvanta_common_cfg INTERFACE)
+target_compile_features(telvanta_common_cfg INTERFACE cxx_std_20)
+target_compile_definitions(telvanta_common_cfg INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
+    QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_NO_FOREACH
+    QT_NO_KEYWORDS
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400
+)
+target_compile_options(telvanta_common_cfg INTERFACE
+    -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Wcast-qual -pedantic-errors
+    $<$<BOOL:${TELVANTA_WERROR}>:-Werror>
+)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "store/database.h"
+#include "store/program_folder.h"
+
+#include <QString>
+
+namespace telvanta::store {
+
+// The process-wide state: the library edition and lists derived at start-up, the user's
+// defaults, and the three connections. One object owned by the application and handed to the
+// code that needs it.
+class ProcessState
+{
+public:
+    explicit ProcessState(ProgramFolder folder);
+
+    const ProgramFolder &folder() const { return m_folder; }
+
+    QString libedition;  // "" current telecom edition, "1" earlier telecom edition, "2" broadcast
+    QString unitlist;    // every unit of list_dw, each followed by "|"
+    QString rownumbers;  // "1" to "500", each followed by a carriage return
+    QString apptitle;    // application title from the branding file
+    QString defbuilder;  // default construction unit (settings row 施工单位)
+    QString defcompiler; // default compiler (settings row 编制人)
+    QString backcolor;   // decimal text of the user's background colour; "" = none chosen
+
+    Database libconn{FileKind::Library};  // library database, open for the whole run
+    Database projconn{FileKind::Project}; // the open project file's working path
+    Database sysconn{FileKind::Settings}; // settings file qvsd.sys
+
+private:
+    ProgramFolder m_folder;
+};
+
+} // namespace telvanta::store
