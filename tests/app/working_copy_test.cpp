@@ -1,0 +1,61 @@
+#include "app/working_copy.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QSysInfo>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+class WorkingCopies : public test::ProgramFolderTest
+{
+protected:
+    QString touch(const QString &name)
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return f.fileName();
+    }
+};
+
+TEST_F(WorkingCopies, PathIsBesideTheProgramFolder)
+{
+    EXPECT_EQ(app::workingCopyPath(folder(), u"D:\\工程\\甲.qvgc"_s), path(u"~$甲.qvgc"_s));
+    EXPECT_EQ(app::workingCopyPath(folder(), u"/x/y/乙.qvgc"_s), path(u"~$乙.qvgc"_s));
+}
+
+// The clean-up deletes leftover working copies, keeps the ones a live Telvanta holds, and
+// takes over the lock of a process that is gone.
+TEST_F(WorkingCopies, CleanupSparesCopiesHeldByALiveProcess)
+{
+    const QString held = touch(u"~$甲.qvgc"_s);
+    const QString leftover = touch(u"~$乙.qvgc"_s);
+    const QString stale = touch(u"~$丙.qvgc"_s);
+    touch(u"普通.qvgc"_s);
+
+    app::WorkingCopyLock lock(held);
+    ASSERT_TRUE(lock.acquire());
+    EXPECT_TRUE(app::WorkingCopyLock::isHeld(held));
+    app::WorkingCopyLock second(held);
+    EXPECT_FALSE(second.acquire());
+
+    // A lock file naming a process that no longer runs.
+    QFile staleLock(app::WorkingCopyLock::lockPath(stale));
+    ASSERT_TRUE(staleLock.open(QIODevice::WriteOnly));
+    staleLock.write("2147480000\ntelvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    staleLock.close();
+
+    const QStringList deleted = app::cleanupWorkingCopies(folder());
+    EXPECT_EQ(deleted.size(), 2);
+    EXPECT_TRUE(QFile::exists(held));
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(path(u"普通.qvgc"_s)));
+
+    lock.release();
+    EXPECT_FALSE(app::WorkingCopyLock::isHeld(held));
+    EXPECT_EQ(app::cleanupWorkingCopies(folder()), QStringList{u"~$甲.qvgc"_s});
+}
