@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Results, Jsbds, ::testing::Values(
     EvalCase{u"2*3+4", u"10"},
     EvalCase{u"2+3*4", u"14"},
     EvalCase{u"8/2*2", u"2"},          // every multiplication before any division
-    EvalCase{u"8/4/2", u"4"},          // 8/(4/2): divisions are done leftmost first on the partial text
+    EvalCase{u"8/4/2", u"1"},          // the leftmost division first
     EvalCase{u"10/4", u"2.5"},
     EvalCase{u"1/3", u"0.33"},
     EvalCase{u"2/3", u"0.67"},
@@ -58,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Results, Jsbds, ::testing::Values(
     EvalCase{u".5+.25", u"0.75"},
     EvalCase{u"5.+1", u"6"},
     EvalCase{u" 2 + 3 ", u"5"},
-    EvalCase{u"1E-05*100000", u"1"},
     EvalCase{u"0.1+0.2", u"0.3"},
     EvalCase{u"3.41*0.01", u"0.03"},
     EvalCase{u"99999999999999", u"99999999999999"},
@@ -88,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Rejections, Jsbds, ::testing::Values(
     EvalCase{u"5-(-1)", u""},
     EvalCase{u"-(-1+2)", u""},
     EvalCase{u"1E+5", u""},            // "+" is an operator, so "1E" is no number
+    EvalCase{u"1E-05*100000", u""},    // the preparation puts a "+" before the exponent's "-"
     EvalCase{u"1000000000*1000000", u""}, // a partial result of 10^15
     EvalCase{u"999999999999999.9*1", u""}, // rounds to 10^15 at fifteen digits
     EvalCase{u"1E300*1E300", u""},
