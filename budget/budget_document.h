@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -54,6 +55,27 @@ public:
     double jggrbl = 0; // share of the price difference in labour (jggrbl)
 
     // --- fee formula engine (fee_formula.cpp) ---
+
+    // A row label of a fee formula (一, 二, 三, 四) and the value put in its place.
+    struct FormulaLabel
+    {
+        QString label;
+        double value = 0;
+    };
+    // jsgs: the value of a fee formula in words and figures, such as "(材料费+机械费)×3.41%":
+    // commentary cut off, up to four labels replaced by their values (the first occurrence of
+    // each), every other word by the value jsbl gives it, the arithmetic evaluated by jsbds.
+    // A formula that comes out as a single number gives it unrounded; a failure gives 0.
+    double jsgs(const QString &formula, const QList<FormulaLabel> &labels = {});
+    // jsbl: the value of one word of a fee formula: a total of hjz, a project variable, the
+    // cable totals of table four, a number written as a word; 0 for any other word.
+    double jsbl(const QString &word);
+    // jsdq: the dispatch figures: slot 16 (people dispatched, by labour days and project type)
+    // and slot 17 (dispatch fee per person, by distance) from the library's fee-rate table.
+    void jsdq();
+    // loadhj: loads the totals vector of the single project shown from the project file and
+    // resets the two shares.
+    void loadhj();
 
     // --- end of fee formula engine ---
 

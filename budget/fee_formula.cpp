@@ -1,0 +1,396 @@
+// The fee formula engine of the budget document: formula preparation (jsgs), word resolution
+// (jsbl), the dispatch figures (jsdq) and the totals vector (loadhj).
+
+#include "base/logging.h"
+#include "base/rounding.h"
+#include "budget/budget_document.h"
+#include "calc/formula_evaluator.h"
+#include "store/database.h"
+#include "store/process_state.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <optional>
+
+namespace telvanta::budget {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Slots of the totals vector hjz.
+enum Slot {
+    SkilledDays = 0,        // 结算技工 of table three's 总计 row
+    UnskilledDays = 1,      // 结算普工 of that row
+    MachineFee = 2,         // machine fee total
+    DomesticMaterials = 3,  // b4j 总计
+    DomesticNoInstall = 4,  // B4j_BX 总计
+    OwnerMaterials = 5,     // B4j_JL 总计
+    DomesticInstall = 6,    // B4j_XY 总计
+    ImportedMaterials = 7,  // B4y_ZC 总计
+    MainMaterialFee = 8,    // table two's main material fee
+    SkilledFee = 9,         // table two's skilled labour fee
+    UnskilledFee = 10,      // table two's unskilled labour fee
+    ImportedNoInstall = 11, // B4y_BX 总计
+    ConstructionCost = 12,  // table two's first row
+    OtherCosts = 13,        // B5j 总计
+    ImportedOtherYuan = 14, // B5Y 总计 in yuan
+    ImportedInstall = 15,   // B5Y 总计 in foreign currency, or the B4y total (both write it)
+    PeopleDispatched = 16,  // jsdq
+    UnitDispatchFee = 17,   // jsdq
+    InstrumentFee = 18,     // instrument fee total
+    AntennaSkilled = 19,    // additional skilled days of antenna and feeder items
+    AntennaUnskilled = 20,  // additional unskilled days of antenna and feeder items
+    LabourFee = 21,         // table two's labour fee
+};
+
+// The words that read one slot as it stands.
+const QHash<QString, int> &slotWords()
+{
+    static const QHash<QString, int> words{
+        {u"技工总工日"_s, SkilledDays},
+        {u"普工总工日"_s, UnskilledDays},
+        {u"天馈线技工日"_s, AntennaSkilled},
+        {u"天馈线普工日"_s, AntennaUnskilled},
+        {u"机械费合计"_s, MachineFee},
+        {u"机械费"_s, MachineFee},
+        {u"机械使用费"_s, MachineFee},
+        {u"国内主材"_s, DomesticMaterials},
+        {u"材料费"_s, DomesticMaterials},
+        {u"主要材料费"_s, DomesticMaterials},
+        {u"不需安装设备"_s, DomesticNoInstall},
+        {u"局领主材"_s, OwnerMaterials},
+        {u"需要安装设备"_s, DomesticInstall},
+        {u"引进主材"_s, ImportedMaterials},
+        {u"主材费"_s, MainMaterialFee},
+        {u"技工费"_s, SkilledFee},
+        {u"普工费"_s, UnskilledFee},
+        {u"引进需要安装设备"_s, ImportedInstall},
+        {u"引进不需安装设备"_s, ImportedNoInstall},
+        {u"建筑安装工程费"_s, ConstructionCost},
+        {u"M"_s, ConstructionCost},
+        {u"工程建设其它费"_s, OtherCosts},
+        {u"其它费"_s, OtherCosts},
+        {u"其他费"_s, OtherCosts},
+        {u"引进其它费"_s, ImportedOtherYuan},
+        {u"调遣人数"_s, PeopleDispatched},
+        {u"仪表费合计"_s, InstrumentFee},
+        {u"仪表使用费"_s, InstrumentFee},
+    };
+    return words;
+}
+
+// The words that read a project variable of group "T".
+const QHash<QString, int> &variableWords()
+{
+    static const QHash<QString, int> words{
+        {u"调遣运距"_s, 4},
+        {u"总吨位"_s, 16},
+        {u"设计定员"_s, 14},
+        {u"新增定员人数"_s, 14},
+        {u"生产准备费指标"_s, 25},
+    };
+    return words;
+}
+
+// The number a stored text begins with, as the project variables hold it ("35", " 12.5km");
+// 0 when it begins with none.
+double leadingNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        u"^\\s*[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?"_s);
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    bool ok = false;
+    const double value = match.captured(0).trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+// A value as the formula text carries it: plain decimal, at most 15 significant digits.
+QString valueText(double value)
+{
+    return plainDecimal(value, 15);
+}
+
+// A value the evaluator can compute with wherever it stands: a negative one is written as a
+// subtraction in brackets, (0-100), since a minus sign after "(" is refused by the evaluator.
+QString computableText(double value)
+{
+    if (value < 0)
+        return u"(0-"_s + valueText(-value) + u')';
+    return valueText(value);
+}
+
+// The text of project variable group/index of the single project shown; empty when missing.
+QString projectVariable(BudgetDocument &doc, const QString &group, int index)
+{
+    store::Database &db = doc.projconn();
+    if (!db.isOpen())
+        return {};
+    return db
+        .scalar(u"SELECT 值 FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
+                {doc.curprojno, group, index})
+        .toString();
+}
+
+// A column of the first row of `table` whose `keyColumn` is `key`, in the single project shown;
+// 0 when there is no such row or the value is empty. The names come from this file, never data.
+double rowValue(BudgetDocument &doc, const QString &table, const QString &column,
+                const QString &keyColumn, const QVariant &key)
+{
+    store::Database &db = doc.projconn();
+    if (!db.isOpen())
+        return 0;
+    const QString sql = u"SELECT "_s + db.column(table, column) + u" FROM "_s + db.table(table)
+                        + u" WHERE 项目编号=? AND "_s + db.column(table, keyColumn) + u"=?"_s;
+    return db.scalar(sql, {doc.curprojno, key}, 0).toDouble();
+}
+
+// The two cable subtotal rows of a table four table.
+double cableTotal(BudgetDocument &doc, const QString &table)
+{
+    return rowValue(doc, table, u"合计"_s, u"名称"_s, u"光缆(小计)"_s)
+           + rowValue(doc, table, u"合计"_s, u"名称"_s, u"电缆(小计)"_s);
+}
+
+// People bracket of the dispatch by labour days: up to 500 is 1, then one bracket per bound.
+// The two installation types stop at 5000, the others at 30000; above the last bound is 99.
+int peopleBracket(double days, const QString &projectType)
+{
+    static const double shortBounds[] = {500, 1000, 2000, 3000, 4000, 5000};
+    static const double longBounds[] = {500,  1000, 2000,  3000,  4000,  5000,  6000, 7000,
+                                        8000, 9000, 10000, 15000, 20000, 25000, 30000};
+    const bool installation =
+        projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s;
+    const auto check = [days](const auto &bounds) {
+        int bracket = 1;
+        for (const double bound : bounds) {
+            if (days <= bound)
+                return bracket;
+            ++bracket;
+        }
+        return 99;
+    };
+    return installation ? check(shortBounds) : check(longBounds);
+}
+
+// Fee-rate parent of the people dispatched by project type; none for other types.
+std::optional<int> peopleParent(const QString &projectType)
+{
+    if (projectType == u"通信线路工程"_s)
+        return 429;
+    if (projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s)
+        return 425;
+    if (projectType == u"通信管道工程"_s || projectType == u"广电管道线路工程"_s)
+        return 571;
+    return std::nullopt;
+}
+
+// Distance bracket of the dispatch fee: 0 up to the lower bound (26 km in edition "1", else
+// 35 km), 1 up to 200 km, one more per 200 km up to 4400 km (22), 99 beyond.
+int distanceBracket(double km, const QString &libedition)
+{
+    const double lower = libedition == u"1"_s ? 26 : 35;
+    if (km <= lower)
+        return 0;
+    if (km > 4400)
+        return 99;
+    int bracket = 1;
+    while (km > 200.0 * bracket)
+        ++bracket;
+    return bracket;
+}
+
+// The dispatch figure of a fee-rate row: its 费率, or for bracket 99 its formula with `n`
+// (the first "n") in place, evaluated; 0 when there is no row or no "n".
+double dispatchFigure(BudgetDocument &doc, int parent, const QString &bracketColumn, int bracket,
+                      double n)
+{
+    store::Database &lib = doc.libconn();
+    if (!lib.isOpen())
+        return 0;
+    QSqlQuery q = lib.query(u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND "_s
+                                + lib.column(u"feilv"_s, bracketColumn) + u"=? ORDER BY id"_s,
+                            {parent, bracket});
+    if (!q.next())
+        return 0;
+    if (bracket != 99)
+        return q.value(0).toDouble();
+    QString formula = q.value(1).toString();
+    const qsizetype at = formula.indexOf(u'n');
+    if (at < 0)
+        return 0;
+    formula.replace(at, 1, valueText(n));
+    const QString result = calc::jsbds(formula);
+    return result.isEmpty() ? 0 : result.toDouble();
+}
+
+} // namespace
+
+double BudgetDocument::jsgs(const QString &formula, const QList<FormulaLabel> &labels)
+{
+    // 1. Commentary: before a blank, before "/", after "[", before "]".
+    QString f = formula;
+    if (const qsizetype at = f.indexOf(u' '); at >= 0)
+        f.truncate(at);
+    if (const qsizetype at = f.indexOf(u'/'); at >= 0)
+        f.truncate(at);
+    if (const qsizetype at = f.indexOf(u'['); at >= 0)
+        f = f.mid(at + 1);
+    if (const qsizetype at = f.indexOf(u']'); at >= 0)
+        f.truncate(at);
+
+    // 2. Labels, each at its first occurrence only.
+    for (qsizetype i = 0; i < labels.size() && i < 4; ++i) {
+        const FormulaLabel &l = labels.at(i);
+        if (l.label.isEmpty())
+            continue;
+        if (const qsizetype at = f.indexOf(l.label); at >= 0)
+            f.replace(at, l.label.size(), computableText(l.value));
+    }
+
+    // 3. Words to values. `plain` is the arithmetic text; `computable` is the same text with
+    // negative word values written so that the evaluator accepts them wherever they stand.
+    QString plain;
+    QString computable;
+    QString word;
+    const auto append = [&](const QString &text) {
+        plain += text;
+        computable += text;
+    };
+    const auto endWord = [&] {
+        if (!word.isEmpty()) {
+            const double value = jsbl(word);
+            plain += valueText(value);
+            computable += computableText(value);
+            word.clear();
+        }
+    };
+    for (const QChar c : std::as_const(f)) {
+        if (c >= u'0' && c <= u'9') {
+            word.clear();
+            append(QString(c));
+        } else if (c == u'元') {
+            continue;
+        } else if (c == u'×' || c == u'+' || c == u'-' || c == u'*' || c == u'(' || c == u')'
+                   || c == u'.') {
+            endWord();
+            append(c == u'×' ? u"*"_s : QString(c));
+        } else if (c == u'%') {
+            endWord();
+            append(u"*0.01"_s);
+        } else {
+            word += c;
+        }
+    }
+    endWord();
+
+    // 4. A single number stands as it is; anything else is evaluated.
+    if (const auto number = calc::readNumber(plain))
+        return *number;
+    const QString result = calc::jsbds(computable);
+    return result.isEmpty() ? 0 : result.toDouble();
+}
+
+double BudgetDocument::jsbl(const QString &word)
+{
+    if (const auto slot = slotWords().constFind(word); slot != slotWords().constEnd())
+        return hjz[static_cast<std::size_t>(*slot)];
+    if (word == u"人工费"_s) {
+        if (hjz[LabourFee] != 0)
+            jgfbl = roundHalfAway(hjz[SkilledFee] / hjz[LabourFee], 2);
+        return hjz[LabourFee];
+    }
+    if (word == u"总工日"_s) {
+        const double days = hjz[SkilledDays] + hjz[UnskilledDays];
+        if (days != 0)
+            jggrbl = roundHalfAway(hjz[SkilledDays] / days, 2);
+        return days;
+    }
+    if (word == u"工程费"_s)
+        return hjz[ConstructionCost] + hjz[DomesticInstall];
+    if (word == u"单位调遣费定额"_s) {
+        jsdq();
+        return hjz[UnitDispatchFee];
+    }
+    if (const auto index = variableWords().constFind(word); index != variableWords().constEnd())
+        return leadingNumber(projectVariable(*this, u"T"_s, *index));
+    if (word == u"光电缆费"_s)
+        return cableTotal(*this, u"B4J"_s);
+    if (word == u"光电缆设备费"_s)
+        return cableTotal(*this, u"B4J_XY"_s);
+    if (const auto number = calc::readNumber(word))
+        return *number;
+    return 0;
+}
+
+void BudgetDocument::jsdq()
+{
+    double days = 0;
+    if (projconn().isOpen()) {
+        days = projconn()
+                   .scalar(u"SELECT sum(结算技工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s,
+                           {curprojno}, 0)
+                   .toDouble();
+    }
+    days = roundHalfEven(days, 0);
+    const double distance = roundHalfEven(leadingNumber(projectVariable(*this, u"T"_s, 4)), 0);
+    const QString projectType = projectVariable(*this, u"C"_s, 5);
+
+    const std::optional<int> parent = peopleParent(projectType);
+    if (!parent) {
+        qCDebug(lcBudget) << "jsdq: no dispatch figures for project type" << projectType;
+        return;
+    }
+    hjz[PeopleDispatched] = dispatchFigure(*this, *parent, u"subindex2"_s,
+                                           peopleBracket(days, projectType), days);
+    hjz[UnitDispatchFee] = dispatchFigure(*this, 427, u"subindex"_s,
+                                          distanceBracket(distance, state().libedition), distance);
+}
+
+void BudgetDocument::loadhj()
+{
+    jgfbl = 0;
+    jggrbl = 0;
+    hjz.fill(0);
+    store::Database &db = projconn();
+    if (!db.isOpen())
+        return;
+
+    // Two columns of one 总计 row.
+    const auto pair = [&](const QString &table, const QString &keyColumn, const QString &a,
+                          const QString &b, Slot slotA, Slot slotB) {
+        QSqlQuery q = db.query(u"SELECT "_s + db.column(table, a) + u", "_s + db.column(table, b)
+                                   + u" FROM "_s + db.table(table) + u" WHERE 项目编号=? AND "_s
+                                   + db.column(table, keyColumn) + u"=?"_s,
+                               {curprojno, u"总计"_s});
+        if (q.next()) {
+            hjz[slotA] = q.value(0).toDouble();
+            hjz[slotB] = q.value(1).toDouble();
+        }
+    };
+    const auto total = [&](const QString &table, const QString &column, const QString &keyColumn,
+                           Slot slot) {
+        hjz[slot] = rowValue(*this, table, column, keyColumn, u"总计"_s);
+    };
+
+    pair(u"b3j"_s, u"项目名称"_s, u"结算技工"_s, u"结算普工"_s, SkilledDays, UnskilledDays);
+    total(u"b3y"_s, u"结算合价"_s, u"项目名称"_s, MachineFee);
+    total(u"b3b"_s, u"结算合价"_s, u"项目名称"_s, InstrumentFee);
+    total(u"B4J"_s, u"合计"_s, u"名称"_s, DomesticMaterials);
+    total(u"B4J_BX"_s, u"合计"_s, u"名称"_s, DomesticNoInstall);
+    total(u"B4J_JL"_s, u"合计"_s, u"名称"_s, OwnerMaterials);
+    total(u"B4J_XY"_s, u"合计"_s, u"名称"_s, DomesticInstall);
+    total(u"B4Y_ZC"_s, u"合计"_s, u"名称"_s, ImportedMaterials);
+    total(u"B4Y_BX"_s, u"合计"_s, u"名称"_s, ImportedNoInstall);
+    hjz[ConstructionCost] = rowValue(*this, u"B2"_s, u"合计"_s, u"sort"_s, 1);
+    total(u"B5J"_s, u"合计"_s, u"费用名称"_s, OtherCosts);
+    pair(u"B5Y"_s, u"费用名称"_s, u"合计_折合人民币"_s, u"合计_外币"_s, ImportedOtherYuan,
+         ImportedInstall);
+}
+
+} // namespace telvanta::budget
