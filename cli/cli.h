@@ -36,6 +36,7 @@ struct Command
 // Each command file adds its commands here.
 void addBaseCommands(QList<Command> &commands);
 void addCalcCommands(QList<Command> &commands);
+void addProjectCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
     QList<cli::Command> commands;
     cli::addBaseCommands(commands);
     cli::addCalcCommands(commands);
+    cli::addProjectCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s), cli::takeFlag(args, u"--yes"_s), out, err, {}};
@@ -54,6 +55,8 @@ int main(int argc, char *argv[])
             }
             const int rc = c.run(ctx, args);
             out.flush();
+            if (rc == 2)
+                cli::usageError(ctx, c);
             return rc;
         }
     }

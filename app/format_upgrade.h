@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace telvanta::budget {
+class BudgetDocument;
+}
+
+namespace telvanta::app {
+
+// The steps of the upgrade that other parts of the engine provide: regenerating the quota
+// contents of every linked table-three row, and rebuilding the parent links of tables two and five.
+struct UpgradeHooks
+{
+    std::function<void(budget::BudgetDocument &)> relinkquotas;
+    std::function<void(budget::BudgetDocument &)> parentLinks;
+};
+
+// Brings an open project file to format version "5". `hasRow` tells whether xtxx has a 版本 row
+// and `version` is its value. Without a row only table hlb is created (version "2.5"); versions
+// "2.5", "3" and "4" are stored as "5" first, then their steps run. Returns the version the file
+// reads afterwards.
+QString upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &version,
+                      const UpgradeHooks &hooks = {});
+
+// The steps, each usable on its own.
+bool createhlb(budget::BudgetDocument &doc);
+void moveinstruments(budget::BudgetDocument &doc);
+bool addcolumns(budget::BudgetDocument &doc);
+
+} // namespace telvanta::app

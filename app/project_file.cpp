@@ -1,0 +1,404 @@
+#include "app/project_file.h"
+
+#include "app/recent_files.h"
+#include "base/logging.h"
+#include "base/prompt.h"
+#include "base/shell.h"
+#include "budget/budget_document.h"
+#include "store/database.h"
+#include "store/process_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace telvanta::app {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString cannotOpen = u"无法正常打开工程文件!"_s;
+
+// Gives `to` the modification time of `from`, as the shell's copy does, so that an untouched
+// working copy and its file still compare equal.
+void copyModificationTime(const QString &from, const QString &to)
+{
+    QFile target(to);
+    if (target.open(QIODevice::ReadWrite))
+        target.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
+}
+
+// A project file opens as a database and has the tables every project file has.
+bool isProjectFile(const QString &path)
+{
+    store::Database db(store::FileKind::Project);
+    if (!db.open(path, store::Database::OpenMode::ReadOnly))
+        return false;
+    return db.hasTable(u"gcxx") && db.hasTable(u"xtxx") && db.hasTable(u"b3j")
+           && db.scalar(u"PRAGMA quick_check"_s).toString() == u"ok"_s;
+}
+
+// A consistent copy of a closed or open database file over target, with its modification time.
+bool snapshotFile(const QString &source, const QString &target)
+{
+    store::Database db(store::FileKind::Project);
+    if (!db.open(source))
+        return false;
+    const bool ok = db.snapshotTo(target).ok();
+    db.close();
+    if (ok)
+        copyModificationTime(source, target);
+    return ok;
+}
+
+bool isNetworkPath(const QString &path)
+{
+    return path.contains(u"\\\\"_s) || path.startsWith(u"//"_s);
+}
+
+} // namespace
+
+ProjectFile::ProjectFile(budget::BudgetDocument &doc, RecentFiles *recent)
+    : m_doc(doc)
+    , m_recent(recent)
+{
+}
+
+ProjectFile::~ProjectFile() = default;
+
+bool ProjectFile::isOpen() const
+{
+    return !m_doc.workpath.isEmpty() && m_doc.projconn().isOpen();
+}
+
+bool ProjectFile::isShared(const QString &path) const
+{
+    return m_doc.sharedopen || isNetworkPath(path);
+}
+
+bool ProjectFile::opengcfile(const QString &path)
+{
+    Prompt &prompt = m_doc.prompt();
+    if (!fileexists(path)) {
+        prompt.inform(u"当前要打开的工程文件不存在!"_s);
+        return false;
+    }
+    const QString name = basename(path);
+    const QString copy = workingCopyPath(m_doc.state().folder(), path);
+    const QString alreadyOpen = u"对不起！当前["_s + name + u"]工程已经打开！"_s;
+
+    if (isOpen() && m_doc.workpath == copy) {
+        prompt.warn(alreadyOpen);
+        return false;
+    }
+    const bool shared = isShared(path);
+    // A working copy that another running Telvanta holds is that program's open file.
+    if (!shared && WorkingCopyLock::isHeld(copy)) {
+        prompt.warn(alreadyOpen);
+        return false;
+    }
+    const bool copyExists = !shared && QFileInfo::exists(copy);
+    // Nothing is touched for a file that cannot be opened as a project file.
+    if (!isProjectFile(copyExists ? copy : path)) {
+        prompt.warn(cannotOpen);
+        return false;
+    }
+
+    // The file open so far is settled after the new one is connected.
+    const bool hadFile = isOpen();
+    const QString previousName = basename(m_doc.gcpath);
+    const QString previousWork = m_doc.workpath;
+    const QString previousPath = m_doc.gcpath;
+    std::unique_ptr<WorkingCopyLock> previousLock = std::move(m_lock);
+
+    QString workingPath;
+    if (shared) {
+        workingPath = path;
+    } else {
+        auto lock = std::make_unique<WorkingCopyLock>(copy);
+        if (!lock->acquire()) {
+            m_lock = std::move(previousLock);
+            prompt.warn(alreadyOpen);
+            return false;
+        }
+        if (!copyExists) {
+            if (!shellcopy(path, copy)) {
+                m_lock = std::move(previousLock);
+                prompt.warn(cannotOpen);
+                return false;
+            }
+            copyModificationTime(path, copy);
+        }
+        m_lock = std::move(lock);
+        workingPath = copy;
+    }
+    m_doc.gcpath = path;
+
+    if (!loadfile(workingPath)) {
+        if (!shared && !copyExists)
+            QFile::remove(copy);
+        m_lock.reset();
+        return false;
+    }
+
+    if (hadFile && previousWork != previousPath) {
+        if (prompt.askYesNo(u"打开新文件,是否保存["_s + previousName + u"]工程？"_s))
+            copyBack(previousWork, previousPath);
+        QFile::remove(previousWork);
+    }
+    previousLock.reset();
+
+    if (m_recent)
+        m_recent->opened(name, path);
+    return true;
+}
+
+bool ProjectFile::loadfile(const QString &workingPath)
+{
+    store::Database &db = m_doc.projconn();
+    if (workingPath.isEmpty()) {
+        db.exec(u"UPDATE xtxx SET nr=? WHERE mc='工程名称'"_s, {m_doc.gcname});
+    } else {
+        m_doc.workpath = workingPath;
+        if (!fileexists(workingPath)) {
+            m_doc.prompt().warn(cannotOpen);
+            m_doc.workpath.clear();
+            return false;
+        }
+        caption = m_doc.gcpath;
+        db.close();
+        if (Result<void> r = db.open(workingPath); !r) {
+            qCWarning(lcApp) << "project not opened:" << r.error();
+            m_doc.prompt().warn(cannotOpen);
+            m_doc.workpath.clear();
+            return false;
+        }
+
+        const QString shownName
+            = db.scalar(u"SELECT nr FROM xtxx WHERE mc='工程名称'"_s).toString();
+
+        QSqlQuery version = db.query(u"SELECT nr FROM xtxx WHERE mc='版本'"_s);
+        const bool hasRow = version.next();
+        const QString stored = hasRow ? version.value(0).toString() : QString();
+        version.finish();
+        m_doc.hasversion = hasRow;
+        formatVersion = upgradeFormat(m_doc, hasRow, stored, upgradeHooks);
+
+        if (m_doc.newgc) {
+            m_doc.newgc = false;
+            db.exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {basename(caption)});
+        }
+
+        tree = navigation::loadlist(m_doc, shownName);
+
+        hiddenTables.clear();
+        QSqlQuery hidden = db.query(u"SELECT 数据表 FROM bgset WHERE 显示=0 ORDER BY id"_s);
+        while (hidden.next())
+            hiddenTables << hidden.value(0).toString();
+    }
+
+    m_doc.b2stale = false;
+    m_doc.b5stale = false;
+    refreshStatus();
+    readVariables();
+    m_doc.hjz[13] = db.scalar(u"SELECT 合计 FROM B5J WHERE 项目编号=? AND 费用名称='总计'"_s,
+                              {m_doc.curprojno}, 0.0)
+                        .toDouble();
+    commandsEnabled
+        = db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=?"_s, {m_doc.curprojno}, 0).toInt() > 0;
+    if (loadhj)
+        loadhj(m_doc);
+    return true;
+}
+
+QString ProjectFile::variable(const QString &group, int number, bool *found)
+{
+    QSqlQuery q = m_doc.projconn().query(
+        u"SELECT 值 FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
+        {m_doc.curprojno, group, number});
+    const bool has = q.next();
+    if (found)
+        *found = has;
+    return has ? q.value(0).toString() : QString();
+}
+
+void ProjectFile::refreshStatus()
+{
+    status.text2 = u"工程名称:"_s + m_doc.gcname;
+    const auto take = [this](QString &panel, const QString &group, int number,
+                             const QString &suffix = QString()) {
+        bool found = false;
+        const QString value = variable(group, number, &found);
+        if (found)
+            panel = value + suffix;
+    };
+    if (m_doc.state().libedition == u"1"_s) {
+        take(status.text3, u"C"_s, 4);
+        take(status.text4, u"C"_s, 5);
+        take(status.text5, u"C"_s, 6);
+        take(status.text6, u"C"_s, 7);
+    } else {
+        take(status.text3, u"C"_s, 7);
+        take(status.text4, u"T"_s, 4, u"公里"_s);
+        take(status.text5, u"C"_s, 5);
+        take(status.text6, u"C"_s, 14);
+    }
+}
+
+void ProjectFile::readVariables()
+{
+    bool found = false;
+    const QString rate = variable(u"T"_s, 21, &found);
+    m_doc.exrate = found ? rate.toDouble() : 0.0;
+
+    const auto isOne = [this](int number) -> std::optional<bool> {
+        bool has = false;
+        const QString v = variable(u"K"_s, number, &has);
+        if (!has)
+            return false;
+        bool numeric = false;
+        const double d = v.trimmed().toDouble(&numeric);
+        if (!numeric)
+            return std::nullopt;
+        return d == 1.0;
+    };
+    m_doc.cableequip = isOne(29).value_or(false);
+    // A value that cannot be compared counts as supplied.
+    m_doc.cablesupplied = isOne(40).value_or(true);
+}
+
+bool ProjectFile::copyBack(const QString &workingCopy, const QString &target)
+{
+    if (workingCopy == m_doc.workpath && m_doc.projconn().isOpen()) {
+        if (Result<void> r = m_doc.projconn().snapshotTo(target); !r) {
+            qCWarning(lcApp) << r.error();
+            return false;
+        }
+        copyModificationTime(workingCopy, target);
+        return true;
+    }
+    return snapshotFile(workingCopy, target);
+}
+
+bool ProjectFile::save()
+{
+    if (!isOpen() || m_doc.workpath == m_doc.gcpath)
+        return true;
+    return copyBack(m_doc.workpath, m_doc.gcpath);
+}
+
+bool ProjectFile::saveAs()
+{
+    const QString folder = QFileInfo(m_doc.gcpath).absolutePath();
+    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, folder,
+                                    u"另存工程文件"_s, u"通信工程|*.qvgc|"_s, u"qvgc"_s);
+    if (path.isEmpty())
+        return false;
+    return saveAsPath(path);
+}
+
+bool ProjectFile::saveAsPath(const QString &newPath)
+{
+    if (!isOpen())
+        return false;
+    if (zjs)
+        zjs(m_doc);
+    const QString name = basename(newPath);
+    const QString previousWork = m_doc.workpath;
+    const bool previousWasCopy = m_doc.workpath != m_doc.gcpath;
+    store::Database &db = m_doc.projconn();
+
+    QString newWork;
+    std::unique_ptr<WorkingCopyLock> lock;
+    if (isShared(newPath)) {
+        newWork = newPath;
+    } else {
+        newWork = workingCopyPath(m_doc.state().folder(), newPath);
+        if (newWork != previousWork) {
+            lock = std::make_unique<WorkingCopyLock>(newWork);
+            if (!lock->acquire()) {
+                m_doc.prompt().warn(u"对不起！当前["_s + name + u"]工程已经打开！"_s);
+                return false;
+            }
+        }
+    }
+    if (newWork != previousWork) {
+        if (Result<void> r = db.snapshotTo(newWork); !r) {
+            qCWarning(lcApp) << r.error();
+            return false;
+        }
+        db.close();
+        if (Result<void> r = db.open(newWork); !r) {
+            qCWarning(lcApp) << r.error();
+            db.open(previousWork);
+            return false;
+        }
+        if (previousWasCopy)
+            QFile::remove(previousWork);
+        if (lock)
+            m_lock = std::move(lock);
+        else
+            m_lock.reset();
+    }
+    caption = newPath;
+    m_doc.gcpath = newPath;
+    m_doc.workpath = newWork;
+    if (m_recent)
+        m_recent->savedAs(name, newPath, listedRecentCount);
+    return true;
+}
+
+void ProjectFile::close()
+{
+    const QString name = basename(m_doc.gcpath);
+    const QString work = m_doc.workpath;
+    bool yes = false;
+    if (!(work.isEmpty() || isNetworkPath(work) || m_doc.sharedopen)) {
+        const bool touched = QFileInfo(m_doc.gcpath).lastModified() != QFileInfo(work).lastModified();
+        if (m_doc.b5stale || m_doc.b2stale || touched)
+            yes = m_doc.prompt().askYesNo(u"退出本系统，是否保存["_s + name + u"]工程文件！"_s);
+    }
+    if (!work.isEmpty() && !(m_doc.sharedopen && !isNetworkPath(work) && !yes) && zjs)
+        zjs(m_doc);
+    if (yes)
+        copyBack(work, m_doc.gcpath);
+    m_doc.projconn().close();
+    if (!work.isEmpty() && work != m_doc.gcpath)
+        QFile::remove(work);
+    m_lock.reset();
+    m_doc.workpath.clear();
+    commandsEnabled = false;
+}
+
+QStringList recoverWorkingCopies(const store::ProgramFolder &folder, Prompt &prompt)
+{
+    QStringList recovered;
+    const QDir dir(folder.root());
+    bool asked = false;
+    const QStringList files = dir.entryList({u"*.qvgc"_s}, QDir::Files);
+    for (const QString &file : files) {
+        if (!file.contains(u"~$"_s))
+            continue;
+        const QString copy = dir.filePath(file);
+        // A copy that a running Telvanta holds is not left by a crash.
+        if (WorkingCopyLock::isHeld(copy))
+            continue;
+        if (!asked) {
+            asked = true;
+            if (!prompt.askYesNo(u"系统检测到你上次意外退出,是否恢复上次文件？"_s))
+                return recovered;
+        }
+        const QString name = basename(file).mid(2);
+        const QString target = folder.projectsFolder() + u'/' + name + u".qvgc"_s;
+        if (snapshotFile(copy, target) || shellcopy(copy, target)) {
+            QFile::remove(copy);
+            QFile::remove(WorkingCopyLock::lockPath(copy));
+            recovered << target;
+        }
+    }
+    return recovered;
+}
+
+} // namespace telvanta::app

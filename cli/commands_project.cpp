@@ -1,0 +1,91 @@
+// Commands on project files: new, info.
+
+#include "base/shell.h"
+#include "cli/cli.h"
+#include "cli/project_session.h"
+#include "navigation/project_tree.h"
+#include "store/database.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace telvanta::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Makes a project file from the empty template, as the quick wizard does.
+int newProject(Context &ctx, const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString name = takeOption(args, u"--name"_s);
+    if (args.size() != 1)
+        return 2;
+    const QString path = QFileInfo(args.first()).absoluteFilePath();
+    if (QFileInfo::exists(path) && !ctx.yes) {
+        ctx.err << "file exists (use --yes to replace it): " << path << Qt::endl;
+        return 1;
+    }
+    ProjectSession session(ctx);
+    if (!shellcopy(session.state.folder().templatePath(), path)) {
+        ctx.err << "cannot copy the template " << session.state.folder().templatePath() << Qt::endl;
+        return 1;
+    }
+    session.doc.newgc = true;
+    session.doc.sharedopen = false;
+    if (!session.open(path))
+        return 1;
+    if (!name.isEmpty()) {
+        session.doc.projconn().exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {name});
+    }
+    if (!session.saveAndClose())
+        return 1;
+    ctx.out << path << Qt::endl;
+    return 0;
+}
+
+// Prints the tree of the construction project, its groups and single projects.
+int info(Context &ctx, const QStringList &args)
+{
+    if (args.size() != 1)
+        return 2;
+    store::Database db(store::FileKind::Project);
+    if (Result<void> r = db.open(args.first(), store::Database::OpenMode::ReadOnly); !r
+        || !db.hasTable(u"gcxx")) {
+        ctx.err << "无法正常打开工程文件!" << Qt::endl;
+        return 1;
+    }
+    ctx.out << "file: " << QFileInfo(args.first()).absoluteFilePath() << '\n'
+            << "version: " << db.scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString() << '\n';
+    QSqlQuery q = db.query(u"SELECT 项目编号, 项目名称, 索引, 造价 FROM gcxx ORDER BY 索引"_s);
+    while (q.next()) {
+        const navigation::ProjectNode node{q.value(0).toString(), q.value(1).toString(),
+                                           q.value(2).toString(), q.value(3).toDouble()};
+        if (node.name.isEmpty())
+            continue;
+        const double cost = node.isLeaf()
+                                ? db.scalar(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND RecType=4"_s,
+                                            {node.number}, node.cost)
+                                      .toDouble()
+                                : db.scalar(u"SELECT sum(造价) FROM gcxx WHERE length(索引)=6 AND 索引 LIKE ?"_s,
+                                            {QString(node.index + u'%')}, 0.0)
+                                      .toDouble();
+        ctx.out << QString(node.level() * 2, u' ') << node.index << "  " << node.number << "  "
+                << node.name << "  " << QString::number(cost, 'f', 2) << '\n';
+    }
+    ctx.out.flush();
+    return 0;
+}
+
+} // namespace
+
+void addProjectCommands(QList<Command> &commands)
+{
+    commands << Command{u"new"_s, u"FILE [--name NAME]"_s,
+                        u"make a project file from the empty template"_s, newProject}
+             << Command{u"info"_s, u"FILE"_s,
+                        u"print the construction project, its groups and single projects"_s, info};
+}
+
+} // namespace telvanta::cli

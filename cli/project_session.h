@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/project_file.h"
+#include "app/recent_files.h"
+#include "app/user_settings.h"
+#include "budget/budget_document.h"
+#include "cli/cli.h"
+#include "store/process_state.h"
+
+namespace telvanta::cli {
+
+// A project file opened the way the program opens it: working copy, act, save, close. An
+// interrupted command leaves the user's file untouched and its working copy recoverable.
+class ProjectSession
+{
+public:
+    explicit ProjectSession(Context &ctx);
+    ~ProjectSession();
+
+    // Opens the file; false (with the program's message on standard error) when it cannot.
+    bool open(const QString &path);
+    // Writes the working copy back over the file and closes it.
+    bool saveAndClose();
+
+    store::ProcessState state;
+    app::UserSettings settings;
+    budget::BudgetDocument doc;
+    app::RecentFiles recent;
+    app::ProjectFile file;
+
+private:
+    Context &m_ctx;
+};
+
+} // namespace telvanta::cli

@@ -1,0 +1,356 @@
+#include "app/project_file.h"
+#include "app/recent_files.h"
+#include "app/user_settings.h"
+#include "app/working_copy.h"
+#include "base/scripted_prompt.h"
+#include "base/shell.h"
+#include "budget/budget_document.h"
+#include "store/process_state.h"
+#include "tests/support/fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+namespace {
+
+QString scalarOf(const QString &path, const QString &sql)
+{
+    store::Database db(store::FileKind::Project);
+    if (!db.open(path))
+        return u"<cannot open>"_s;
+    return db.scalar(sql).toString();
+}
+
+} // namespace
+
+class Lifecycle : public test::ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        test::ProgramFolderTest::SetUp();
+        state = std::make_unique<store::ProcessState>(folder());
+        settings = app::loadSettings(*state);
+        doc = std::make_unique<budget::BudgetDocument>(*state, prompt);
+        recent = std::make_unique<app::RecentFiles>(state->sysconn, settings);
+        file = std::make_unique<app::ProjectFile>(*doc, recent.get());
+        QDir().mkpath(tempPath(u"projects"_s));
+    }
+
+    // A project file with one single project, made from the shipped template.
+    QString makeProject(const QString &name, const QString &single = u"光缆线路"_s)
+    {
+        const QString path = tempPath(u"projects/"_s + name + u".qvgc"_s);
+        EXPECT_TRUE(shellcopy(folder().templatePath(), path));
+        store::Database db(store::FileKind::Project);
+        EXPECT_TRUE(db.open(path).ok());
+        db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', ?, '010101')"_s, {single});
+        return path;
+    }
+
+    QString copyOf(const QString &path) const { return app::workingCopyPath(folder(), path); }
+
+    ScriptedPrompt prompt;
+    std::unique_ptr<store::ProcessState> state;
+    app::UserSettings settings;
+    std::unique_ptr<budget::BudgetDocument> doc;
+    std::unique_ptr<app::RecentFiles> recent;
+    std::unique_ptr<app::ProjectFile> file;
+};
+
+TEST_F(Lifecycle, OpenMakesAWorkingCopyAndSelectsTheSingleProject)
+{
+    const QString path = makeProject(u"甲"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_EQ(doc->workpath, copyOf(path));
+    EXPECT_TRUE(QFile::exists(copyOf(path)));
+    EXPECT_TRUE(app::WorkingCopyLock::isHeld(copyOf(path)));
+    EXPECT_EQ(doc->gcpath, path);
+    EXPECT_EQ(doc->curprojno, u"010101"_s);
+    EXPECT_EQ(doc->gcname, u"光缆线路"_s);
+    EXPECT_EQ(doc->curprojname, u"建设项目"_s);
+    EXPECT_EQ(file->status.text2, u"工程名称:光缆线路"_s);
+    EXPECT_EQ(file->caption, path);
+    EXPECT_FALSE(file->commandsEnabled); // no table-three row yet
+    EXPECT_EQ(file->formatVersion, u"5"_s);
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    // The recent list has the file once, however often it is opened.
+    EXPECT_EQ(state->sysconn.scalar(u"SELECT count(*) FROM filelist WHERE mc='甲'"_s).toInt(), 1);
+    EXPECT_EQ(settings.nextfileid, 2);
+}
+
+TEST_F(Lifecycle, ExistingWorkingCopyIsOpenedWithItsChanges)
+{
+    const QString path = makeProject(u"乙"_s);
+    ASSERT_TRUE(shellcopy(path, copyOf(path)));
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(copyOf(path)).ok());
+        db.exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '未保存的修改')"_s);
+    }
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 1);
+    EXPECT_TRUE(file->commandsEnabled);
+    EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), u"0"_s);
+}
+
+TEST_F(Lifecycle, OpeningTheOpenFileWarnsAndChangesNothing)
+{
+    const QString path = makeProject(u"丙"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+    doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s);
+    EXPECT_FALSE(file->opengcfile(path));
+    EXPECT_TRUE(prompt.saw(u"对不起！当前[丙]工程已经打开！"_s));
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 1);
+    EXPECT_EQ(doc->workpath, copyOf(path));
+}
+
+// A second program that finds the working copy held by the first refuses it, and its clean-up
+// leaves it alone.
+TEST_F(Lifecycle, WorkingCopyHeldByAnotherProgramIsNotOpened)
+{
+    const QString path = makeProject(u"丁"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+
+    ScriptedPrompt otherPrompt;
+    store::ProcessState otherState(folder());
+    budget::BudgetDocument otherDoc(otherState, otherPrompt);
+    app::ProjectFile other(otherDoc);
+    EXPECT_FALSE(other.opengcfile(path));
+    EXPECT_TRUE(otherPrompt.saw(u"对不起！当前[丁]工程已经打开！"_s));
+    EXPECT_TRUE(app::cleanupWorkingCopies(folder()).isEmpty());
+    EXPECT_TRUE(QFile::exists(copyOf(path)));
+}
+
+TEST_F(Lifecycle, FilesThatAreNotProjectsAreRefusedWithoutChange)
+{
+    const QString open = makeProject(u"戊"_s);
+    ASSERT_TRUE(file->opengcfile(open));
+
+    const QString text = tempPath(u"projects/文本.qvgc"_s);
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("this is no project file");
+    t.close();
+    const QString damaged = makeProject(u"损坏"_s);
+    {
+        QFile d(damaged);
+        ASSERT_TRUE(d.open(QIODevice::ReadWrite));
+        d.seek(4096);
+        d.write(QByteArray(8192, '\xff'));
+    }
+    const QString otherDb = tempPath(u"projects/设置.qvgc"_s);
+    ASSERT_TRUE(shellcopy(folder().settingsPath(), otherDb));
+
+    for (const QString &bad : {text, damaged, otherDb}) {
+        prompt.messages.clear();
+        EXPECT_FALSE(file->opengcfile(bad)) << bad.toStdString();
+        EXPECT_EQ(prompt.texts(), QStringList{u"无法正常打开工程文件!"_s});
+        EXPECT_FALSE(QFile::exists(copyOf(bad)));
+        EXPECT_EQ(doc->gcpath, open);
+        EXPECT_TRUE(file->isOpen());
+    }
+    EXPECT_EQ(QFileInfo(text).size(), 23);
+
+    prompt.messages.clear();
+    EXPECT_FALSE(file->opengcfile(tempPath(u"projects/没有.qvgc"_s)));
+    EXPECT_EQ(prompt.texts(), QStringList{u"当前要打开的工程文件不存在!"_s});
+}
+
+TEST_F(Lifecycle, NetworkPathIsEditedInPlace)
+{
+    const QString local = makeProject(u"共享"_s);
+    const QString network = u"/"_s + local; // "//tmp/…": a network-style path to the same file
+    ASSERT_TRUE(file->opengcfile(network));
+    EXPECT_EQ(doc->workpath, network);
+    EXPECT_FALSE(QFile::exists(copyOf(network)));
+    doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s);
+    const QDateTime before = QFileInfo(local).lastModified();
+    EXPECT_TRUE(file->save());
+    EXPECT_EQ(QFileInfo(local).lastModified(), before);
+    doc->b2stale = true;
+    file->close();
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_EQ(scalarOf(local, u"SELECT count(*) FROM b3j"_s), u"1"_s);
+}
+
+TEST_F(Lifecycle, CloseWithoutChangesAsksNothingAndDeletesTheCopy)
+{
+    const QString path = makeProject(u"己"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+    file->close();
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(copyOf(path)));
+    EXPECT_FALSE(QFile::exists(app::WorkingCopyLock::lockPath(copyOf(path))));
+    EXPECT_FALSE(file->isOpen());
+}
+
+TEST_F(Lifecycle, CloseAsksAfterChangesAndYesWritesBack)
+{
+    const QString path = makeProject(u"庚"_s);
+    for (const bool answer : {false, true}) {
+        ASSERT_TRUE(file->opengcfile(path));
+        doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s);
+        doc->b2stale = true;
+        prompt.messages.clear();
+        prompt.yesNoAnswers.enqueue(answer);
+        file->close();
+        EXPECT_EQ(prompt.texts(), QStringList{u"退出本系统，是否保存[庚]工程文件！"_s});
+        EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), answer ? u"1"_s : u"0"_s);
+        EXPECT_FALSE(QFile::exists(copyOf(path)));
+    }
+}
+
+TEST_F(Lifecycle, SaveWritesTheWorkingCopyOverTheFile)
+{
+    const QString path = makeProject(u"辛"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+    doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', 'O''Brien')"_s);
+    ASSERT_TRUE(file->save());
+    EXPECT_EQ(scalarOf(path, u"SELECT 项目名称 FROM b3j"_s), u"O'Brien"_s);
+    EXPECT_TRUE(store::isValidDatabaseFile(path));
+    // Saved and untouched since: closing asks nothing.
+    file->close();
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+TEST_F(Lifecycle, SaveAsLeavesNoFileUntilTheNextSave)
+{
+    const QString path = makeProject(u"壬"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+    doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s);
+    const QString target = tempPath(u"projects/新名称.qvgc"_s);
+    prompt.files.enqueue(target);
+    ASSERT_TRUE(file->saveAs());
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(copyOf(path)));
+    EXPECT_EQ(doc->workpath, copyOf(target));
+    EXPECT_EQ(doc->gcpath, target);
+    EXPECT_EQ(file->caption, target);
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 1);
+    EXPECT_EQ(state->sysconn.scalar(u"SELECT id FROM filelist WHERE mc='新名称'"_s).toInt(), 1);
+    ASSERT_TRUE(file->save());
+    EXPECT_EQ(scalarOf(target, u"SELECT count(*) FROM b3j"_s), u"1"_s);
+    EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), u"0"_s);
+}
+
+TEST_F(Lifecycle, OpeningAnotherFileSettlesThePreviousOne)
+{
+    const QString first = makeProject(u"前"_s);
+    const QString second = makeProject(u"后"_s);
+    ASSERT_TRUE(file->opengcfile(first));
+    doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s);
+    prompt.yesNoAnswers.enqueue(true);
+    ASSERT_TRUE(file->opengcfile(second));
+    EXPECT_EQ(prompt.texts(), QStringList{u"打开新文件,是否保存[前]工程？"_s});
+    EXPECT_EQ(scalarOf(first, u"SELECT count(*) FROM b3j"_s), u"1"_s);
+    EXPECT_FALSE(QFile::exists(copyOf(first)));
+    EXPECT_FALSE(app::WorkingCopyLock::isHeld(copyOf(first)));
+    EXPECT_EQ(doc->gcpath, second);
+}
+
+TEST_F(Lifecycle, RecentListDropsDeletedFilesAndShortensCaptions)
+{
+    const QString a = makeProject(u"近一"_s);
+    const QString b = makeProject(u"近二"_s);
+    ASSERT_TRUE(file->opengcfile(a));
+    ASSERT_TRUE(file->opengcfile(b));
+    QList<app::RecentEntry> list = recent->loadrecent();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list.first().name, u"近二"_s);
+    EXPECT_TRUE(list.first().size.endsWith(u"KB"_s));
+    file->close();
+    ASSERT_TRUE(QFile::remove(a));
+    list = recent->loadrecent();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list.first().path, b);
+    EXPECT_EQ(state->sysconn.scalar(u"SELECT count(*) FROM filelist"_s).toInt(), 1);
+
+    EXPECT_EQ(app::RecentFiles::menuCaption(1, u"/short/甲.qvgc"_s), u"&1 /short/甲.qvgc"_s);
+    EXPECT_EQ(app::RecentFiles::menuCaption(2, u"/home/user/documents/projects/2026/光缆工程.qvgc"_s),
+              u"&2 /home/user/d...2026/光缆工程.qvgc"_s);
+}
+
+TEST_F(Lifecycle, RecoveryCopiesLeftoverWorkingCopiesToTheProjectFolder)
+{
+    const QString path = makeProject(u"崩溃"_s);
+    ASSERT_TRUE(shellcopy(path, copyOf(path)));
+    prompt.yesNoAnswers.enqueue(true);
+    const QStringList recovered = app::recoverWorkingCopies(folder(), prompt);
+    EXPECT_EQ(prompt.texts(), QStringList{u"系统检测到你上次意外退出,是否恢复上次文件？"_s});
+    ASSERT_EQ(recovered, QStringList{folder().projectsFolder() + u"/崩溃.qvgc"_s});
+    EXPECT_TRUE(store::isValidDatabaseFile(recovered.first()));
+    EXPECT_FALSE(QFile::exists(copyOf(path)));
+
+    // No leaves the copies where they are; a copy a live program holds is not offered.
+    ASSERT_TRUE(shellcopy(path, copyOf(path)));
+    prompt.messages.clear();
+    prompt.yesNoAnswers.enqueue(false);
+    EXPECT_TRUE(app::recoverWorkingCopies(folder(), prompt).isEmpty());
+    EXPECT_TRUE(QFile::exists(copyOf(path)));
+    QFile::remove(copyOf(path));
+    ASSERT_TRUE(file->opengcfile(path));
+    prompt.messages.clear();
+    EXPECT_TRUE(app::recoverWorkingCopies(folder(), prompt).isEmpty());
+    EXPECT_TRUE(prompt.messages.isEmpty());
+}
+
+TEST_F(Lifecycle, OldFormatsAreUpgraded)
+{
+    const QString path = makeProject(u"旧版"_s);
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(path).ok());
+        db.exec(u"DROP TABLE hlb"_s);
+        db.exec(u"DELETE FROM xtxx WHERE mc='版本'"_s);
+    }
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_EQ(file->formatVersion, u"2.5"_s);
+    EXPECT_TRUE(doc->projconn().hasTable(u"hlb"));
+    EXPECT_FALSE(doc->projconn().hasColumn(u"hlb", u"系数"));
+    EXPECT_TRUE(doc->hasversion);
+    ASSERT_TRUE(file->save());
+    file->close();
+
+    int parentLinks = 0;
+    file->upgradeHooks.parentLinks = [&](budget::BudgetDocument &) { ++parentLinks; };
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_EQ(file->formatVersion, u"5"_s);
+    EXPECT_TRUE(doc->projconn().hasColumn(u"hlb", u"系数"));
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
+    EXPECT_EQ(parentLinks, 1);
+}
+
+// A save killed at any moment leaves the user's file either as it was or as the new version,
+// never torn.
+TEST_F(Lifecycle, KilledSaveLeavesAValidFile)
+{
+    const QString path = makeProject(u"断电"_s);
+    const QString helper = QCoreApplication::applicationDirPath() + u"/save_loop"_s;
+    ASSERT_TRUE(QFile::exists(helper));
+    auto *rng = QRandomGenerator::global();
+    int killedDuringWork = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        QProcess p;
+        p.start(helper, {folder().root(), path});
+        ASSERT_TRUE(p.waitForStarted());
+        QThread::msleep(150 + rng->bounded(400));
+        p.kill();
+        p.waitForFinished();
+        if (p.readAllStandardOutput().contains("saved"))
+            ++killedDuringWork;
+        ASSERT_TRUE(store::isValidDatabaseFile(path)) << "attempt " << attempt;
+        // The interrupted program's working copy is left for recovery; clear it for the next run.
+        app::cleanupWorkingCopies(folder());
+    }
+    EXPECT_GT(killedDuringWork, 0);
+    EXPECT_GT(scalarOf(path, u"SELECT count(*) FROM b3j"_s).toInt(), 0);
+}
