@@ -208,8 +208,7 @@ bool ProjectFile::loadfile(const QString &workingPath)
                         .toDouble();
     commandsEnabled
         = db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=?"_s, {m_doc.curprojno}, 0).toInt() > 0;
-    if (loadhj)
-        loadhj(m_doc);
+    m_doc.loadhj();
     return true;
 }
 

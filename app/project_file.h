@@ -40,8 +40,6 @@ public:
 
     // The pending recalculation (zjs), run before save as and close; set by the budget engine.
     std::function<void(budget::BudgetDocument &)> zjs;
-    // The totals vector loader (loadhj), run at the end of loading a single project.
-    std::function<void(budget::BudgetDocument &)> loadhj;
     // The steps of the format upgrade that other engine parts provide.
     UpgradeHooks upgradeHooks;
     // Number of entries the quick wizard's recent list shows (for the ids of save as).
