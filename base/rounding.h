@@ -5,7 +5,7 @@
 namespace telvanta {
 
 // The one rounding helper of the system. Every rule works on the decimal digits of the shortest
-// text that reads back as the double (2.675 is "2.675", not 2.67499999999999982236431605997495353221893310546875),
+// text that reads back as the double (2.675 is "2.675", not the binary 2.674999999999999822…),
 // so a figure rounds as the person reading it expects. decimals may be negative (tens, hundreds).
 // Non-finite values are returned unchanged; a rounded zero is +0.
 

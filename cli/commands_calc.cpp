@@ -56,7 +56,8 @@ int formulaCommand(Context &ctx, const QStringList &arguments)
     QList<budget::BudgetDocument::FormulaLabel> labels;
     for (const QString &binding : takeOptions(args, u"--label"_s)) {
         const qsizetype at = binding.indexOf(u'=');
-        const auto value = at > 0 ? calc::readNumber(QStringView(binding).mid(at + 1)) : std::nullopt;
+        const auto value =
+            at > 0 ? calc::readNumber(QStringView(binding).mid(at + 1)) : std::nullopt;
         if (!value) {
             ctx.err << "not a label binding (LABEL=NUMBER): " << binding << Qt::endl;
             return 2;

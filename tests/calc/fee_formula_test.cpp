@@ -328,8 +328,9 @@ TEST_F(FeeFormula, JsdqReadsTheBracketRows)
         doc.hjz[17] = -1;
 
         doc.jsdq();
-        const std::string label = QString::fromUtf16(c.projectType).toStdString() + " "
-                                  + (c.distance ? QString::fromUtf16(c.distance).toStdString() : "-");
+        const std::string label =
+            QString::fromUtf16(c.projectType).toStdString() + " "
+            + (c.distance ? QString::fromUtf16(c.distance).toStdString() : "-");
         EXPECT_DOUBLE_EQ(doc.hjz[16], c.people) << label;
         EXPECT_DOUBLE_EQ(doc.hjz[17], c.unitFee) << label;
     }

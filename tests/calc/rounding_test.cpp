@@ -47,8 +47,8 @@ TEST(Rounding, WorksOnTheDecimalDigits)
         {0.1 + 0.2, 2, 0.3, 0.3},
     };
     for (const RoundCase &c : cases) {
-        EXPECT_EQ(roundHalfAway(c.value, c.decimals), c.halfAway) << c.value << " to " << c.decimals;
-        EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.halfEven) << c.value << " to " << c.decimals;
+        EXPECT_EQ(roundHalfAway(c.value, c.decimals), c.halfAway) << c.value << " " << c.decimals;
+        EXPECT_EQ(roundHalfEven(c.value, c.decimals), c.halfEven) << c.value << " " << c.decimals;
     }
 }
 
