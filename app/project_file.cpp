@@ -331,7 +331,8 @@ bool ProjectFile::saveAsPath(const QString &newPath)
         db.close();
         if (Result<void> r = db.open(newWork); !r) {
             qCWarning(lcApp) << r.error();
-            db.open(previousWork);
+            if (!db.open(previousWork))
+                qCWarning(lcApp) << "cannot reopen" << previousWork;
             return false;
         }
         if (previousWasCopy)

@@ -7,6 +7,8 @@
 
 namespace telvanta {
 
+using namespace Qt::StringLiterals;
+
 void ScriptedPrompt::record(Kind kind, const QString &text)
 {
     messages.append({kind, text});
@@ -18,8 +20,11 @@ void ScriptedPrompt::record(Kind kind, const QString &text)
 
 bool ScriptedPrompt::askYesNo(const QString &text)
 {
-    record(Kind::Question, text);
-    return yesNoAnswers.isEmpty() ? defaultYes : yesNoAnswers.dequeue();
+    const bool answer = yesNoAnswers.isEmpty() ? defaultYes : yesNoAnswers.dequeue();
+    record(Kind::Question, text + (echo ? (answer ? u" [是]"_s : u" [否]"_s) : QString()));
+    if (echo)
+        messages.last().text = text;
+    return answer;
 }
 
 Prompt::Answer ScriptedPrompt::askYesNoCancel(const QString &text)

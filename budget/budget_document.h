@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -14,6 +15,24 @@ class ProcessState;
 } // namespace telvanta
 
 namespace telvanta::budget {
+
+class QuantityDialog;
+
+// Where the grid stands when a row is added: the insertion point's grid row (from 1) and id, and
+// the ids of the grid's rows in display order (empty: the engine reads the view's order itself).
+struct GridPoint
+{
+    int row = 0;
+    qint64 id = 0;
+    QList<qint64> displayIds;
+};
+
+// What addh did: the row it added or changed and the grid column to go to.
+struct AddResult
+{
+    qint64 id = 0; // 0 when nothing was added
+    int column = 0;
+};
 
 // The open project file as the budget window works on it: paths, the single project shown, the
 // totals vector and the pending-work flags. The table computations are its operations, one
@@ -48,11 +67,16 @@ public:
     double exrate = 0;       // exchange rate of the single project
     bool cableequip = false; // cable counted as equipment
     bool cablesupplied = false;
+    QString curtable = QStringLiteral("b3j"); // table currently shown
+    QString curview = QStringLiteral("but11"); // key of the selected view button
+
+    // The quantity dialog quota entry asks through; none answers as Cancel would.
+    QuantityDialog *quantityDialog = nullptr;
 
     // Totals vector hjz: 22 slots read by the fee formulas; a slot never set reads 0.
     std::array<double, 22> hjz{};
-    double jgfbl = 0;  // share of the price difference in materials (jgfbl)
-    double jggrbl = 0; // share of the price difference in labour (jggrbl)
+    double jgfbl = 0;  // skilled share of the labour fee (slot 9 / slot 21)
+    double jggrbl = 0; // skilled share of the labour days
 
     // --- fee formula engine (fee_formula.cpp) ---
 
@@ -78,6 +102,36 @@ public:
     void loadhj();
 
     // --- end of fee formula engine ---
+
+    // --- quota entry (quota_entry.cpp) ---
+
+    // addh: adds a row to table `table` (or changes the current one): deh is a quota, material
+    // or machine code (may be empty), lb the mode of the table.
+    AddResult addh(const QString &table, const QString &deh, int lb, const GridPoint &at);
+    // addrcj: derives the detail rows (materials, machines, instruments) of a table-three row
+    // from its quota. Mode 1 first deletes the row's detail rows; mode 0 adds nothing when the
+    // row has some.
+    void addrcj(int mode, const QString &project, qint64 id, const QString &code, double xs1,
+                double xs2);
+    // newbh: renumbers the sort keys of a table before a row is inserted after grid row `row`
+    // (lb 1 for the table-four material table, 0 otherwise).
+    void newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds = {});
+    // allrcj: derives the detail rows of every linked table-three row of the file, in mode 0.
+    void allrcj();
+    // The ids of a table's rows of the current single project in the order of its view.
+    QList<qint64> displayOrder(const QString &table);
+
+    // --- table three (table_three.cpp) ---
+
+    // jsb3: the labour-day subtotal, adjustment, discount and total rows of b3j; slots 0, 1, 19, 20.
+    void jsb3();
+    // rejxb: rebuilds the generated machine and instrument rows from the detail rows, then jsb32.
+    void rejxb();
+    // jsb32: the money rows of b3y and b3b; slots 2 and 18.
+    void jsb32();
+    // Chapter sorting (miEsort): asks, then orders the quota rows by number with volume and
+    // chapter headings. False when the person said No.
+    bool sortChapters();
 
 private:
     store::ProcessState &m_state;

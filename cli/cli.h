@@ -37,6 +37,7 @@ struct Command
 void addBaseCommands(QList<Command> &commands);
 void addCalcCommands(QList<Command> &commands);
 void addProjectCommands(QList<Command> &commands);
+void addBudgetCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

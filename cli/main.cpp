@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     cli::addBaseCommands(commands);
     cli::addCalcCommands(commands);
     cli::addProjectCommands(commands);
+    cli::addBudgetCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s), cli::takeFlag(args, u"--yes"_s), out, err, {}};

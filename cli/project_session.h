@@ -21,6 +21,8 @@ public:
     bool open(const QString &path);
     // Writes the working copy back over the file and closes it.
     bool saveAndClose();
+    // Shows the single project with this 项目编号; false (with a message) when there is none.
+    bool selectProject(const QString &number);
 
     store::ProcessState state;
     app::UserSettings settings;

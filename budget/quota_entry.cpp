@@ -1,0 +1,383 @@
+// Quota item entry: addh for every table, the detail rows of a quota item (addrcj), renumbering.
+
+#include "base/logging.h"
+#include "base/prompt.h"
+#include "budget/budget_document.h"
+#include "budget/material_class.h"
+#include "budget/quantity_dialog.h"
+#include "budget/table_views.h"
+#include "store/database.h"
+#include "store/process_state.h"
+#include "store/transaction.h"
+
+#include <QSqlQuery>
+
+namespace telvanta::budget {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString beforeDash(const QString &code)
+{
+    const qsizetype dash = code.indexOf(u'-');
+    return dash >= 0 ? code.left(dash) : QString();
+}
+
+} // namespace
+
+QList<qint64> BudgetDocument::displayOrder(const QString &table)
+{
+    QList<qint64> ids;
+    const TableView view = viewFor(table, m_state.libedition);
+    QStringList order;
+    for (const QString &o : view.order)
+        order << store::quoted(o);
+    if (!view.order.contains(u"id"_s))
+        order << u"id"_s;
+    QSqlQuery q = projconn().query(u"SELECT id FROM "_s + store::quoted(view.table)
+                                       + u" WHERE 项目编号=? ORDER BY "_s + order.join(u','),
+                                   {curprojno});
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
+}
+
+void BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds)
+{
+    store::Database &db = projconn();
+    store::Transaction tx(db);
+    if (table.compare(u"b3j"_s, Qt::CaseInsensitive) == 0) {
+        QSqlQuery q = db.query(
+            u"SELECT id, 定额编号 FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s,
+            {curprojno});
+        QList<std::pair<qint64, bool>> rows;
+        while (q.next())
+            rows.append({q.value(0).toLongLong(), !q.value(1).toString().isEmpty()});
+        q.finish();
+        int k = 0;
+        int number = 0;
+        for (const auto &[id, numbered] : rows) {
+            ++k;
+            if (numbered)
+                db.exec(u"UPDATE b3j SET sort=?, 序号=? WHERE id=?"_s, {k, QString::number(++number), id});
+            else
+                db.exec(u"UPDATE b3j SET sort=? WHERE id=?"_s, {k, id});
+        }
+        tx.commit();
+        return;
+    }
+    const QString t = db.table(table);
+    if (t.isEmpty())
+        return;
+    const QList<qint64> ids = displayIds.isEmpty() ? displayOrder(table) : displayIds;
+    for (int gridRow = 1; gridRow <= ids.size(); ++gridRow) {
+        int sort = gridRow;
+        if (lb == 1) {
+            if (gridRow <= row)
+                continue;
+            sort = gridRow + 1;
+        } else if (row != 0 && gridRow > row) {
+            sort = gridRow + 1;
+        }
+        db.exec(u"UPDATE "_s + t + u" SET sort=? WHERE id=?"_s, {sort, ids.at(gridRow - 1)});
+    }
+    tx.commit();
+}
+
+void BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const QString &code,
+                            double xs1, double xs2)
+{
+    if (code.isEmpty() || id == 0)
+        return;
+    store::Database &db = projconn();
+    store::Database &lib = libconn();
+    store::Transaction tx(db);
+    if (mode == 1)
+        db.exec(u"DELETE FROM hlb WHERE bh=?"_s, {id});
+    if (db.scalar(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {id}, 0).toInt() > 0)
+        return;
+
+    const QString insert = u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 规格程式, 单位, 数量, "
+                           "系数, 输出, 单价, 类别, 来源) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"_s;
+    // Materials: a number with the demolition suffix finds none.
+    QSqlQuery m = lib.query(
+        u"SELECT clk.材料编号, clk.材料名称, clk.规格程式, clk.单位, dezck.数量, clk.单价, clk.type "
+        "FROM clk INNER JOIN dezck ON clk.材料编号 = dezck.材料编号 WHERE dezck.定额编号=? "
+        "ORDER BY dezck.id"_s,
+        {code});
+    while (m.next()) {
+        const QString material = m.value(0).toString();
+        MaterialClass cls = materialClass(m.value(6).toString());
+        QVariant price = m.value(5);
+        QSqlQuery own = db.query(u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=?"_s,
+                                 {material, project});
+        if (own.next()) {
+            price = own.value(0);
+            cls = {own.value(1).toString(), own.value(2).toString()};
+        }
+        db.exec(insert, {id, project, material, m.value(1), m.value(2), m.value(3), m.value(4), 1.0,
+                         0, price, cls.type, cls.source});
+        clstale = true;
+    }
+
+    const qsizetype cut = code.indexOf(u"拆"_s);
+    const QString quota = cut >= 0 ? code.left(cut) : code;
+    QSqlQuery j = lib.query(
+        u"SELECT jxk.机械编号, jxk.机械名称, jxk.单位, dejxk.台班数量, jxk.备注, jxk.台班单价 "
+        "FROM jxk INNER JOIN dejxk ON jxk.机械编号 = dejxk.机械编号 WHERE dejxk.定额编号=? "
+        "ORDER BY dejxk.id"_s,
+        {quota});
+    while (j.next()) {
+        const QString number = j.value(0).toString();
+        const QString kind = j.value(4).toString();
+        const bool machine = kind == u"机械费"_s;
+        const QString own = machine ? u"b3y"_s : u"b3b"_s;
+        const QVariant price = db.scalar(u"SELECT 单位单价 FROM "_s + own
+                                             + u" WHERE 机械编号=? AND 项目编号=? ORDER BY id LIMIT 1"_s,
+                                         {number, project}, j.value(5));
+        db.exec(insert, {id, project, number, j.value(1), QString(), j.value(2), j.value(3),
+                         machine ? xs1 : xs2, 1, price, kind, QString()});
+        jxstale = true;
+    }
+    tx.commit();
+}
+
+void BudgetDocument::allrcj()
+{
+    QSqlQuery q = projconn().query(
+        u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
+    QList<std::tuple<QString, qint64, QString>> rows;
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()});
+    q.finish();
+    for (const auto &[project, id, code] : rows)
+        addrcj(0, project, id, code, 1.0, 1.0);
+}
+
+namespace {
+
+// The sort value the grid row of an insertion point stands for.
+int rowOr(const GridPoint &at)
+{
+    return at.row;
+}
+
+} // namespace
+
+AddResult BudgetDocument::addh(const QString &table, const QString &deh, int lb, const GridPoint &at)
+{
+    store::Database &db = projconn();
+    const QString t = table.toLower();
+    const int row = rowOr(at);
+
+    if (t == u"b3j"_s) {
+        newbh(u"b3j"_s, 0, row);
+        qint64 id = 0;
+        QString name;
+        QString quantity;
+        if (lb == 0) {
+            if (deh.isEmpty()) {
+                // A blank row, prefilled with the chapter prefix of the nearest number above.
+                QString prefix = u"Tx-"_s;
+                const QList<qint64> ids = at.displayIds.isEmpty() ? displayOrder(u"b3j"_s) : at.displayIds;
+                for (int r = std::min<int>(row, int(ids.size())); r >= 1; --r) {
+                    const QString number
+                        = db.scalar(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {ids.at(r - 1)}).toString();
+                    const qsizetype dash = number.indexOf(u'-');
+                    if (dash >= 0) {
+                        prefix = number.left(dash + 1);
+                        break;
+                    }
+                }
+                db.exec(u"INSERT INTO b3j (项目编号, 序号, sort, 定额编号) VALUES (?, ?, ?, ?)"_s,
+                        {curprojno, QString::number(row), row, prefix});
+                return {db.lastInsertId(), 1};
+            }
+        } else {
+            id = at.id;
+            QSqlQuery cur = db.query(u"SELECT 项目名称, 数量 FROM b3j WHERE id=?"_s, {id});
+            if (!cur.next())
+                return {};
+            quantity = cur.value(1).isNull() ? QString() : cur.value(1).toString();
+        }
+
+        // The quota from the library; an unknown number adds or changes nothing.
+        QSqlQuery quota = libconn().query(
+            u"SELECT 编号, 名称, 单位, 技工工日, 普工工日, 参数, 索引, 说明 FROM dek WHERE 编号=?"_s, {deh});
+        if (!quota.next())
+            return {};
+        const QString number = quota.value(0).toString();
+        name = quota.value(1).toString();
+        const QString unit = quota.value(2).toString();
+        const double skilled = quota.value(3).toDouble();
+        const double unskilled = quota.value(4).toDouble();
+        const QVariant parameter = quota.value(5);
+        const QString index = quota.value(6).toString();
+        const QString note = quota.value(7).toString();
+
+        QuantityDialogModel dialog(libconn(), number, index, name, unit, quantity);
+        if (quantityDialog)
+            quantityDialog->exec(dialog);
+        else
+            dialog.cancel();
+
+        QString shown = number;
+        QString linked = number;
+        if (dialog.suffixDemolition()) {
+            shown += u"拆"_s;
+            linked += u"拆"_s;
+        }
+        const double labour = dialog.labourFactor();
+        const double qty = dialog.quantityValue();
+
+        store::Transaction tx(db);
+        if (lb == 0) {
+            db.exec(u"INSERT INTO b3j (项目编号, 序号, sort) VALUES (?, ?, ?)"_s,
+                    {curprojno, QString::number(row), row});
+            id = db.lastInsertId();
+        }
+        db.exec(u"UPDATE b3j SET 定额编号=?, 定额编号1=?, 项目名称=?, 单位=?, 单位技工=?, 单位普工=?, "
+                "option1=?, 章号=?, 数量=?, 结算技工=?, 结算普工=? WHERE id=?"_s,
+                {shown, linked, dialog.storedName(), unit, skilled, unskilled, parameter,
+                 beforeDash(number), qty, qty * labour * skilled, qty * labour * unskilled, id});
+        if (labour != 1.0)
+            db.exec(u"UPDATE b3j SET rate=?, rate1=? WHERE id=?"_s, {labour, labour, id});
+        tx.commit();
+
+        addrcj(1, curprojno, id, linked, dialog.machineFactor(), dialog.instrumentFactor());
+        for (const QuantityDialogModel::Material &m : dialog.materials()) {
+            if (!m.checked) {
+                db.exec(u"DELETE FROM hlb WHERE bh=? AND 材料编号=? AND 项目编号=?"_s,
+                        {id, m.code, curprojno});
+            } else if (!m.replacement.isEmpty()) {
+                QSqlQuery r = libconn().query(
+                    u"SELECT 材料编号, 材料名称, 规格程式, 单位, 单价 FROM clk WHERE 材料编号=?"_s,
+                    {m.replacement});
+                if (r.next()) {
+                    db.exec(u"UPDATE hlb SET 材料编号=?, 材料名称=?, 规格程式=?, 单位=?, 单价=? "
+                            "WHERE bh=? AND 材料编号=? AND 项目编号=?"_s,
+                            {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), id, m.code,
+                             curprojno});
+                }
+            }
+        }
+        if (!note.isEmpty())
+            db.exec(u"UPDATE b3j SET 定额编号=? WHERE id=?"_s, {note, id});
+        // Number the rows again so that the new row does not share its 序号 with the row above.
+        newbh(u"b3j"_s, 0, row);
+        jsb3();
+        return {id, 4};
+    }
+
+    // Rows of the other tables.
+    const auto copyFromInsertionPoint = [&](const QString &tableName, const QStringList &columns,
+                                            bool projectFilter) -> AddResult {
+        QStringList quotedColumns;
+        for (const QString &c : columns)
+            quotedColumns << store::quoted(c);
+        QString sql = u"SELECT "_s + quotedColumns.join(u',') + u" FROM "_s + store::quoted(tableName)
+                      + u" WHERE id=?"_s;
+        QVariantList params{at.id};
+        if (projectFilter) {
+            sql += u" AND 项目编号=?"_s;
+            params << curprojno;
+        }
+        QSqlQuery src = db.query(sql, params);
+        if (!src.next())
+            return {};
+        QStringList marks;
+        QVariantList values{curprojno, row + 1};
+        for (int i = 0; i < columns.size(); ++i) {
+            marks << u"?"_s;
+            values << src.value(i);
+        }
+        src.finish();
+        newbh(tableName, 0, row);
+        db.exec(u"INSERT INTO "_s + store::quoted(tableName) + u" (项目编号, sort, "_s
+                    + quotedColumns.join(u',') + u") VALUES (?, ?, "_s + marks.join(u',') + u')',
+                values);
+        return {db.lastInsertId(), 0};
+    };
+
+    if (t == u"b1"_s) {
+        AddResult r = copyFromInsertionPoint(u"B1"_s, {u"RecType"_s, u"subsort"_s}, false);
+        if (r.id)
+            db.exec(u"UPDATE B1 SET auto=0 WHERE id=?"_s, {r.id});
+        return r;
+    }
+    if (t == u"b2"_s)
+        return copyFromInsertionPoint(u"B2"_s, {u"subsort"_s, u"OPTION"_s, u"base"_s}, false);
+    if (t == u"b5j"_s)
+        return copyFromInsertionPoint(u"B5J"_s, {u"option"_s, u"subsort"_s, u"base"_s}, true);
+    if (t == u"b5y"_s) {
+        if (db.scalar(u"SELECT count(*) FROM B5Y WHERE 项目编号=? AND SUBSORT=2"_s, {curprojno}, 0).toInt() == 0) {
+            db.exec(u"INSERT INTO B5Y (项目编号, 费用名称, NEEDED, SUBSORT) VALUES (?, '总计', 1, 2)"_s,
+                    {curprojno});
+        }
+        newbh(u"B5Y"_s, 0, row);
+        db.exec(u"INSERT INTO B5Y (项目编号, sort, NEEDED) VALUES (?, ?, 0)"_s, {curprojno, row + 1});
+        return {db.lastInsertId(), 0};
+    }
+    if (t == u"b3y"_s || t == u"b3b"_s) {
+        const QString tableName = t;
+        qint64 id = at.id;
+        if (lb == 0) {
+            newbh(tableName, 0, row);
+            db.exec(u"INSERT INTO "_s + tableName
+                        + u" (项目编号, 序号, sort, auto, 数量, 单位数量) VALUES (?, ?, ?, 0, 0, 1)"_s,
+                    {curprojno, QString::number(row), row});
+            id = db.lastInsertId();
+        }
+        if (!deh.isEmpty()) {
+            QSqlQuery m = libconn().query(
+                u"SELECT 机械名称, 单位, 台班单价, 机械编号 FROM jxk WHERE 机械编号=?"_s, {deh});
+            if (m.next()) {
+                db.exec(u"UPDATE "_s + tableName
+                            + u" SET 机械名称=?, 单位=?, 单位单价=?, 机械编号=? WHERE id=?"_s,
+                        {m.value(0), m.value(1), m.value(2), m.value(3), id});
+            }
+            return {id, 5};
+        }
+        return {id, lb == 0 ? 1 : 5};
+    }
+    if (t == u"b4"_s) {
+        if (lb == 0) {
+            // The supplementary material dialog is a window of its own; nothing to add here.
+            return {};
+        }
+        qint64 id = at.id;
+        if (lb == 2) {
+            if (db.scalar(u"SELECT count(*) FROM b4 WHERE 材料编号=? AND 项目编号=?"_s, {deh, curprojno}, 0)
+                    .toInt()
+                > 0) {
+                m_prompt.warn(u"对不起!当前工程材料已存在!"_s);
+                return {};
+            }
+            newbh(u"b4"_s, 1, row);
+            db.exec(u"INSERT INTO b4 (项目编号, 序号, sort, auto, 数量, 材料编号) VALUES (?, ?, ?, 0, 1, ?)"_s,
+                    {curprojno, QString::number(row + 1), row + 1, QString(u"bc"_s + QString::number(row + 1))});
+            id = db.lastInsertId();
+        }
+        QSqlQuery m = libconn().query(
+            u"SELECT type, 材料编号, 材料名称, 规格程式, 单位, 单价 FROM clk WHERE 材料编号=?"_s, {deh});
+        if (m.next()) {
+            const MaterialClass cls = materialClass(m.value(0).toString());
+            db.exec(u"UPDATE b4 SET 材料编号=?, 名称=?, 规格程式=?, 单位=?, 单价=?, 合计=?, TYPE=?, SOURCE=? "
+                    "WHERE id=?"_s,
+                    {m.value(1), m.value(2), m.value(3), m.value(4), m.value(5), m.value(5), cls.type,
+                     cls.source, id});
+            if (!cls.type.isEmpty()) {
+                // The project's detail rows of this material take the new price.
+                db.exec(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=? AND 输出=0"_s,
+                        {m.value(5), m.value(1), curprojno});
+                clstale = true;
+            }
+        }
+        return {id, 5};
+    }
+    m_prompt.warn(u"对不起！当前表格不可以增加行!"_s);
+    return {};
+}
+
+} // namespace telvanta::budget

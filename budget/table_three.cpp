@@ -1,0 +1,299 @@
+// Table three: labour-day totals of b3j, machine and instrument rows of b3y and b3b, chapter
+// sorting.
+
+#include "base/prompt.h"
+#include "base/rounding.h"
+#include "budget/budget_document.h"
+#include "store/database.h"
+#include "store/process_state.h"
+#include "store/transaction.h"
+
+#include <QSqlQuery>
+
+namespace telvanta::budget {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "Formatted with 0.00": rounded half away from zero to two decimals.
+double r2(double v)
+{
+    return roundHalfAway(v, 2);
+}
+
+} // namespace
+
+void BudgetDocument::jsb3()
+{
+    store::Database &db = projconn();
+    const QVariantList p{curprojno};
+    b2stale = true;
+    store::Transaction tx(db);
+
+    // Base sums for the small-workday bands.
+    const bool broadcast = m_state.libedition == u"2"_s;
+    QSqlQuery base = db.query(
+        broadcast ? u"SELECT sum(结算技工), sum(结算普工), sum(结算技工+结算普工) FROM b3j "
+                    "WHERE 项目编号=? AND mainsort=0 AND 章号 LIKE '5YD%'"_s
+                  : u"SELECT sum(结算技工), sum(结算普工), sum(结算技工+结算普工) FROM b3j "
+                    "WHERE 项目编号=? AND mainsort=0"_s,
+        p);
+    double sSkilled = 0, sUnskilled = 0, sTotal = 0;
+    if (base.next()) {
+        sSkilled = base.value(0).toDouble();
+        sUnskilled = base.value(1).toDouble();
+        sTotal = base.value(2).toDouble();
+    }
+    base.finish();
+    const QString prefix = broadcast ? u"杆路工程"_s : u"市话工程"_s;
+    if (db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=? AND mainsort=8"_s, p, 0).toInt() > 0) {
+        if (sTotal < 100) {
+            db.exec(u"UPDATE b3j SET 项目名称=?, rate=0.15, rate1=0.15 WHERE 项目编号=? AND mainsort=8"_s,
+                    {QString(prefix + u"小工日调整(小计×15%)"_s), curprojno});
+        } else if (sTotal < 250) {
+            db.exec(u"UPDATE b3j SET 项目名称=?, rate=0.1, rate1=0.1 WHERE 项目编号=? AND mainsort=8"_s,
+                    {QString(prefix + u"小工日调整(小计×10%)"_s), curprojno});
+        } else {
+            db.exec(u"DELETE FROM b3j WHERE 项目编号=? AND mainsort=8"_s, p);
+        }
+    }
+
+    // 小计 over every quota row.
+    QSqlQuery sub = db.query(
+        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s, p);
+    double subSkilled = 0, subUnskilled = 0;
+    if (sub.next()) {
+        subSkilled = r2(sub.value(0).toDouble());
+        subUnskilled = r2(sub.value(1).toDouble());
+    }
+    sub.finish();
+    db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=1"_s,
+            {subSkilled, subUnskilled, curprojno});
+
+    // Chapter and volume headings.
+    db.exec(u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
+            "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
+            "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
+            p);
+
+    // Adjustment rows.
+    QSqlQuery adj = db.query(
+        u"SELECT id, mainsort, rate, rate1 FROM b3j WHERE 项目编号=? AND mainsort>=7"_s, p);
+    QList<std::tuple<qint64, int, double, double>> adjustments;
+    while (adj.next())
+        adjustments.append({adj.value(0).toLongLong(), adj.value(1).toInt(), adj.value(2).toDouble(),
+                            adj.value(3).toDouble()});
+    adj.finish();
+    for (const auto &[id, kind, rate, rate1] : adjustments) {
+        const bool fromBase = kind == 8 && broadcast;
+        const double skilled = r2(rate * (fromBase ? sSkilled : subSkilled));
+        const double unskilled = r2(rate1 * (fromBase ? sUnskilled : subUnskilled));
+        db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s, {skilled, unskilled, id});
+    }
+
+    // 合计 and the discount.
+    double dRate = 1, dRate1 = 1;
+    bool hasDiscount = false;
+    QSqlQuery disc = db.query(u"SELECT rate, rate1 FROM b3j WHERE 项目编号=? AND mainsort=6"_s, p);
+    if (disc.next()) {
+        hasDiscount = true;
+        dRate = disc.value(0).toDouble();
+        dRate1 = disc.value(1).toDouble();
+    }
+    disc.finish();
+    QSqlQuery tot = db.query(
+        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND subsort=2"_s, p);
+    double sumSkilled = 0, sumUnskilled = 0;
+    if (tot.next()) {
+        sumSkilled = r2(tot.value(0).toDouble());
+        sumUnskilled = r2(tot.value(1).toDouble());
+    }
+    tot.finish();
+    db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=2"_s,
+            {sumSkilled, sumUnskilled, curprojno});
+    if (hasDiscount) {
+        const double skilled = dRate > 1 ? (dRate - 1) * sumSkilled : r2(-(sumSkilled * dRate));
+        const double unskilled = dRate1 > 1 ? (dRate1 - 1) * sumUnskilled : r2(-(sumUnskilled * dRate1));
+        db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=6"_s,
+                {skilled, unskilled, curprojno});
+    }
+
+    // 总计: slots 0 and 1.
+    QSqlQuery grand = db.query(
+        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND subsort=3"_s, p);
+    hjz[0] = 0;
+    hjz[1] = 0;
+    if (grand.next()) {
+        hjz[0] = r2(grand.value(0).toDouble());
+        hjz[1] = r2(grand.value(1).toDouble());
+    }
+    grand.finish();
+    db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=3"_s,
+            {hjz[0], hjz[1], curprojno});
+
+    // Antenna and feeder days: slots 19 and 20.
+    QSqlQuery feeder = db.query(
+        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0 AND option1=1"_s, p);
+    hjz[19] = 0;
+    hjz[20] = 0;
+    if (feeder.next()) {
+        if (!feeder.value(0).isNull())
+            hjz[19] = (1 - dRate) * feeder.value(0).toDouble();
+        if (!feeder.value(1).isNull())
+            hjz[20] = (1 - dRate1) * feeder.value(1).toDouble();
+    }
+    feeder.finish();
+    tx.commit();
+
+    // The shares hold the discount row's coefficients until the formula words overwrite them.
+    jgfbl = hasDiscount ? dRate : 0;
+    jggrbl = hasDiscount ? dRate1 : 0;
+}
+
+void BudgetDocument::rejxb()
+{
+    store::Database &db = projconn();
+    store::Transaction tx(db);
+    for (const auto &[kind, table] : {std::pair{u"机械费"_s, u"b3y"_s}, {u"仪表费"_s, u"b3b"_s}}) {
+        db.exec(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {curprojno});
+        QSqlQuery q = db.query(
+            u"SELECT b3j.定额编号, b3j.项目名称, b3j.数量, hlb.材料编号, hlb.材料名称, hlb.单位, hlb.单价, "
+            "hlb.数量*hlb.系数 FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
+            "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别=? ORDER BY b3j.sort, hlb.id"_s,
+            {curprojno, kind});
+        struct Line
+        {
+            QVariantList values;
+        };
+        QList<QVariantList> lines;
+        while (q.next()) {
+            const double quantity = q.value(2).toDouble();
+            const double perUnit = q.value(7).toDouble();
+            const double price = q.value(6).toDouble();
+            const double shifts = quantity * perUnit;
+            lines.append({q.value(0), q.value(1), quantity, q.value(3), q.value(4), q.value(5), perUnit,
+                          price, shifts, price * shifts});
+        }
+        q.finish();
+        int k = 0;
+        for (const QVariantList &line : lines) {
+            ++k;
+            QVariantList values{QString::number(k), k, curprojno};
+            values += line;
+            db.exec(u"INSERT INTO "_s + table
+                        + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "
+                          "单位单价, 结算数量, 结算合价, subsort, auto) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,1,1)"_s,
+                    values);
+        }
+    }
+    tx.commit();
+    jxstale = false;
+    jsb32();
+}
+
+void BudgetDocument::jsb32()
+{
+    store::Database &db = projconn();
+    b2stale = true;
+    store::Transaction tx(db);
+    for (const auto &[table, slot] : {std::pair{u"b3y"_s, 2}, {u"b3b"_s, 18}}) {
+        const QVariantList p{curprojno};
+        const double subtotal = r2(db.scalar(u"SELECT sum(结算合价) FROM "_s + table
+                                                 + u" WHERE 项目编号=? AND subsort=1"_s,
+                                             p, 0.0)
+                                       .toDouble());
+        db.exec(u"UPDATE "_s + table + u" SET 结算合价=? WHERE 项目编号=? AND subsort=2"_s,
+                {subtotal, curprojno});
+
+        QSqlQuery adj = db.query(u"SELECT id, 数量 FROM "_s + table + u" WHERE 项目编号=? AND subsort=3"_s, p);
+        QList<std::pair<qint64, double>> rows;
+        while (adj.next())
+            rows.append({adj.value(0).toLongLong(), adj.value(1).toDouble()});
+        adj.finish();
+        double adjustments = 0;
+        for (const auto &[id, factor] : rows) {
+            const double amount = r2(subtotal * factor);
+            adjustments += amount;
+            db.exec(u"UPDATE "_s + table + u" SET 结算合价=? WHERE id=?"_s, {amount, id});
+        }
+        const double total = r2(adjustments) + subtotal;
+        db.exec(u"UPDATE "_s + table + u" SET 结算合价=? WHERE 项目编号=? AND subsort=4"_s,
+                {total, curprojno});
+
+        QSqlQuery disc = db.query(u"SELECT id, 数量 FROM "_s + table + u" WHERE 项目编号=? AND subsort=5"_s, p);
+        rows.clear();
+        while (disc.next())
+            rows.append({disc.value(0).toLongLong(), disc.value(1).toDouble()});
+        disc.finish();
+        double discounts = 0;
+        for (const auto &[id, factor] : rows) {
+            const double amount = r2(-(total * factor));
+            discounts += amount;
+            db.exec(u"UPDATE "_s + table + u" SET 结算合价=? WHERE id=?"_s, {amount, id});
+        }
+        const double grand = r2(discounts) + total;
+        db.exec(u"UPDATE "_s + table + u" SET 结算合价=? WHERE 项目编号=? AND subsort=6"_s,
+                {grand, curprojno});
+        hjz[size_t(slot)] = grand;
+    }
+    tx.commit();
+}
+
+bool BudgetDocument::sortChapters()
+{
+    if (!m_prompt.askYesNo(u"是否对子目按章节进行排序？"_s))
+        return false;
+    store::Database &db = projconn();
+    store::Transaction tx(db);
+    db.exec(u"DELETE FROM b3j WHERE 项目编号=? AND mainsort=-1"_s, {curprojno});
+    QSqlQuery q = db.query(
+        u"SELECT id, 定额编号, 章号 FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY 定额编号, id"_s,
+        {curprojno});
+    QList<std::tuple<qint64, QString, QString>> rows;
+    while (q.next())
+        rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
+    q.finish();
+
+    const auto heading = [&](const QString &chapter) {
+        return libconn().scalar(u"SELECT 内容 FROM desyb WHERE 章号=? ORDER BY id LIMIT 1"_s, {chapter});
+    };
+    const auto addHeading = [&](const QString &text, const QString &code, int sort) {
+        db.exec(u"INSERT INTO b3j (项目编号, 项目名称, 定额编号1, mainsort, sort) VALUES (?, ?, ?, -1, ?)"_s,
+                {curprojno, text, code, sort});
+    };
+    QString previous;
+    int k = 0;
+    for (const auto &[id, number, chapterNo] : rows) {
+        const qsizetype dash = number.indexOf(u'-');
+        if (chapterNo.isEmpty()) {
+            db.exec(u"UPDATE b3j SET 章号=? WHERE id=?"_s,
+                    {dash >= 0 ? number.left(dash) : u"TX1"_s, id});
+        }
+        if (dash >= 0) {
+            const QString chapter = number.left(dash);
+            if (chapter != previous) {
+                if (chapter.endsWith(u'1')) {
+                    const QString volume = chapter.left(chapter.size() - 1);
+                    const QVariant text = heading(volume + u'0');
+                    if (text.isValid() && !text.isNull())
+                        addHeading(text.toString(), volume, k);
+                }
+                const QVariant text = heading(chapter);
+                if (text.isValid() && !text.isNull())
+                    addHeading(text.toString(), chapter, k);
+            }
+            previous = chapter;
+        }
+        db.exec(u"UPDATE b3j SET sort=? WHERE id=?"_s, {k + 1, id});
+        ++k;
+    }
+    tx.commit();
+    if (!rows.isEmpty()) {
+        newbh(u"b3j"_s, 0, 0);
+        jsb3();
+    }
+    return true;
+}
+
+} // namespace telvanta::budget

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace telvanta::budget {
+
+// One column of a view: the table column (or expression) and the caption the grid shows.
+struct ViewColumn
+{
+    QString column;
+    QString caption;
+};
+
+// A view of the budget window: the button key, the table it shows, its columns in grid order
+// (the last is id) and its order.
+struct TableView
+{
+    QString key;
+    QString table;
+    QString caption;
+    QList<ViewColumn> columns;
+    QStringList order;
+};
+
+// The views for a library edition, in button order (but11 … but52).
+QList<TableView> tableViews(const QString &edition);
+// The view of a button key or of a table name (any letter case); the b3j view when none matches.
+TableView viewFor(const QString &keyOrTable, const QString &edition);
+// The view's statement; its one parameter is the single project's 项目编号.
+QString viewStatement(const TableView &view);
+
+} // namespace telvanta::budget

@@ -1,0 +1,188 @@
+// Commands on the tables of a single project: add-quota, sort-chapters, show.
+
+#include "app/startup.h"
+#include "base/rounding.h"
+#include "budget/scripted_quantity_dialog.h"
+#include "budget/table_views.h"
+#include "cli/cli.h"
+#include "cli/project_session.h"
+#include "store/database.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace telvanta::cli {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Enters a quota item into table three of a single project, as a double click in the quota list
+// does, answering the quantity dialog from the options.
+int addQuota(Context &ctx, const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString project = takeOption(args, u"--project"_s);
+    budget::ScriptedQuantityDialog dialog;
+    dialog.adjust = takeOptions(args, u"--adjust"_s);
+    dialog.without = takeOptions(args, u"--without"_s);
+    for (const QString &r : takeOptions(args, u"--replace"_s)) {
+        const qsizetype eq = r.indexOf(u'=');
+        if (eq <= 0)
+            return 2;
+        dialog.replace.insert(r.left(eq), r.mid(eq + 1));
+    }
+    dialog.name = takeOption(args, u"--name"_s);
+    if (args.size() != 3 || project.isEmpty())
+        return 2;
+    dialog.quantity = args.at(2);
+
+    ProjectSession session(ctx);
+    if (!session.open(args.at(0)) || !session.selectProject(project))
+        return 1;
+    session.doc.quantityDialog = &dialog;
+    session.doc.curtable = u"b3j"_s;
+    // After the last quota row, as the grid's insertion point there would be.
+    const QList<qint64> quotaRows = [&] {
+        QList<qint64> ids;
+        QSqlQuery q = session.doc.projconn().query(
+            u"SELECT id FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s, {project});
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        return ids;
+    }();
+    budget::GridPoint at;
+    at.row = int(quotaRows.size());
+    at.id = quotaRows.isEmpty() ? 0 : quotaRows.last();
+    const budget::AddResult added = session.doc.addh(u"b3j"_s, args.at(1), 0, at);
+    if (!added.id) {
+        ctx.err << "unknown quota: " << args.at(1) << Qt::endl;
+        return 1;
+    }
+    if (!dialog.unknown.isEmpty()) {
+        ctx.err << "not offered for " << args.at(1) << ": " << dialog.unknown.join(u", "_s) << Qt::endl;
+        return 1;
+    }
+    if (session.doc.jxstale)
+        session.doc.rejxb();
+    if (!session.saveAndClose())
+        return 1;
+    ctx.out << "added row " << added.id << Qt::endl;
+    return 0;
+}
+
+int sortChapters(Context &ctx, const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString project = takeOption(args, u"--project"_s);
+    if (args.size() != 1 || project.isEmpty())
+        return 2;
+    ProjectSession session(ctx);
+    if (!session.open(args.at(0)) || !session.selectProject(project))
+        return 1;
+    ctx.prompt.yesNoAnswers.enqueue(true);
+    session.doc.sortChapters();
+    return session.saveAndClose() ? 0 : 1;
+}
+
+QString cellText(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return plainDecimal(v.toDouble());
+    return v.toString();
+}
+
+QString csvCell(const QString &s)
+{
+    if (!s.contains(u',') && !s.contains(u'"') && !s.contains(u'\n'))
+        return s;
+    QString q = s;
+    q.replace(u'"', u"\"\""_s);
+    return u'"' + q + u'"';
+}
+
+// Prints a table of a single project with the columns and order of its view.
+int show(Context &ctx, const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const QString project = takeOption(args, u"--project"_s);
+    QString format = takeOption(args, u"--format"_s);
+    if (format.isEmpty())
+        format = u"text"_s;
+    if (args.size() != 2 || project.isEmpty())
+        return 2;
+    if (format != u"text"_s && format != u"csv"_s && format != u"json"_s)
+        return 2;
+    // Reading does not change the file: it is opened read-only, without a working copy.
+    store::Database library(store::FileKind::Library);
+    library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly);
+    const QString edition = app::readEdition(library);
+    store::Database db(store::FileKind::Project);
+    if (Result<void> r = db.open(args.at(0), store::Database::OpenMode::ReadOnly); !r) {
+        ctx.err << "无法正常打开工程文件!" << Qt::endl;
+        return 1;
+    }
+    const budget::TableView view = budget::viewFor(args.at(1), edition);
+    QSqlQuery q = db.query(budget::viewStatement(view), {project});
+    if (!q.isActive()) {
+        ctx.err << "cannot read " << view.table << Qt::endl;
+        return 1;
+    }
+    QStringList header;
+    for (const budget::ViewColumn &c : view.columns)
+        header << c.caption;
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < header.size(); ++i)
+            row << cellText(q.value(i));
+        rows << row;
+    }
+    if (format == u"json"_s) {
+        QJsonArray array;
+        for (const QStringList &row : rows) {
+            QJsonObject o;
+            for (int i = 0; i < header.size(); ++i)
+                o.insert(header.at(i), row.at(i));
+            array.append(o);
+        }
+        ctx.out << QString::fromUtf8(QJsonDocument(QJsonObject{{u"table"_s, view.table},
+                                                               {u"view"_s, view.key},
+                                                               {u"rows"_s, array}})
+                                         .toJson(QJsonDocument::Indented));
+    } else {
+        const QChar sep = format == u"csv"_s ? u',' : u'\t';
+        const auto line = [&](const QStringList &cells) {
+            QStringList out;
+            for (const QString &c : cells)
+                out << (format == u"csv"_s ? csvCell(c) : c);
+            ctx.out << out.join(sep) << '\n';
+        };
+        line(header);
+        for (const QStringList &row : rows)
+            line(row);
+    }
+    ctx.out.flush();
+    return 0;
+}
+
+} // namespace
+
+void addBudgetCommands(QList<Command> &commands)
+{
+    commands << Command{u"add-quota"_s,
+                        u"FILE --project N CODE QTY [--adjust NAME]... [--without MATERIAL]... "
+                        u"[--replace MATERIAL=REPLACEMENT]... [--name TEXT]"_s,
+                        u"enter a quota item into table three"_s, addQuota}
+             << Command{u"sort-chapters"_s, u"FILE --project N"_s,
+                        u"order table three by chapter with headings"_s, sortChapters}
+             << Command{u"show"_s, u"FILE --project N TABLE [--format text|csv|json]"_s,
+                        u"print a table of a single project as its view shows it"_s, show};
+}
+
+} // namespace telvanta::cli
