@@ -1,0 +1,248 @@
+#include "budget/quantity_dialog.h"
+#include "tests/budget/budget_fixture.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+class QuotaEntry : public test::BudgetFixture
+{
+protected:
+    QString text(const QString &sql, const QVariantList &params = {})
+    {
+        return proj().scalar(sql, params).toString();
+    }
+    int count(const QString &sql, const QVariantList &params = {})
+    {
+        return proj().scalar(sql, params, 0).toInt();
+    }
+};
+
+TEST_F(QuotaEntry, BlankRowIsPrefilledWithTheChapterAbove)
+{
+    budget::GridPoint top;
+    budget::AddResult r = doc().addh(u"b3j"_s, QString(), 0, top);
+    ASSERT_GT(r.id, 0);
+    EXPECT_EQ(r.column, 1);
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {r.id}), u"Tx-"_s);
+
+    proj().exec(u"DELETE FROM b3j"_s);
+    const qint64 quota = enter(u"TXL1-005"_s, u"1"_s).id;
+    proj().exec(u"UPDATE b3j SET 定额编号='TXL1-005' WHERE id=?"_s, {quota});
+    budget::GridPoint under;
+    under.row = 1;
+    under.id = quota;
+    r = doc().addh(u"b3j"_s, QString(), 0, under);
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {r.id}), u"TXL1-"_s);
+}
+
+TEST_F(QuotaEntry, AdjustmentMultipliesLabourDays)
+{
+    QString labourBox;
+    struct Capture : budget::QuantityDialog
+    {
+        budget::ScriptedQuantityDialog *inner;
+        QString *box;
+        void exec(budget::QuantityDialogModel &m) override
+        {
+            inner->exec(m);
+            *box = m.labourBox;
+        }
+    } capture;
+    capture.inner = &dialog;
+    capture.box = &labourBox;
+    doc().quantityDialog = &capture;
+
+    const qint64 id = enter(u"TXL2-001"_s, u"10"_s, {u"系数一"_s}).id;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(labourBox, u"*1.2"_s);
+    QSqlQuery q = proj().query(
+        u"SELECT 结算技工, 结算普工, rate, rate1, 数量, 章号, option1, 定额编号1, 项目名称 FROM b3j WHERE id=?"_s, {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 30);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 1.2);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 10);
+    EXPECT_EQ(q.value(5).toString(), u"TXL2"_s);
+    EXPECT_EQ(q.value(6).toInt(), 1);
+    EXPECT_EQ(q.value(7).toString(), u"TXL2-001"_s);
+    EXPECT_EQ(q.value(8).toString(), u"安装光缆接头盒 {系数一[工日*1.2]}"_s);
+}
+
+// The dialog's list and boxes: duplicates by name skipped, products of several entries, the
+// last of several pieces ignored, keywords dropped, bare factors.
+TEST_F(QuotaEntry, DialogModelRecomputesOnEveryCheck)
+{
+    budget::QuantityDialogModel m(lib(), u"TXL2-001"_s, u"TXL2-001"_s, u"安装光缆接头盒"_s, u"个"_s, QString());
+    QStringList names;
+    for (const auto &a : m.adjustments())
+        names << a.name;
+    EXPECT_EQ(names, (QStringList{u"扩建"_s, u"拆除"_s, u"系数一"_s, u"系数二"_s, u"高原地区"_s}));
+    EXPECT_EQ(m.adjustments().at(2).text, u"系数一[工日*1.2]"_s);
+
+    m.checkAdjustment(u"系数一"_s);
+    m.checkAdjustment(u"系数二"_s);
+    EXPECT_EQ(m.labourBox, u"*1.32"_s);
+    EXPECT_DOUBLE_EQ(m.labourFactor(), 1.32);
+    EXPECT_EQ(m.newName, u"安装光缆接头盒 {系数二[工日*1.1]}"_s);
+
+    m.setAdjustmentChecked(3, false);
+    m.checkAdjustment(u"高原地区"_s);
+    EXPECT_EQ(m.labourBox, u"*1.356"_s);
+    EXPECT_EQ(m.machineBox, u"*1.29"_s);
+    EXPECT_EQ(m.instrumentBox, u""_s);
+    EXPECT_DOUBLE_EQ(m.instrumentFactor(), 1.0);
+
+    m.setAdjustmentChecked(2, false);
+    m.setAdjustmentChecked(4, false);
+    m.checkAdjustment(u"扩建"_s);
+    EXPECT_EQ(m.labourBox, u"*1.1"_s);
+    EXPECT_EQ(m.newName, u"扩建光缆接头盒 {扩建[*1.1]}"_s);
+    EXPECT_FALSE(m.demolition);
+
+    m.setAdjustmentChecked(0, false);
+    EXPECT_TRUE(m.labourBox.isEmpty());
+    EXPECT_TRUE(m.newName.isEmpty());
+
+    ASSERT_EQ(m.materials().size(), 2);
+    EXPECT_EQ(m.materials().at(0).text, u"M001|光缆"_s);
+    EXPECT_EQ(m.replacementsFor(0), (QStringList{u"M001B1|光缆(替换一)"_s, u"M001B2|光缆(替换二)"_s}));
+    EXPECT_TRUE(m.replacementsFor(1).isEmpty());
+    m.chooseReplacement(0, u"M001B2"_s);
+    EXPECT_EQ(m.materialCaption, u"选择主材[M001B2]"_s);
+}
+
+TEST_F(QuotaEntry, DemolitionRenamesAndDerivesNoMaterials)
+{
+    const qint64 id = enter(u"TXL2-001"_s, u"2"_s, {u"拆除"_s}).id;
+    QSqlQuery q = proj().query(u"SELECT 定额编号, 定额编号1, 项目名称, 结算技工 FROM b3j WHERE id=?"_s, {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"TXL2-001拆"_s);
+    EXPECT_EQ(q.value(1).toString(), u"TXL2-001拆"_s);
+    EXPECT_EQ(q.value(2).toString(), u"拆除光缆接头盒 {拆除[工日*0.4]}"_s);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 2 * 0.4 * 2.5);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 输出=0"_s, {id}), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 输出=1"_s, {id}), 2);
+    EXPECT_TRUE(doc().jxstale);
+
+    // With the box unchecked the demolition keeps its number and its materials.
+    dialog.keepDemolitionMaterials = true;
+    const qint64 kept = enter(u"TXL2-001"_s, u"2"_s, {u"拆除"_s}).id;
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {kept}), u"TXL2-001"_s);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 输出=0"_s, {kept}), 2);
+}
+
+TEST_F(QuotaEntry, CancelStoresTheItemWithQuantityZero)
+{
+    dialog.cancel = true;
+    const qint64 id = enter(u"TXL2-001"_s, u"10"_s).id;
+    ASSERT_GT(id, 0);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s, {id}), 0);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 结算技工 + 结算普工 FROM b3j WHERE id=?"_s, {id}), 0);
+    // A text that is not a number counts as 0 too; an unknown quota adds nothing.
+    dialog.cancel = false;
+    EXPECT_DOUBLE_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s, {enter(u"TXL2-001"_s, u"abc"_s).id}), 0);
+    const int rows = count(u"SELECT count(*) FROM b3j"_s);
+    EXPECT_EQ(enter(u"XXX-999"_s, u"1"_s).id, 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM b3j"_s), rows);
+}
+
+TEST_F(QuotaEntry, DetailRowsFollowTheDialogAndTheProjectPrices)
+{
+    // A material already in table four keeps the project's price, class and source.
+    proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 单价, TYPE, SOURCE) VALUES ('010101', 'M002', 380, '水泥及水泥制品', '局领主材')"_s);
+    // A machine already in table three keeps the project's price.
+    proj().exec(u"INSERT INTO b3y (项目编号, 机械编号, 单位单价) VALUES ('010101', 'J001', 650)"_s);
+    dialog.replace.insert(u"M001"_s, u"M001B1"_s);
+    const qint64 id = enter(u"TXL2-001"_s, u"1"_s, {u"高原地区"_s}).id;
+
+    QSqlQuery q = proj().query(
+        u"SELECT 材料编号, 材料名称, 规格程式, 单价, 数量, 系数, 类别, 来源, 输出 FROM hlb WHERE bh=? ORDER BY id"_s, {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"M001B1"_s);
+    EXPECT_EQ(q.value(2).toString(), u"GYTS-12"_s);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(q.value(4).toDouble(), 1.015);
+    EXPECT_EQ(q.value(6).toString(), u"光缆"_s);
+    EXPECT_EQ(q.value(7).toString(), u"自购主材"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"M002"_s);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 380);
+    EXPECT_EQ(q.value(7).toString(), u"局领主材"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"J001"_s);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 650);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 1.29);
+    EXPECT_EQ(q.value(6).toString(), u"机械费"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"Y001"_s);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 150);
+    EXPECT_DOUBLE_EQ(q.value(5).toDouble(), 1.0);
+    EXPECT_FALSE(q.next());
+    EXPECT_TRUE(doc().clstale);
+
+    // An unchecked material has no detail row.
+    dialog.replace.clear();
+    dialog.without = {u"M001"_s};
+    const qint64 other = enter(u"TXL2-001"_s, u"1"_s).id;
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 材料编号 LIKE 'M001%'"_s, {other}), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {other}), 3);
+
+    // Re-deriving in mode 0 changes nothing; mode 1 rebuilds from the library.
+    proj().exec(u"UPDATE hlb SET 单价=1 WHERE bh=?"_s, {other});
+    doc().addrcj(0, u"010101"_s, other, u"TXL2-001"_s, 1, 1);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 单价=1"_s, {other}), 3);
+    doc().addrcj(1, u"010101"_s, other, u"TXL2-001"_s, 1, 1);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {other}), 4);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 单价=1"_s, {other}), 0);
+}
+
+TEST_F(QuotaEntry, NoteReplacesTheShownNumberAndRowsAreNumbered)
+{
+    const qint64 a = enter(u"TXL1-005"_s, u"1"_s).id;
+    const qint64 b = enter(u"TXL2-002"_s, u"1"_s).id;
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {b}), u"TXL2-002换"_s);
+    EXPECT_EQ(text(u"SELECT 定额编号1 FROM b3j WHERE id=?"_s, {b}), u"TXL2-002"_s);
+    EXPECT_EQ(text(u"SELECT 序号 FROM b3j WHERE id=?"_s, {a}), u"1"_s);
+    EXPECT_EQ(text(u"SELECT 序号 FROM b3j WHERE id=?"_s, {b}), u"2"_s);
+    const qint64 c = enter(u"NODASH"_s, u"1"_s).id;
+    EXPECT_EQ(text(u"SELECT 章号 FROM b3j WHERE id=?"_s, {c}), u""_s);
+}
+
+TEST_F(QuotaEntry, OtherTablesAddTheirRows)
+{
+    budget::GridPoint at;
+    // Table five (imported) gets its 总计 row first.
+    const budget::AddResult r = doc().addh(u"B5Y"_s, QString(), 0, at);
+    ASSERT_GT(r.id, 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM B5Y WHERE 费用名称='总计' AND SUBSORT=2 AND NEEDED=1"_s), 1);
+    doc().addh(u"B5Y"_s, QString(), 0, at);
+    EXPECT_EQ(count(u"SELECT count(*) FROM B5Y"_s), 3);
+
+    // Machines: a code fills the machine; an unknown one leaves the row as it is.
+    budget::AddResult m = doc().addh(u"b3y"_s, u"J001"_s, 0, at);
+    EXPECT_EQ(m.column, 5);
+    EXPECT_EQ(text(u"SELECT 机械名称 FROM b3y WHERE id=?"_s, {m.id}), u"汽车起重机"_s);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 单位单价 FROM b3y WHERE id=?"_s, {m.id}), 600);
+    EXPECT_GT(doc().addh(u"b3b"_s, u"NONE"_s, 0, at).id, 0);
+
+    // Table four: a material once; the second time it is refused.
+    budget::AddResult mat = doc().addh(u"b4"_s, u"M002"_s, 2, at);
+    ASSERT_GT(mat.id, 0);
+    EXPECT_EQ(text(u"SELECT TYPE FROM b4 WHERE id=?"_s, {mat.id}), u"水泥及水泥制品"_s);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 合计 FROM b4 WHERE id=?"_s, {mat.id}), 400);
+    EXPECT_EQ(doc().addh(u"b4"_s, u"M002"_s, 2, at).id, 0);
+    EXPECT_TRUE(prompt.saw(u"对不起!当前工程材料已存在!"_s));
+
+    // Tables that take no rows, and rows that need an insertion point.
+    EXPECT_EQ(doc().addh(u"B4J"_s, QString(), 0, at).id, 0);
+    EXPECT_TRUE(prompt.saw(u"对不起！当前表格不可以增加行!"_s));
+    EXPECT_EQ(doc().addh(u"b2"_s, QString(), 0, at).id, 0);
+    proj().exec(u"INSERT INTO B2 (项目编号, sort, subsort, OPTION, base) VALUES ('010101', 1, 1, 2, 7)"_s);
+    at.row = 1;
+    at.id = proj().lastInsertId();
+    const budget::AddResult b2 = doc().addh(u"b2"_s, QString(), 0, at);
+    EXPECT_DOUBLE_EQ(value(u"SELECT OPTION + base + sort FROM B2 WHERE id=?"_s, {b2.id}), 2 + 7 + 2);
+}
