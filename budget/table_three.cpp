@@ -10,6 +10,8 @@
 
 #include <QSqlQuery>
 
+#include <tuple>
+
 namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
@@ -60,14 +62,17 @@ void BudgetDocument::jsb3()
     }
 
     // 小计 over every quota row.
-    QSqlQuery sub = db.query(
-        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s, p);
-    double subSkilled = 0, subUnskilled = 0;
-    if (sub.next()) {
-        subSkilled = r2(sub.value(0).toDouble());
-        subUnskilled = r2(sub.value(1).toDouble());
-    }
-    sub.finish();
+    // The formatted sums of skilled and unskilled days over the rows a condition selects.
+    const auto daySums = [&](const QString &condition) {
+        QSqlQuery q = db.query(u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND "_s
+                                   + condition,
+                               p);
+        std::pair<double, double> sums{0, 0};
+        if (q.next())
+            sums = {r2(q.value(0).toDouble()), r2(q.value(1).toDouble())};
+        return sums;
+    };
+    const auto [subSkilled, subUnskilled] = daySums(u"mainsort=0"_s);
     db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=1"_s,
             {subSkilled, subUnskilled, curprojno});
 
@@ -102,14 +107,7 @@ void BudgetDocument::jsb3()
         dRate1 = disc.value(1).toDouble();
     }
     disc.finish();
-    QSqlQuery tot = db.query(
-        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND subsort=2"_s, p);
-    double sumSkilled = 0, sumUnskilled = 0;
-    if (tot.next()) {
-        sumSkilled = r2(tot.value(0).toDouble());
-        sumUnskilled = r2(tot.value(1).toDouble());
-    }
-    tot.finish();
+    const auto [sumSkilled, sumUnskilled] = daySums(u"subsort=2"_s);
     db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=2"_s,
             {sumSkilled, sumUnskilled, curprojno});
     if (hasDiscount) {
@@ -120,15 +118,7 @@ void BudgetDocument::jsb3()
     }
 
     // 总计: slots 0 and 1.
-    QSqlQuery grand = db.query(
-        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND subsort=3"_s, p);
-    hjz[0] = 0;
-    hjz[1] = 0;
-    if (grand.next()) {
-        hjz[0] = r2(grand.value(0).toDouble());
-        hjz[1] = r2(grand.value(1).toDouble());
-    }
-    grand.finish();
+    std::tie(hjz[0], hjz[1]) = daySums(u"subsort=3"_s);
     db.exec(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=3"_s,
             {hjz[0], hjz[1], curprojno});
 
