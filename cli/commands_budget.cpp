@@ -120,7 +120,9 @@ int show(Context &ctx, const QStringList &arguments)
         return 2;
     // Reading does not change the file: it is opened read-only, without a working copy.
     store::Database library(store::FileKind::Library);
-    library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly);
+    // Without a library the edition reads as the broadcast one, as at start-up.
+    if (Result<void> r = library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly); !r)
+        ctx.err << "library: " << r.error() << Qt::endl;
     const QString edition = app::readEdition(library);
     store::Database db(store::FileKind::Project);
     if (Result<void> r = db.open(args.at(0), store::Database::OpenMode::ReadOnly); !r) {

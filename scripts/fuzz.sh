@@ -29,12 +29,16 @@ for entry in "${targets[@]}"; do
     # New inputs go to the build's corpus; the seeds in the source tree are only read.
     mkdir -p "$build/corpus/$corpus"
     echo "== $target: ${seconds}s"
+    log="$build/$target.log"
     if ! "$build/fuzz/$target" \
             -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
             -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
-            "$build/corpus/$corpus" "$root/fuzz/corpus/$corpus"; then
+            "$build/corpus/$corpus" "$root/fuzz/corpus/$corpus" >"$log" 2>&1; then
+        tail -n 60 "$log" >&2
         echo "== $target FAILED: see $build/artifacts/" >&2
         status=1
+    else
+        grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' "$log" || tail -n 3 "$log"
     fi
 done
 exit "$status"
