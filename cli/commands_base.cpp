@@ -4,6 +4,7 @@
 #include "app/user_settings.h"
 #include "base/money_words.h"
 #include "cli/cli.h"
+#include "library/formula_pictures.h"
 #include "store/data_files.h"
 #include "store/database.h"
 #include "store/process_state.h"
@@ -97,9 +98,23 @@ int buildTemplate(Context &ctx, const QStringList &args)
     return build(ctx, args, store::FileKind::Project);
 }
 
+// The library, then the pictures of its graphic formulas drawn from their shape descriptions.
 int buildLibrary(Context &ctx, const QStringList &args)
 {
-    return build(ctx, args, store::FileKind::Library);
+    if (const int rc = build(ctx, args, store::FileKind::Library); rc != 0)
+        return rc;
+    store::Database db(store::FileKind::Library);
+    if (Result<void> r = db.open(args.at(1)); !r) {
+        ctx.err << r.error() << Qt::endl;
+        return 1;
+    }
+    Result<int> drawn = library::drawFormulaPictures(db, QDir(args.at(0)).filePath(u"gs.tsv"_s));
+    if (!drawn) {
+        ctx.err << drawn.error() << Qt::endl;
+        return 1;
+    }
+    ctx.out << "formula pictures: " << *drawn << Qt::endl;
+    return 0;
 }
 
 int buildSurveyFees(Context &ctx, const QStringList &args)

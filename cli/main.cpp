@@ -3,6 +3,9 @@
 #include "cli/cli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -25,7 +28,16 @@ void printHelp(QTextStream &out, const QList<cli::Command> &commands)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Drawing (the library's formula pictures) needs fonts, so those commands get a GUI
+    // application on the offscreen platform; everything else runs without one.
+    bool draws = false;
+    for (int i = 1; i < argc; ++i)
+        draws = draws || qstrcmp(argv[i], "build-library") == 0;
+    if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application(draws ? new QGuiApplication(argc, argv)
+                                                        : new QCoreApplication(argc, argv));
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(u"telvanta"_s);
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -192,7 +192,7 @@ QList<Table> libraryTables()
           text(u"syid"_s)}},
         {u"gs"_s,
          {counter(), text(u"类别"_s), text(u"名称"_s), text(u"gsmc"_s), text(u"jsgs"_s),
-          text(u"bt1"_s), {u"pic"_s, ColumnType::Text, {}, 0}}},
+          text(u"bt1"_s), {u"pic"_s, ColumnType::Blob, {}, 0}}},
     };
     return list;
 }
@@ -315,6 +315,9 @@ QString createStatement(const Table &table)
             break;
         case ColumnType::DateTime:
             def += u"DATETIME"_s;
+            break;
+        case ColumnType::Blob:
+            def += u"BLOB"_s;
             break;
         }
         if (c.type == ColumnType::Bool)

@@ -18,7 +18,7 @@ enum class FileKind {
     SurveyFee,        // dl.sjk
 };
 
-enum class ColumnType { Text, Integer, Real, Bool, Counter, DateTime };
+enum class ColumnType { Text, Integer, Real, Bool, Counter, DateTime, Blob };
 
 struct Column
 {

@@ -1,0 +1,152 @@
+#include "app/startup.h"
+#include "store/data_files.h"
+#include "store/database.h"
+#include "tests/support/fixtures.h"
+
+#include <QImage>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+class ShippedLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.open(test::shareDir() + u"/定额文件/db.qvde"_s, store::Database::OpenMode::ReadOnly).ok());
+    }
+    int count(const QString &sql) { return db.scalar(sql, {}, 0).toInt(); }
+    QStringList column(const QString &sql)
+    {
+        QStringList list;
+        QSqlQuery q = db.query(sql);
+        while (q.next())
+            list << q.value(0).toString();
+        return list;
+    }
+    store::Database db{store::FileKind::Library};
+};
+
+TEST_F(ShippedLibrary, IsTheCurrentTelecomEditionWithEnoughItems)
+{
+    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_GE(count(u"SELECT count(*) FROM dek"_s), 300);
+    EXPECT_GE(count(u"SELECT count(*) FROM clk"_s), 300);
+    EXPECT_GT(count(u"SELECT count(*) FROM dezck"_s), 0);
+    EXPECT_GT(count(u"SELECT count(*) FROM dejxk"_s), 0);
+    EXPECT_GT(count(u"SELECT count(*) FROM dehs"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE 标志<>1"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM clk_yh"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM list_gs"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM list_bz"_s), 0);
+    EXPECT_GE(count(u"SELECT count(*) FROM yssc"_s), 10);
+    const QString units = app::readUnitList(db);
+    for (const QString &u : {u"米"_s, u"百米"_s, u"千米"_s, u"个"_s, u"处"_s, u"条"_s, u"台"_s, u"套"_s,
+                             u"芯"_s, u"中继段"_s, u"座"_s, u"吨"_s, u"立方米"_s, u"平方米"_s})
+        EXPECT_TRUE(units.contains(u + u'|')) << u.toStdString();
+    // Every volume is there.
+    for (const QString &prefix : {u"TSD"_s, u"TSY"_s, u"TSW"_s, u"TXL"_s, u"TGD"_s})
+        EXPECT_GT(count(u"SELECT count(*) FROM dek WHERE 编号 LIKE '"_s + prefix + u"%'"_s), 0);
+}
+
+// The rows the fee schedule generation addresses by number, and a well-formed outline.
+TEST_F(ShippedLibrary, FeeRateTableHasEveryFixedRow)
+{
+    QList<int> ids{67, 68, 92, 250, 403, 406, 409, 425, 427, 428, 429, 571, 632, 649, 650, 651,
+                   664, 666, 667, 700, 1060};
+    for (int i = 110; i <= 115; ++i)
+        ids << i;
+    for (int i : {130, 131, 132, 260, 261, 262, 1015, 1016, 1017})
+        ids << i;
+    for (int id : ids)
+        EXPECT_EQ(count(u"SELECT count(*) FROM feilv WHERE id=%1"_s.arg(id)), 1) << id;
+    // Band tables hang below their parents.
+    for (int parent : {110, 111, 112, 113, 114, 115, 403, 409, 427, 429, 651})
+        EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE parent=%1"_s.arg(parent)), 0) << parent;
+    EXPECT_EQ(count(u"SELECT count(*) FROM feilv f WHERE parent<>0 AND NOT EXISTS "
+                    "(SELECT 1 FROM feilv p WHERE p.id=f.parent)"_s),
+              0);
+    EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE syid LIKE '010101%'"_s), 20);
+    EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE syid LIKE '0102%'"_s), 5);
+    EXPECT_EQ(count(u"SELECT count(*) FROM feilv WHERE length(syid) % 2 = 1"_s), 0);
+}
+
+TEST_F(ShippedLibrary, TreesAndReferencesAreWellFormed)
+{
+    // Every chapter key lists quotas, and every quota belongs to a chapter.
+    EXPECT_EQ(count(u"SELECT count(*) FROM desyb d WHERE 起始定额编号<>'' AND NOT EXISTS "
+                    "(SELECT 1 FROM dek WHERE dek.索引=d.起始定额编号)"_s),
+              0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE NOT EXISTS "
+                    "(SELECT 1 FROM desyb WHERE desyb.起始定额编号=dek.索引)"_s),
+              0);
+    EXPECT_EQ(column(u"SELECT id FROM desyb ORDER BY id"_s).size(), count(u"SELECT max(id) FROM desyb"_s));
+    EXPECT_EQ(count(u"SELECT count(*) FROM desyb WHERE parent<1 OR parent>5"_s), 0);
+    // Materials and machines named by quotas exist.
+    EXPECT_EQ(count(u"SELECT count(*) FROM dezck WHERE 材料编号 NOT IN (SELECT 材料编号 FROM clk)"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dejxk WHERE 机械编号 NOT IN (SELECT 机械编号 FROM jxk)"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dezck WHERE 定额编号 NOT IN (SELECT 编号 FROM dek)"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM jxk WHERE 备注 NOT IN ('机械费', '仪表费')"_s), 0);
+    // The class tree: two characters a level, each class below an existing parent; materials
+    // sit in existing classes.
+    const QStringList syids = column(u"SELECT syid FROM cjsyb"_s);
+    const QSet<QString> known(syids.cbegin(), syids.cend());
+    for (const QString &s : syids) {
+        EXPECT_EQ(s.size() % 2, 0) << s.toStdString();
+        if (s.size() > 2) {
+            EXPECT_TRUE(known.contains(s.left(s.size() - 2))) << s.toStdString();
+        }
+    }
+    EXPECT_TRUE(known.contains(u"05"_s));
+    EXPECT_EQ(count(u"SELECT count(*) FROM clk WHERE 序号 NOT IN (SELECT syid FROM cjsyb)"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM clk WHERE CAST(type AS INTEGER) NOT IN (2,4,6,8,10,12,14)"_s), 0);
+}
+
+TEST_F(ShippedLibrary, GraphicFormulasHaveTablesAndPictures)
+{
+    EXPECT_GE(count(u"SELECT count(*) FROM gs"_s), 10);
+    QSqlQuery q = db.query(u"SELECT gsmc, jsgs, bt1, pic FROM gs"_s);
+    while (q.next()) {
+        EXPECT_FALSE(q.value(1).toString().isEmpty()) << q.value(0).toString().toStdString();
+        EXPECT_EQ(q.value(2).toString().split(u'\r').size(), 3) << q.value(0).toString().toStdString();
+        const QImage picture = QImage::fromData(q.value(3).toByteArray(), "PNG");
+        EXPECT_FALSE(picture.isNull()) << q.value(0).toString().toStdString();
+    }
+}
+
+TEST(SurveyFeeData, HasTheTablesOfBothServiceTypes)
+{
+    store::Database db(store::FileKind::SurveyFee);
+    ASSERT_TRUE(db.open(test::shareDir() + u"/dl.sjk"_s, store::Database::OpenMode::ReadOnly).ok());
+    for (const QString &t : {u"收费基价"_s, u"复杂程度"_s, u"准备费比例"_s, u"附加调整系数表"_s}) {
+        for (int type : {1, 2})
+            EXPECT_GT(db.scalar(u"SELECT count(*) FROM "_s + db.table(t) + u" WHERE 电力类型=?"_s, {type}, 0).toInt(), 0)
+                << t.toStdString() << type;
+    }
+    EXPECT_GT(db.scalar(u"SELECT count(*) FROM 设计费基价"_s).toInt(), 5);
+}
+
+// Small libraries of the earlier telecom edition and of the broadcast edition, built from text
+// the way the shipped one is.
+TEST(FixtureLibraries, BuildFromTextWithTheirEditions)
+{
+    QTemporaryDir dir;
+    const std::tuple<QString, QString, QString> cases[] = {
+        {u"library_edition1"_s, u"1"_s, u"米|个|"_s},
+        {u"library_edition2"_s, u"2"_s, u"杆|千米|"_s},
+    };
+    for (const auto &[name, edition, units] : cases) {
+        const QString path = dir.filePath(name + u".qvde"_s);
+        const QString source = QStringLiteral(TELVANTA_SOURCE_DIR) + u"/tests/fixtures/"_s + name;
+        Result<int> rows = store::buildFromText(store::FileKind::Library, source, path);
+        ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
+        store::Database db(store::FileKind::Library);
+        ASSERT_TRUE(db.open(path).ok());
+        EXPECT_EQ(app::readEdition(db), edition);
+        EXPECT_EQ(app::readUnitList(db), units);
+        EXPECT_EQ(db.scalar(u"SELECT count(*) FROM dek"_s).toInt(), 1);
+    }
+}
