@@ -1,6 +1,7 @@
 // telvanta: the desktop program.
 
 #include "app/ui/dialog_prompt.h"
+#include "app/project_file.h"
 #include "app/ui/main_window.h"
 #include "app/user_settings.h"
 #include "store/process_state.h"
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     window.load();
     app::UserSettings settings = app::loadSettings(state);
     window.show();
+    // Started without a file: offer the working copies a crash left behind.
+    if (parser.positionalArguments().isEmpty())
+        app::recoverWorkingCopies(folder, prompt);
     const int rc = QApplication::exec();
     app::saveSettings(state, settings, settings.folders.value(0, folder.projectsFolder()));
     state.sysconn.close();

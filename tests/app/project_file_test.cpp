@@ -337,20 +337,21 @@ TEST_F(Lifecycle, KilledSaveLeavesAValidFile)
     const QString helper = QCoreApplication::applicationDirPath() + u"/save_loop"_s;
     ASSERT_TRUE(QFile::exists(helper));
     auto *rng = QRandomGenerator::global();
-    int killedDuringWork = 0;
     for (int attempt = 0; attempt < 6; ++attempt) {
         QProcess p;
         p.start(helper, {folder().root(), path});
         ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(150 + rng->bounded(400));
+        // Once a first save is through, kill it at a random moment of the following ones.
+        QByteArray output;
+        while (!output.contains("saved") && p.waitForReadyRead(20000))
+            output += p.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("saved")) << "attempt " << attempt;
+        QThread::msleep(rng->bounded(300));
         p.kill();
         p.waitForFinished();
-        if (p.readAllStandardOutput().contains("saved"))
-            ++killedDuringWork;
         ASSERT_TRUE(store::isValidDatabaseFile(path)) << "attempt " << attempt;
         // The interrupted program's working copy is left for recovery; clear it for the next run.
         app::cleanupWorkingCopies(folder());
     }
-    EXPECT_GT(killedDuringWork, 0);
     EXPECT_GT(scalarOf(path, u"SELECT count(*) FROM b3j"_s).toInt(), 0);
 }
