@@ -87,6 +87,11 @@ bool addcolumns(budget::BudgetDocument &doc)
     return true;
 }
 
+void relinkquotas(budget::BudgetDocument &doc)
+{
+    doc.allrcj(1);
+}
+
 QString upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &version,
                       const UpgradeHooks &hooks)
 {
@@ -102,8 +107,7 @@ QString upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &v
         moveinstruments(doc);
     if (version == u"2.5"_s || version == u"3"_s) {
         addcolumns(doc);
-        if (hooks.relinkquotas)
-            hooks.relinkquotas(doc);
+        relinkquotas(doc);
     }
     if (hooks.parentLinks)
         hooks.parentLinks(doc);

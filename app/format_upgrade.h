@@ -10,11 +10,10 @@ class BudgetDocument;
 
 namespace telvanta::app {
 
-// The steps of the upgrade that other parts of the engine provide: regenerating the quota
-// contents of every linked table-three row, and rebuilding the parent links of tables two and five.
+// The step of the upgrade that table two's computation provides: rebuilding the parent links of
+// tables two and five.
 struct UpgradeHooks
 {
-    std::function<void(budget::BudgetDocument &)> relinkquotas;
     std::function<void(budget::BudgetDocument &)> parentLinks;
 };
 
@@ -29,5 +28,8 @@ QString upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &v
 bool createhlb(budget::BudgetDocument &doc);
 void moveinstruments(budget::BudgetDocument &doc);
 bool addcolumns(budget::BudgetDocument &doc);
+// Derives the materials and machines of every linked table-three row again (all single
+// projects, by 项目编号 then id), with both factors 1.
+void relinkquotas(budget::BudgetDocument &doc);
 
 } // namespace telvanta::app

@@ -116,8 +116,9 @@ public:
     // newbh: renumbers the sort keys of a table before a row is inserted after grid row `row`
     // (lb 1 for the table-four material table, 0 otherwise).
     void newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds = {});
-    // allrcj: derives the detail rows of every linked table-three row of the file, in mode 0.
-    void allrcj();
+    // allrcj: derives the detail rows of every linked table-three row of the file (all single
+    // projects, by 项目编号 then id) with factors 1; mode as addrcj's, 0 unless said.
+    void allrcj(int mode = 0);
     // The ids of a table's rows of the current single project in the order of its view.
     QList<qint64> displayOrder(const QString &table);
 

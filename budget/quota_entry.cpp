@@ -143,7 +143,7 @@ void BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const Q
     tx.commit();
 }
 
-void BudgetDocument::allrcj()
+void BudgetDocument::allrcj(int mode)
 {
     QSqlQuery q = projconn().query(
         u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
@@ -152,7 +152,7 @@ void BudgetDocument::allrcj()
         rows.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()});
     q.finish();
     for (const auto &[project, id, code] : rows)
-        addrcj(0, project, id, code, 1.0, 1.0);
+        addrcj(mode, project, id, code, 1.0, 1.0);
 }
 
 namespace {

@@ -317,6 +317,13 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
     EXPECT_TRUE(doc->projconn().hasTable(u"hlb"));
     EXPECT_FALSE(doc->projconn().hasColumn(u"hlb", u"系数"));
     EXPECT_TRUE(doc->hasversion);
+    // An instrument that old files kept among the machines.
+    ASSERT_TRUE(state->libconn.open(folder().libraryPath()).ok());
+    const QString instrument
+        = state->libconn.scalar(u"SELECT 机械名称 FROM jxk WHERE 备注='仪表费' ORDER BY id LIMIT 1"_s).toString();
+    doc->projconn().exec(u"INSERT INTO b3y (项目编号, 机械名称, subsort, 结算合价) VALUES ('010101', ?, 1, 12.5), "
+                         "('010101', '某机械', 1, 3)"_s,
+                         {instrument});
     ASSERT_TRUE(file->save());
     file->close();
 
@@ -327,6 +334,44 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
     EXPECT_TRUE(doc->projconn().hasColumn(u"hlb", u"系数"));
     EXPECT_EQ(doc->projconn().scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
     EXPECT_EQ(parentLinks, 1);
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3b WHERE 机械名称=? AND 结算合价=12.5"_s, {instrument}).toInt(), 1);
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3y"_s).toInt(), 2);
+}
+
+// A file of version "3" is brought to "5": the new columns, and its linked quota rows get their
+// materials and machines from the library again.
+TEST_F(Lifecycle, VersionThreeGetsColumnsAndRelinkedQuotas)
+{
+    ASSERT_TRUE(state->libconn.open(folder().libraryPath()).ok());
+    const QString quota = state->libconn
+                              .scalar(u"SELECT 定额编号 FROM dezck ORDER BY id LIMIT 1"_s)
+                              .toString();
+    ASSERT_FALSE(quota.isEmpty());
+    const int materials = state->libconn.scalar(u"SELECT count(*) FROM dezck WHERE 定额编号=?"_s, {quota}).toInt();
+    const int machines = state->libconn.scalar(u"SELECT count(*) FROM dejxk WHERE 定额编号=?"_s, {quota}).toInt();
+
+    const QString path = makeProject(u"三版"_s);
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(path).ok());
+        db.exec(u"UPDATE xtxx SET nr='3' WHERE mc='版本'"_s);
+        db.exec(u"ALTER TABLE hlb DROP COLUMN 系数"_s);
+        db.exec(u"ALTER TABLE b3y DROP COLUMN 机械编号"_s);
+        db.exec(u"ALTER TABLE b3b DROP COLUMN 机械编号"_s);
+        db.exec(u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 数量) VALUES ('010101', ?, ?, 1)"_s, {quota, quota});
+        db.exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号) VALUES (?, '010101', 'OLD')"_s, {db.lastInsertId()});
+        ASSERT_FALSE(db.hasColumn(u"hlb", u"系数"));
+    }
+    ASSERT_TRUE(file->opengcfile(path));
+    store::Database &db = doc->projconn();
+    EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
+    EXPECT_TRUE(db.hasColumn(u"hlb", u"系数"));
+    EXPECT_TRUE(db.hasColumn(u"b3y", u"机械编号"));
+    EXPECT_TRUE(db.hasColumn(u"b3b", u"机械编号"));
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 材料编号='OLD'"_s).toInt(), 0);
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 输出=0"_s).toInt(), materials);
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 输出=1"_s).toInt(), machines);
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 系数<>1"_s).toInt(), 0);
 }
 
 // A save killed at any moment leaves the user's file either as it was or as the new version,
