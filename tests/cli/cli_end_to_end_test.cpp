@@ -1,0 +1,148 @@
+// The command line end to end on the shipped library: a project file made, quota items entered,
+// chapters sorted, tables read back. Each changing command works through a working copy and
+// leaves none behind.
+
+#include "store/database.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace telvanta;
+
+namespace {
+
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class CommandLine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        home = dir.filePath(u"home"_s);
+        project = dir.filePath(u"光缆工程.qvgc"_s);
+    }
+
+    CliRun cli(const QStringList &args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(QStringLiteral(TELVANTA_CLI), QStringList{u"--home"_s, home} + args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    QJsonArray rows(const QString &table)
+    {
+        const CliRun r = cli({u"show"_s, project, u"--project"_s, u"010101"_s, table, u"--format"_s, u"json"_s});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out.toUtf8()).object().value(u"rows"_s).toArray();
+    }
+
+    QStringList workingCopies() const
+    {
+        return QDir(home).entryList({u"~$*"_s}, QDir::Files | QDir::Hidden);
+    }
+
+    QTemporaryDir dir;
+    QString home;
+    QString project;
+};
+
+TEST_F(CommandLine, MakesAProjectAndEntersQuotaItems)
+{
+    CliRun r = cli({u"new"_s, project, u"--name"_s, u"某市光缆线路工程"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    ASSERT_TRUE(QFile::exists(project));
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(project).ok());
+        EXPECT_EQ(db.scalar(u"SELECT 项目名称 FROM gcxx WHERE 索引='01'"_s).toString(), u"某市光缆线路工程"_s);
+        // The single project comes from the settings dialog in the program; here it is written in.
+        db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s);
+    }
+
+    r = cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL3-001"_s, u"12"_s,
+             u"--adjust"_s, u"高原地区(海拔2000m以上)"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL1-001"_s, u"5.5"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(workingCopies().isEmpty());
+
+    // Wrong input changes nothing.
+    const QByteArray before = [&] {
+        QFile f(project);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"NOPE-1"_s, u"1"_s}).code, 1);
+    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL3-001"_s, u"1"_s,
+                   u"--adjust"_s, u"没有这种换算"_s})
+                  .code,
+              1);
+    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"999999"_s, u"TXL3-001"_s, u"1"_s}).code, 1);
+    EXPECT_EQ(cli({u"add-quota"_s, project}).code, 2);
+    QFile after(project);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_TRUE(workingCopies().isEmpty());
+
+    QJsonArray b3j = rows(u"b3j"_s);
+    ASSERT_EQ(b3j.size(), 2);
+    const QJsonObject pole = b3j.at(0).toObject();
+    EXPECT_EQ(pole.value(u"定额编号"_s).toString(), u"TXL3-001"_s);
+    EXPECT_TRUE(pole.value(u"项目名称"_s).toString().endsWith(u"{高原地区(海拔2000m以上)[工日*1.13;机械*1.29;]}"_s));
+    EXPECT_EQ(pole.value(u"结算技工"_s).toString(), u"7.458"_s);
+    EXPECT_EQ(pole.value(u"结算普工"_s).toString(), u"8.136"_s);
+    EXPECT_EQ(pole.value(u"系数1"_s).toString(), u"1.13"_s);
+    EXPECT_EQ(b3j.at(1).toObject().value(u"序号"_s).toString(), u"2"_s);
+    EXPECT_EQ(b3j.at(1).toObject().value(u"结算技工"_s).toString(), u"3.85"_s);
+
+    // Chapter sorting puts the survey first, under its volume and chapter headings.
+    r = cli({u"sort-chapters"_s, project, u"--project"_s, u"010101"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    b3j = rows(u"b3j"_s);
+    QStringList order;
+    for (const QJsonValue &row : b3j) {
+        const QJsonObject o = row.toObject();
+        order << (o.value(u"定额编号"_s).toString().isEmpty() ? u"#"_s + o.value(u"定额编号1"_s).toString()
+                                                                 : o.value(u"定额编号"_s).toString());
+    }
+    EXPECT_EQ(order, (QStringList{u"#TXL"_s, u"#TXL1"_s, u"TXL1-001"_s, u"#TXL3"_s, u"TXL3-001"_s}));
+
+    // Other formats and tables read the same file.
+    r = cli({u"show"_s, project, u"--project"_s, u"010101"_s, u"b3j"_s, u"--format"_s, u"csv"_s});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.startsWith(u"序号,定额编号,项目名称,单位,数量,单位技工,单位普工,结算技工,结算普工,系数1,系数2,备注,定额编号1,id\n"_s));
+    EXPECT_TRUE(rows(u"b3y"_s).isEmpty());
+    r = cli({u"info"_s, project});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(u"010101  直埋光缆"_s)) << r.out.toStdString();
+    EXPECT_EQ(cli({u"show"_s, dir.filePath(u"没有.qvgc"_s), u"--project"_s, u"010101"_s, u"b3j"_s}).code, 1);
+}
+
+TEST_F(CommandLine, ShellRoutinesAndProgramFolder)
+{
+    CliRun r = cli({u"dxje"_s, u"123456789"_s});
+    EXPECT_EQ(r.out.trimmed(), u"壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元"_s);
+    r = cli({u"init-home"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"library edition: \"\""_s)) << r.out.toStdString();
+    EXPECT_TRUE(QFile::exists(home + u"/定额文件/db.qvde"_s));
+    EXPECT_EQ(cli({u"no-such-command"_s}).code, 2);
+    EXPECT_EQ(cli({u"--help"_s}).code, 0);
+}
