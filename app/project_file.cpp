@@ -203,11 +203,9 @@ bool ProjectFile::loadfile(const QString &workingPath)
     m_doc.b5stale = false;
     refreshStatus();
     readVariables();
-    m_doc.hjz[13] = db.scalar(u"SELECT 合计 FROM B5J WHERE 项目编号=? AND 费用名称='总计'"_s,
-                              {m_doc.curprojno}, 0.0)
-                        .toDouble();
     commandsEnabled
         = db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=?"_s, {m_doc.curprojno}, 0).toInt() > 0;
+    // The totals vector, slot 13 (table five's 总计) among them.
     m_doc.loadhj();
     return true;
 }

@@ -30,13 +30,8 @@ QList<qint64> BudgetDocument::displayOrder(const QString &table)
 {
     QList<qint64> ids;
     const TableView view = viewFor(table, m_state.libedition);
-    QStringList order;
-    for (const QString &o : view.order)
-        order << store::quoted(o);
-    if (!view.order.contains(u"id"_s))
-        order << u"id"_s;
     QSqlQuery q = projconn().query(u"SELECT id FROM "_s + store::quoted(view.table)
-                                       + u" WHERE 项目编号=? ORDER BY "_s + order.join(u','),
+                                       + u" WHERE 项目编号=? ORDER BY "_s + viewOrder(view),
                                    {curprojno});
     while (q.next())
         ids << q.value(0).toLongLong();

@@ -129,14 +129,18 @@ QString viewStatement(const TableView &view)
         select << (c.caption == c.column ? store::quoted(c.column)
                                          : store::quoted(c.column) + u" AS "_s + store::quoted(c.caption));
     }
+    return u"SELECT "_s + select.join(u", "_s) + u" FROM "_s + store::quoted(view.table)
+           + u" WHERE 项目编号=? ORDER BY "_s + viewOrder(view);
+}
+
+QString viewOrder(const TableView &view)
+{
     QStringList order;
     for (const QString &o : view.order)
         order << store::quoted(o);
-    // Rows with equal keys keep the order they were added in.
     if (!view.order.contains(u"id"_s))
         order << u"id"_s;
-    return u"SELECT "_s + select.join(u", "_s) + u" FROM "_s + store::quoted(view.table)
-           + u" WHERE 项目编号=? ORDER BY "_s + order.join(u", "_s);
+    return order.join(u", "_s);
 }
 
 } // namespace telvanta::budget

@@ -30,5 +30,7 @@ QList<TableView> tableViews(const QString &edition);
 TableView viewFor(const QString &keyOrTable, const QString &edition);
 // The view's statement; its one parameter is the single project's 项目编号.
 QString viewStatement(const TableView &view);
+// The view's ORDER BY list; rows with equal keys keep the order they were added in.
+QString viewOrder(const TableView &view);
 
 } // namespace telvanta::budget
