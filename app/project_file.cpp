@@ -210,24 +210,13 @@ bool ProjectFile::loadfile(const QString &workingPath)
     return true;
 }
 
-QString ProjectFile::variable(const QString &group, int number, bool *found)
-{
-    QSqlQuery q = m_doc.projconn().query(
-        u"SELECT 值 FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
-        {m_doc.curprojno, group, number});
-    const bool has = q.next();
-    if (found)
-        *found = has;
-    return has ? q.value(0).toString() : QString();
-}
-
 void ProjectFile::refreshStatus()
 {
     status.text2 = u"工程名称:"_s + m_doc.gcname;
     const auto take = [this](QString &panel, const QString &group, int number,
                              const QString &suffix = QString()) {
         bool found = false;
-        const QString value = variable(group, number, &found);
+        const QString value = m_doc.variable(group, number, &found);
         if (found)
             panel = value + suffix;
     };
@@ -247,12 +236,12 @@ void ProjectFile::refreshStatus()
 void ProjectFile::readVariables()
 {
     bool found = false;
-    const QString rate = variable(u"T"_s, 21, &found);
+    const QString rate = m_doc.variable(u"T"_s, 21, &found);
     m_doc.exrate = found ? rate.toDouble() : 0.0;
 
     const auto isOne = [this](int number) -> std::optional<bool> {
         bool has = false;
-        const QString v = variable(u"K"_s, number, &has);
+        const QString v = m_doc.variable(u"K"_s, number, &has);
         if (!has)
             return false;
         bool numeric = false;

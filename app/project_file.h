@@ -76,7 +76,6 @@ private:
     bool copyBack(const QString &workingCopy, const QString &target);
     void refreshStatus();
     void readVariables();
-    QString variable(const QString &group, int number, bool *found = nullptr);
 
     budget::BudgetDocument &m_doc;
     RecentFiles *m_recent;

@@ -51,6 +51,9 @@ public:
     store::Database &projconn();
     // The library connection (libconn) of the process.
     store::Database &libconn();
+    // The value of a project variable of the single project shown (xtbl: group letter and
+    // number, such as C 5 or T 4); "" without a row, and *found tells which.
+    QString variable(const QString &group, int number, bool *found = nullptr);
 
     QString gcpath;          // full path of the open project file as the user chose it
     QString workpath;        // path the project connection is open on

@@ -128,13 +128,7 @@ QString computableText(double value)
 // The text of project variable group/index of the single project shown; empty when missing.
 QString projectVariable(BudgetDocument &doc, const QString &group, int index)
 {
-    store::Database &db = doc.projconn();
-    if (!db.isOpen())
-        return {};
-    return db
-        .scalar(u"SELECT 值 FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
-                {doc.curprojno, group, index})
-        .toString();
+    return doc.variable(group, index);
 }
 
 // A column of the first row of `table` whose `keyColumn` is `key`, in the single project shown;

@@ -150,21 +150,11 @@ void BudgetDocument::allrcj(int mode)
         addrcj(mode, project, id, code, 1.0, 1.0);
 }
 
-namespace {
-
-// The sort value the grid row of an insertion point stands for.
-int rowOr(const GridPoint &at)
-{
-    return at.row;
-}
-
-} // namespace
-
 AddResult BudgetDocument::addh(const QString &table, const QString &deh, int lb, const GridPoint &at)
 {
     store::Database &db = projconn();
     const QString t = table.toLower();
-    const int row = rowOr(at);
+    const int row = at.row;
 
     if (t == u"b3j"_s) {
         newbh(u"b3j"_s, 0, row);

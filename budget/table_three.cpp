@@ -152,10 +152,6 @@ void BudgetDocument::rejxb()
             "hlb.数量*hlb.系数 FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
             "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别=? ORDER BY b3j.sort, hlb.id"_s,
             {curprojno, kind});
-        struct Line
-        {
-            QVariantList values;
-        };
         QList<QVariantList> lines;
         while (q.next()) {
             const double quantity = q.value(2).toDouble();
