@@ -84,13 +84,15 @@ QString newProjectFile(const store::ProgramFolder &program, Prompt &prompt, cons
         return {};
     }
     const bool fullPath = templateText.contains(u'/') || templateText.contains(u'\\');
-    const QString source = fullPath ? templateText
+    QString source = fullPath ? templateText
                                     : program.path(u"模板文件/"_s + templateText + u".qvgc"_s);
-    if (!fullPath && (!isPlainName(templateText) || !QFileInfo::exists(source))) {
+    if (fullPath ? !QFileInfo(source).isAbsolute() : !isPlainName(templateText))
+        source.clear();
+    if (!QFileInfo(source).isFile()) {
         prompt.inform(u"新建的工程,没有相关模板文件！"_s);
         return {};
     }
-    if (!QFileInfo(source).isFile() || !shellcopy(source, target)) {
+    if (!shellcopy(source, target)) {
         prompt.warn(u"对不起！不能新建当前工程文件！"_s);
         return {};
     }

@@ -56,7 +56,7 @@ std::optional<qint64> insertRow(store::Database &db, const QString &table,
         params << value;
     }
     return db.insert(u"INSERT INTO "_s + db.table(table) + u" ("_s + columns.join(u", "_s)
-                         + u") VALUES ("_s + marks.join(u", "_s) + u") RETURNING id"_s,
+                         + u") VALUES ("_s + marks.join(u", "_s) + u")"_s,
                      params);
 }
 

@@ -4,6 +4,8 @@
 #include "budget/budget_document.h"
 #include "budget/table_two.h"
 #include "settings/new_single_project.h"
+#include "settings/project_settings.h"
+#include "settings/project_variables.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/schema.h"
@@ -229,7 +231,7 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
                 ids << q.value(0).toLongLong();
             q.finish();
             const QString statement =
-                copyStatement(db, table, {u"项目编号"_s}, u"id=?"_s) + u" RETURNING id"_s;
+                copyStatement(db, table, {u"项目编号"_s}, u"id=?"_s);
             for (qint64 id : ids) {
                 const std::optional<qint64> made = db.insert(statement, {to, id});
                 if (made) // a failed insert makes the enclosing unit refuse to commit
@@ -286,6 +288,21 @@ bool renumberSingleProjects(budget::BudgetDocument &doc)
     for (const auto &[number, index] : rows)
         db.run(u"UPDATE gcxx SET 索引=? WHERE 项目编号=?"_s, {QString(index.left(4) + twoDigits(++k)), number});
     return tx.commit();
+}
+
+settings::Confirmation newSingleProject(budget::BudgetDocument &doc, const QString &number,
+                                        const QString &name, const QString &selectedNode,
+                                        const settings::ConfirmHooks &hooks)
+{
+    settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
+    settings::openSettings(doc, model);
+    model.caption = settings::Caption::NewProject;
+    model.values().T[0].clear();
+    model.values().T[2].clear();
+    model.values().T[1] = doc.curprojname;
+    model.setText(0, number);
+    model.setText(2, name);
+    return settings::confirmSettings(doc, model, selectedNode, hooks);
 }
 
 } // namespace telvanta::navigation

@@ -1,7 +1,10 @@
 // telvanta: the desktop program.
 
+#include "app/branding.h"
 #include "app/ui/dialog_prompt.h"
 #include "app/project_file.h"
+#include "app/ui/forgy.h"
+#include "app/ui/start_sequence.h"
 #include "app/ui/main_window.h"
 #include "app/ui/screenshots.h"
 #include "app/user_settings.h"
@@ -42,20 +45,29 @@ int main(int argc, char *argv[])
         qWarning("%s", qPrintable(r.error()));
 
     store::ProcessState state(folder);
+    // The splash comes first and applies the branding file.
+    const app::Branding branding = app::readBranding(folder);
+    if (!branding.title.isEmpty())
+        state.apptitle = branding.title;
+    const QString file = parser.positionalArguments().value(0);
+    const bool screenshots = parser.isSet(screenshotOption);
+    app::Forgy splash;
+    splash.applyBranding(branding);
     app::DialogPrompt prompt;
     app::MDIForm1 window(state, prompt);
+    app::StartSequence start(window, splash, {3000, file, std::nullopt});
+    if (!screenshots)
+        start.start();
+    window.startedWithFile = !file.isEmpty();
     window.load();
     app::UserSettings settings = app::loadSettings(state);
     window.setSettings(&settings);
-    window.show();
+    app::applyBranding(window, branding);
     app::removeSaveLeftovers(folder);
-    const QStringList files = parser.positionalArguments();
-    // Started without a file: offer the working copies a crash left behind.
-    if (files.isEmpty())
-        app::recoverWorkingCopies(folder, prompt);
-    else
-        window.opengcfile(QFileInfo(QString(files.first()).remove(u'"')).absoluteFilePath());
-    if (parser.isSet(screenshotOption)) {
+    if (screenshots) {
+        window.show();
+        if (!file.isEmpty())
+            window.opengcfile(QFileInfo(QString(file).remove(u'"')).absoluteFilePath());
         for (const QString &path : app::writeScreenshots(window, parser.value(screenshotOption)))
             qInfo("%s", qPrintable(path));
         window.close();

@@ -11,6 +11,7 @@
 #include "budget/ui/frmhs.h"
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
+#include "navigation/ui/frmtree.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -179,6 +180,7 @@ void MDIForm1::load()
             menu->popup(at);
     });
     m_sub->hide();
+    createProjectTree();
     for (const QString &name : {u"miHbz"_s, u"miHdoc"_s, u"miHdoc1"_s}) {
         // Offered when the document is there.
         if (QAction *a = m_actions.value(name))
@@ -269,6 +271,8 @@ void MDIForm1::applyView(const ViewState &view)
             m_texts.value(name)->setText(*text);
     }
     m_sub->showMaximized();
+    if (!view.reloaded)
+        m_frmtree->showTree(view.tree);
     m_frmys->showFile(view.hiddenButtons, view.hasQuotaRows);
     closecd(0, view.hasQuotaRows);
     m_actions.value(u"miEysc"_s)->setChecked(m_frmys->viewBar()->isVisible());

@@ -28,6 +28,10 @@ class Frmys;
 namespace telvanta::calc {
 class Frmjsq;
 }
+namespace telvanta::navigation {
+class Frmtree;
+class Frmxd;
+} // namespace telvanta::navigation
 
 namespace telvanta::app {
 
@@ -71,6 +75,14 @@ public:
     budget::BudgetDocument &document() { return *m_doc; }
     ProjectFile &projectFile() { return *m_file; }
     calc::Frmjsq *calculator() const { return m_jsq; }
+    // The project tree pane in the budget window's band view2.
+    navigation::Frmtree *projectTree() const { return m_frmtree; }
+    // The quick wizard, loaded at its first use (with the recovery of working copies unless the
+    // program was started with a file).
+    navigation::Frmxd *quickWizard();
+    bool startedWithFile = false;
+    bool hasOpenFile() const;
+    store::ProcessState &state() { return m_state; }
     // The command-bar style 0 … 3 (Office2000, OfficeXP, office2003, VisualStudio2005).
     int commandBarStyle() const { return m_style; }
     // "close" once the program is exiting; the quick wizard reads it.
@@ -98,6 +110,8 @@ private:
     void arrange(Qt::Orientation orientation);
     void toggleViewBar();
     void openDocument(const QString &fileName);
+    void createProjectTree();
+    void registerNavigationCommands();
 
     store::ProcessState &m_state;
     Prompt &m_prompt;
@@ -110,6 +124,9 @@ private:
     budget::Frmys *m_frmys = nullptr;
     budget::Frmhs *m_frmhs = nullptr;
     calc::Frmjsq *m_jsq = nullptr;
+    navigation::Frmtree *m_frmtree = nullptr;
+    navigation::Frmxd *m_frmxd = nullptr;
+    std::unique_ptr<UserSettings> m_ownSettings; // until setSettings gives the user's
     QProgressBar *m_progress = nullptr;
     QHash<QString, QLabel *> m_texts; // text1 … text6
     QHash<QString, QAction *> m_actions;

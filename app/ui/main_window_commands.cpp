@@ -61,6 +61,7 @@ void MDIForm1::registerCommands()
             m_prompt.inform(u"对不起!你没有安装软件VCD教程"_s);
     });
     registerEditCommands();
+    registerNavigationCommands();
 }
 
 void MDIForm1::registerEditCommands()

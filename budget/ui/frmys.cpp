@@ -235,6 +235,18 @@ void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows)
         showLibraryFor(m_doc.curview);
 }
 
+void Frmys::hostBand(QWidget *pane)
+{
+    auto *band = new QWidget(this);
+    band->setObjectName(u"view2"_s);
+    auto *box = new QVBoxLayout(band);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(pane);
+    auto *outer = findChild<QSplitter *>(u"viewSplit"_s);
+    outer->insertWidget(0, band);
+    outer->setSizes({220, 170, 900});
+}
+
 void Frmys::clearFile()
 {
     m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition),

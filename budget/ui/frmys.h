@@ -39,6 +39,8 @@ public:
     void showFile(const QStringList &hiddenButtons, bool hasQuotaRows);
     // The file was closed: the grid is emptied.
     void clearFile();
+    // Hosts a pane (the project tree) in the band "view2" at the window's left.
+    void hostBand(QWidget *pane);
 
     // loadbg: shows a view: its query, column layout and styling (setys).
     void loadbg(const QString &view);

@@ -1,0 +1,93 @@
+// The main window's navigation: the project tree pane, the quick wizard, the reference to other
+// project files and the tips.
+
+#include "app/branding.h"
+#include "app/project_file.h"
+#include "app/recent_files.h"
+#include "app/ui/frmtip.h"
+#include "app/ui/main_window.h"
+#include "app/user_settings.h"
+#include "budget/budget_document.h"
+#include "budget/recalculation.h"
+#include "budget/ui/frmys.h"
+#include "navigation/ui/frmdrgc.h"
+#include "navigation/ui/frmtree.h"
+#include "navigation/ui/frmxd.h"
+#include "store/process_state.h"
+
+#include <QAction>
+#include <QTableView>
+
+namespace telvanta::app {
+
+using namespace Qt::StringLiterals;
+
+void MDIForm1::createProjectTree()
+{
+    m_frmtree = new navigation::Frmtree(*m_doc, m_frmys);
+    navigation::TreeHooks hooks;
+    hooks.runPending = [this] { std::ignore = budget::zjs(*m_doc); };
+    hooks.reloadFile = [this] {
+        if (const std::optional<ViewState> view = m_file->loadfile(QString()))
+            applyView(*view);
+    };
+    hooks.openShared = [this](const QString &path) { return opengcfile(path); };
+    m_frmtree->setHooks(std::move(hooks));
+    // minew1: a new single project. The settings dialog replaces this handler when it is there.
+    m_frmtree->setNewSingleProjectHandler(navigation::defaultNewSingleProjectHandler(*m_doc, this));
+    m_frmys->hostBand(m_frmtree);
+}
+
+bool MDIForm1::hasOpenFile() const
+{
+    return m_file->isOpen();
+}
+
+navigation::Frmxd *MDIForm1::quickWizard()
+{
+    if (!m_frmxd) {
+        if (!m_settings) {
+            m_ownSettings = std::make_unique<UserSettings>();
+            m_settings = m_ownSettings.get();
+        }
+        navigation::WizardContext context{m_state, m_prompt, *m_doc, *m_settings, m_recent.get(),
+                                          [this](const QString &path) { return opengcfile(path); },
+                                          {}};
+        m_frmxd = new navigation::Frmxd(std::move(context), this);
+        m_frmxd->load(!startedWithFile);
+    }
+    return m_frmxd;
+}
+
+void MDIForm1::registerNavigationCommands()
+{
+    m_commands.insert(u"miFnew"_s, [this] { quickWizard()->showPages(navigation::Frmxd::Pages::New); });
+    m_commands.insert(u"miFopen"_s, [this] { quickWizard()->showPages(navigation::Frmxd::Pages::Open); });
+    m_commands.insert(u"miFyygc"_s, [this] {
+        if (!m_file->isOpen())
+            return;
+        navigation::Frmdrgc window(*m_doc, this);
+        window.currentRow = [this] {
+            const QModelIndex at = m_frmys->grid()->currentIndex();
+            return at.isValid() ? at.row() + 1 : 0;
+        };
+        window.copied = [this] {
+            if (m_doc->curview == u"but31"_s)
+                m_frmys->loadbg(m_doc->curview);
+        };
+        window.chooseFile();
+        window.exec();
+    });
+    m_commands.insert(u"miHday"_s, [this] {
+        setShowTipsAtStartup(true);
+        auto *tip = new frmTip(m_state.folder().path(u"TIPOFDAY.TXT"_s), this);
+        tip->setAttribute(Qt::WA_DeleteOnClose);
+        tip->show();
+    });
+    m_commands.insert(u"miEgcc"_s, [this] {
+        QWidget *band = m_frmtree->parentWidget();
+        band->setVisible(!band->isVisible());
+    });
+}
+
+} // namespace telvanta::app

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "navigation/project_tree.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace telvanta::budget {
+class BudgetDocument;
+}
+
+namespace telvanta::navigation {
+
+// Makes a new single project under the tree node named `selectedNode` (minew1): the project
+// settings dialog with the caption "新建工程". True when one was made (it is then the single
+// project shown); the tree and the budget window are refreshed afterwards.
+using NewSingleProjectHandler = std::function<bool(const QString &selectedNode)>;
+
+// What the pane asks of the windows around it; each may be left empty.
+struct TreeHooks
+{
+    // The pending recalculation of the single project shown (zjs).
+    std::function<void()> runPending;
+    // The budget window shows the single project now current (loadfile with an empty argument).
+    std::function<void()> reloadFile;
+    // miline: the chosen file is opened in shared mode.
+    std::function<bool(const QString &path)> openShared;
+    // miedit on a single project: the settings dialog "工程属性" on the page named.
+    std::function<void(const QString &page)> editSettings;
+};
+
+// The default of minew1 until the settings dialog is connected: Frmnewgc asks the 项目编号 and the
+// name, and the settings of the single project shown are confirmed for the new one
+// (navigation::newSingleProject).
+NewSingleProjectHandler defaultNewSingleProjectHandler(budget::BudgetDocument &doc, QWidget *parent);
+
+// Frmtree: the project tree pane in the budget window's band "view2": the tool bar "barMain", the
+// tree of gcxx and the frame "项目属性" with the selected node's name and totals.
+class Frmtree : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Frmtree(budget::BudgetDocument &doc, QWidget *parent = nullptr);
+
+    void setHooks(TreeHooks hooks) { m_hooks = std::move(hooks); }
+    void setNewSingleProjectHandler(NewSingleProjectHandler handler) { m_newSingle = std::move(handler); }
+
+    // Shows a tree loadlist gave (after a file was opened).
+    void showTree(const ProjectTree &tree);
+    // loadlist: reads the tree again and shows it, the node named `name` selected.
+    void loadlist(const QString &name);
+    // Empties the pane (the file was closed).
+    void clear();
+
+    // A click on node `index` (in 索引 order).
+    void clickNode(int index);
+    // A tool of barMain by name, as its click does.
+    void runTool(const QString &name);
+
+    QTreeWidget *tree() const { return m_tree; }
+    QAction *tool(const QString &name) const { return m_tools.value(name); }
+    QGroupBox *frame() const { return m_frame; }
+    QLineEdit *nameBox() const { return m_name; }
+    QLineEdit *costBox() const { return m_cost; }
+    QLineEdit *feeBox() const { return m_fee; }
+    const ProjectTree &nodes() const { return m_nodes; }
+    int selectedNode() const;
+
+    // The 项目编号 of the single project last copied (miecopy); "" when none.
+    QString copysource;
+
+private:
+    void showFigures(int index);
+    void renameSelected();
+    void selectItem(int index);
+    void newGroup();
+    void pasteProject();
+    void editNode();
+    void deleteNode();
+    void renumber();
+    void newSingleProject();
+    void openShared();
+    // Reads the tree again keeping the single project shown, and selects node `name` when given.
+    void refresh(const QString &select = QString());
+    void switchTo(const QString &name);
+
+    budget::BudgetDocument &m_doc;
+    TreeHooks m_hooks;
+    NewSingleProjectHandler m_newSingle;
+    ProjectTree m_nodes;
+    QToolBar *m_bar = nullptr;
+    QTreeWidget *m_tree = nullptr;
+    QList<QTreeWidgetItem *> m_items;
+    QGroupBox *m_frame = nullptr;
+    QLineEdit *m_name = nullptr;
+    QLineEdit *m_cost = nullptr;
+    QLineEdit *m_fee = nullptr;
+    QHash<QString, QAction *> m_tools;
+};
+
+} // namespace telvanta::navigation
