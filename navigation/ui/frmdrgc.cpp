@@ -38,6 +38,7 @@ Frmdrgc::Frmdrgc(budget::BudgetDocument &doc, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    m_grid->verticalHeader()->hide(); // column 0 holds the running numbers
     split->setStretchFactor(1, 1);
     split->setSizes({200, 700});
     connect(m_tree, &QTreeWidget::itemClicked, this,

@@ -12,7 +12,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QStyle>
-#include <QToolBar>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -47,9 +48,12 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
 {
     setObjectName(u"Frmtree"_s);
     setFont(QFont(u"宋体"_s, 9));
-    m_bar = new QToolBar(u"barMain"_s, this);
+    // barMain: the tools in rows of four, so that all of them fit the narrow band.
+    m_bar = new QWidget(this);
     m_bar->setObjectName(u"barMain"_s);
-    m_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *grid = new QGridLayout(m_bar);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(1);
     struct Tool
     {
         QString name, caption, tip;
@@ -65,16 +69,25 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
         {u"midele"_s, u"删除工程"_s, u"删除工程"_s},
         {},
         {u"midprint"_s, u"批量打印"_s, notYet},
-        {u"miline"_s, u"共享"_s, u"局域网协助工作"_s},
+        {u"miline"_s, QString(), u"局域网协助工作"_s},
         {u"miesort"_s, u"排序"_s, u"按项目编号自动排序"_s},
     };
+    int place = 0;
     for (const Tool &t : tools) {
-        if (t.name.isEmpty()) {
-            m_bar->addSeparator();
+        if (t.name.isEmpty())
             continue;
-        }
-        QAction *a = m_bar->addAction(t.caption);
+        auto *a = new QAction(t.caption, this);
         a->setObjectName(t.name);
+        auto *button = new QToolButton(m_bar);
+        button->setDefaultAction(a);
+        button->setAutoRaise(true);
+        // miline has no caption: it shows a network picture.
+        if (t.caption.isEmpty())
+            a->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+        button->setToolButtonStyle(t.caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(button, place / 4, place % 4);
+        ++place;
         a->setToolTip(t.tip);
         connect(a, &QAction::triggered, this, [this, name = t.name] { runTool(name); });
         m_tools.insert(t.name, a);

@@ -10,7 +10,6 @@
 class QAction;
 class QGroupBox;
 class QLineEdit;
-class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -98,7 +97,7 @@ private:
     TreeHooks m_hooks;
     NewSingleProjectHandler m_newSingle;
     ProjectTree m_nodes;
-    QToolBar *m_bar = nullptr;
+    QWidget *m_bar = nullptr;
     QTreeWidget *m_tree = nullptr;
     QList<QTreeWidgetItem *> m_items;
     QGroupBox *m_frame = nullptr;

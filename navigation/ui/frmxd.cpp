@@ -139,7 +139,8 @@ void Frmxd::buildFolderPage()
     m_files->setObjectName(u"ListView1"_s);
     m_files->setHeaderLabels({u"工程名称"_s, u"大小"_s, u"修改时间"_s});
     m_files->setRootIsDecorated(false);
-    m_files->header()->resizeSection(0, 200);
+    m_files->header()->resizeSection(0, 160);
+    m_files->header()->resizeSection(1, 70);
     auto *newButton = new QPushButton(u"新建(&N)"_s, page);
     newButton->setObjectName(u"cmdnew"_s);
     newButton->setToolTip(u"新建文件夹"_s);
@@ -200,7 +201,9 @@ void Frmxd::buildRecentPage()
     m_recent->setObjectName(u"ListView2"_s);
     m_recent->setHeaderLabels({u"工程名称"_s, u"大小"_s, u"修改时间"_s, u"路径"_s});
     m_recent->setRootIsDecorated(false);
-    m_recent->header()->resizeSection(0, 160);
+    m_recent->header()->resizeSection(0, 140);
+    m_recent->header()->resizeSection(1, 60);
+    m_recent->header()->resizeSection(2, 130);
     connect(m_recent, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         m_recent->setToolTip(item->text(3));
         listClicked(2, item->text(0));

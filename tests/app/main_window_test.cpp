@@ -161,10 +161,11 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
         {u"miEzjs"_s, u"F9"_s}};
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(window->action(name)->shortcut().toString(), key) << name.toStdString();
-    for (const QString &name : {u"middek"_s, u"miFnew"_s, u"mifgs"_s, u"popgcl"_s}) {
+    for (const QString &name : {u"middek"_s, u"mifgs"_s, u"popgcl"_s}) {
         EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
         EXPECT_EQ(window->action(name)->toolTip(), u"尚未提供"_s);
     }
+    EXPECT_TRUE(window->action(u"miFnew"_s)->isEnabled()); // the quick wizard
     EXPECT_EQ(window->action(u"miEzjs"_s)->text(), u"造价计算"_s);
     EXPECT_EQ(window->action(u"miEinsert"_s)->iconText(), u"插入子目"_s);
     // The file is open with quota rows: the document commands are on, paste waits for a cut.
