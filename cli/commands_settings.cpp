@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "cli/project_session.h"
 #include "navigation/project_tree.h"
+#include "navigation/single_projects.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
 #include "settings/project_variables.h"
@@ -57,16 +58,10 @@ int settingsCommand(Context &ctx, const QStringList &arguments)
     budget::BudgetDocument &doc = session.doc;
 
     settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
-    settings::openSettings(doc, model);
-    if (newSingle) {
-        // The tree's new single project: T0 and T2 emptied, T1 the construction project's name.
-        model.caption = settings::Caption::NewProject;
-        model.values().T[0].clear();
-        model.values().T[2].clear();
-        model.values().T[1] = doc.curprojname;
-        model.setText(0, newNumber);
-        model.setText(2, newName);
-    }
+    if (newSingle)
+        navigation::prepareNewSingleProject(doc, model, newNumber, newName); // the tree's minew1
+    else
+        settings::openSettings(doc, model);
     for (const auto &[name, value] : sets) {
         QString error;
         if (!model.set(name, value, &error)) {

@@ -290,11 +290,9 @@ bool renumberSingleProjects(budget::BudgetDocument &doc)
     return tx.commit();
 }
 
-settings::Confirmation newSingleProject(budget::BudgetDocument &doc, const QString &number,
-                                        const QString &name, const QString &selectedNode,
-                                        const settings::ConfirmHooks &hooks)
+void prepareNewSingleProject(budget::BudgetDocument &doc, settings::ProjectSettings &model,
+                             const QString &number, const QString &name)
 {
-    settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
     settings::openSettings(doc, model);
     model.caption = settings::Caption::NewProject;
     model.values().T[0].clear();
@@ -302,6 +300,14 @@ settings::Confirmation newSingleProject(budget::BudgetDocument &doc, const QStri
     model.values().T[1] = doc.curprojname;
     model.setText(0, number);
     model.setText(2, name);
+}
+
+settings::Confirmation newSingleProject(budget::BudgetDocument &doc, const QString &number,
+                                        const QString &name, const QString &selectedNode,
+                                        const settings::ConfirmHooks &hooks)
+{
+    settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
+    prepareNewSingleProject(doc, model, number, name);
     return settings::confirmSettings(doc, model, selectedNode, hooks);
 }
 

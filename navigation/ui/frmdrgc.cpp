@@ -3,7 +3,7 @@
 #include "base/prompt.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
-#include "navigation/single_projects.h"
+#include "navigation/ui/frmtree.h"
 #include "store/process_state.h"
 
 #include <QDialogButtonBox>
@@ -76,21 +76,7 @@ bool Frmdrgc::openFile(const QString &path)
     if (!m_other.open(path))
         return false;
     m_nodes = m_other.tree();
-    m_tree->clear();
-    const QList<int> parents = parentsOf(m_nodes);
-    QList<QTreeWidgetItem *> items;
-    const QIcon icons[] = {style()->standardIcon(QStyle::SP_DriveHDIcon),
-                           style()->standardIcon(QStyle::SP_DirIcon),
-                           style()->standardIcon(QStyle::SP_FileIcon)};
-    for (int i = 0; i < m_nodes.nodes.size(); ++i) {
-        auto *item = parents.at(i) >= 0 ? new QTreeWidgetItem(items.at(parents.at(i)))
-                                        : new QTreeWidgetItem(m_tree);
-        item->setText(0, m_nodes.nodes.at(i).name);
-        item->setIcon(0, icons[m_nodes.nodes.at(i).level()]);
-        item->setData(0, Qt::UserRole, i);
-        items << item;
-    }
-    m_tree->expandAll();
+    const QList<QTreeWidgetItem *> items = fillTree(m_tree, m_nodes);
     if (m_nodes.selected >= 0) {
         m_tree->setCurrentItem(items.at(m_nodes.selected));
         if (m_nodes.nodes.at(m_nodes.selected).level() == 2)

@@ -27,6 +27,26 @@ const QString notYet = u"尚未提供"_s;
 
 } // namespace
 
+QList<QTreeWidgetItem *> fillTree(QTreeWidget *widget, const ProjectTree &tree)
+{
+    widget->clear();
+    QList<QTreeWidgetItem *> items;
+    const QList<int> parents = parentsOf(tree);
+    const QIcon icons[] = {widget->style()->standardIcon(QStyle::SP_DriveHDIcon),
+                           widget->style()->standardIcon(QStyle::SP_DirIcon),
+                           widget->style()->standardIcon(QStyle::SP_FileIcon)};
+    for (int i = 0; i < tree.nodes.size(); ++i) {
+        const int parent = parents.at(i);
+        auto *item = parent >= 0 ? new QTreeWidgetItem(items.at(parent)) : new QTreeWidgetItem(widget);
+        item->setText(0, tree.nodes.at(i).name);
+        item->setIcon(0, icons[tree.nodes.at(i).level()]);
+        item->setData(0, Qt::UserRole, i);
+        items << item;
+    }
+    widget->expandAll();
+    return items;
+}
+
 NewSingleProjectHandler defaultNewSingleProjectHandler(budget::BudgetDocument &doc, QWidget *parent)
 {
     return [&doc, parent](const QString &selectedNode) {
@@ -139,21 +159,7 @@ int Frmtree::selectedNode() const
 void Frmtree::showTree(const ProjectTree &tree)
 {
     m_nodes = tree;
-    m_tree->clear();
-    m_items.clear();
-    const QList<int> parents = parentsOf(tree);
-    const QIcon icons[] = {style()->standardIcon(QStyle::SP_DriveHDIcon),
-                           style()->standardIcon(QStyle::SP_DirIcon),
-                           style()->standardIcon(QStyle::SP_FileIcon)};
-    for (int i = 0; i < tree.nodes.size(); ++i) {
-        const int parent = parents.at(i);
-        auto *item = parent >= 0 ? new QTreeWidgetItem(m_items.at(parent))
-                                 : new QTreeWidgetItem(m_tree);
-        item->setText(0, tree.nodes.at(i).name);
-        item->setIcon(0, icons[tree.nodes.at(i).level()]);
-        item->setData(0, Qt::UserRole, i);
-        m_items << item;
-    }
+    m_items = fillTree(m_tree, tree);
     m_tree->expandAll();
     selectItem(tree.selected);
     if (tree.selected >= 0)

@@ -19,6 +19,11 @@ class BudgetDocument;
 
 namespace telvanta::navigation {
 
+// Fills a tree widget with the nodes of a project tree (construction project, groups, single
+// projects, each with its picture); each item holds its node's place in UserRole. Gives the items
+// in node order.
+QList<QTreeWidgetItem *> fillTree(QTreeWidget *widget, const ProjectTree &tree);
+
 // Makes a new single project under the tree node named `selectedNode` (minew1): the project
 // settings dialog with the caption "新建工程". True when one was made (it is then the single
 // project shown); the tree and the budget window are refreshed afterwards.
