@@ -303,6 +303,9 @@ void Frmxd::rememberFolder(const QString &folder)
     QStringList &folders = m_ctx.settings.folders;
     folders.removeAll(folder);
     folders.prepend(folder);
+    // The history keeps the folders used last.
+    while (folders.size() > 10)
+        folders.removeLast();
 }
 
 void Frmxd::loadrecent()
@@ -385,13 +388,13 @@ void Frmxd::accept()
 
 void Frmxd::reject()
 {
-    hideAndKeep();
+    hideAndKeep(QDialog::Rejected);
 }
 
-void Frmxd::hideAndKeep()
+void Frmxd::hideAndKeep(int result)
 {
     app::saveSettings(m_ctx.state, m_ctx.settings, m_ctx.settings.folders.value(0, m_folder));
-    QDialog::done(QDialog::Accepted);
+    QDialog::done(result);
 }
 
 void Frmxd::newFolder()

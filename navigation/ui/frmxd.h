@@ -100,7 +100,7 @@ private:
     void listClicked(int list, const QString &text);
     void rememberFolder(const QString &folder);
     void fillFolderBox();
-    void hideAndKeep();
+    void hideAndKeep(int result = QDialog::Accepted);
 
     WizardContext m_ctx;
     bool m_loaded = false;

@@ -496,3 +496,34 @@ TEST_F(Navigation, StartsWithTheTipAndTheWizardAndReopensFromTheRecentList)
     EXPECT_EQ(db().scalar(u"SELECT count(*) FROM B2 WHERE 项目编号='010101'"_s).toInt(), fees);
     EXPECT_GE(nodeNamed(u"一组"_s), 0);
 }
+
+// Started with a file in quotes: the file opens and neither the tips nor the wizard appear.
+TEST_F(Navigation, StartsWithTheFileOfTheCommandLine)
+{
+    const QString file = test::makeSampleProject(folder(), projects() + u"/命令行.qvgc"_s);
+    app::Forgy splash;
+    app::StartSequence start(*window, splash, {5, u"\""_s + file + u"\""_s, true});
+    QSignalSpy finished(&start, &app::StartSequence::finished);
+    QString modal;
+    onModal(u"frmTip"_s, [&](QWidget *w) { modal = w->objectName(); static_cast<QDialog *>(w)->reject(); });
+    start.start();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_TRUE(window->hasOpenFile());
+    EXPECT_EQ(doc().gcpath, file);
+    EXPECT_TRUE(modal.isEmpty());
+    EXPECT_FALSE(window->findChild<navigation::Frmxd *>());
+}
+
+// The wizard's load offers the working copies a crash left, once, when started without a file.
+TEST_F(Navigation, WizardLoadOffersRecovery)
+{
+    QFile::copy(folder().templatePath(), path(u"~$丢失.qvgc"_s));
+    window->startedWithFile = false;
+    prompt.yesNoAnswers.enqueue(true);
+    window->quickWizard();
+    EXPECT_TRUE(prompt.saw(u"系统检测到你上次意外退出,是否恢复上次文件？"_s));
+    EXPECT_TRUE(QFileInfo::exists(projects() + u"/丢失.qvgc"_s));
+    EXPECT_FALSE(QFileInfo::exists(path(u"~$丢失.qvgc"_s)));
+    // The recovered file is listed.
+    EXPECT_EQ(window->quickWizard()->fileList()->topLevelItemCount(), 1);
+}
