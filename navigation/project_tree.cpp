@@ -44,8 +44,11 @@ ProjectTree loadlist(budget::BudgetDocument &doc, const QString &name)
         tree.selected = firstLeaf;
         doc.gcname = tree.nodes.at(firstLeaf).name;
         doc.curprojno = tree.nodes.at(firstLeaf).number;
-    } else if (!tree.nodes.isEmpty()) {
-        tree.selected = 0;
+    } else {
+        // No single project: none is shown (the names of a file opened before do not stay).
+        tree.selected = tree.nodes.isEmpty() ? -1 : 0;
+        doc.gcname.clear();
+        doc.curprojno.clear();
     }
     return tree;
 }

@@ -30,7 +30,7 @@ struct ProjectTree
 
 // loadlist: reads the tree from gcxx and chooses the single project to show: the one named
 // `name`, else the first single project, else the first node. Sets curprojname, curprojno and
-// gcname of the document.
+// gcname of the document (both empty when the file has no single project).
 ProjectTree loadlist(budget::BudgetDocument &doc, const QString &name);
 
 // selectproj: makes the single project named `name` the one shown (gcname, curprojno). Returns

@@ -78,7 +78,8 @@ public:
     // The project tree pane in the budget window's band view2.
     navigation::Frmtree *projectTree() const { return m_frmtree; }
     // The quick wizard, loaded at its first use (with the recovery of working copies unless the
-    // program was started with a file).
+    // program was started with a file). It works on the settings and recent list that
+    // setSettings gave, so it is first used after setSettings.
     navigation::Frmxd *quickWizard();
     bool startedWithFile = false;
     bool hasOpenFile() const;

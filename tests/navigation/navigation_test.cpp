@@ -222,6 +222,17 @@ TEST_F(SingleProjects, RefusalsLeaveTheTreeAsItWas)
     EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目名称='光缆线路一段'"_s), 1);
 }
 
+TEST_F(SingleProjects, AFileWithoutSingleProjectsShowsNone)
+{
+    doc->gcname = u"光缆线路"_s;
+    run(u"DELETE FROM gcxx WHERE 项目编号='010101'"_s);
+    const navigation::ProjectTree tree = navigation::loadlist(*doc, QString());
+    EXPECT_EQ(tree.selected, 0);
+    EXPECT_TRUE(doc->curprojno.isEmpty());
+    EXPECT_TRUE(doc->gcname.isEmpty());
+    EXPECT_EQ(doc->curprojname, u"建设项目"_s);
+}
+
 TEST_F(SingleProjects, NewGroupAndEditedNode)
 {
     run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('G1', '一组', '0101'), ('G2', '二组', '0102')"_s);
