@@ -231,6 +231,7 @@ Frmset::Frmset(budget::BudgetDocument &doc, ProjectSettings &model, const QStrin
     setFont(QFont(u"宋体"_s, 9));
     build();
     refresh();
+    fitPages();
 }
 
 void Frmset::build()
@@ -360,15 +361,27 @@ void Frmset::build()
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
 
-    // The largest page decides the size, within the screen.
-    QSize size;
-    for (QWidget *page : pageWidgets)
-        size = size.expandedTo(page->sizeHint());
-    size += QSize(40, 110); // tab bar, margins and buttons
+}
+
+void Frmset::fitPages()
+{
     QSize screen(1366, 768);
     if (const QScreen *s = QGuiApplication::primaryScreen())
         screen = screen.boundedTo(s->availableSize());
-    resize(size.boundedTo(screen - QSize(40, 80)));
+    resize(preferredSize().boundedTo(screen - QSize(40, 80)));
+}
+
+QSize Frmset::preferredSize() const
+{
+    // The largest page, as the edition shows it.
+    QSize size;
+    for (int p = 0; p < m_tabs->count(); ++p) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(m_tabs->widget(p))) {
+            scroll->widget()->ensurePolished(); // the style's fonts and margins
+            size = size.expandedTo(scroll->widget()->sizeHint());
+        }
+    }
+    return size + QSize(72, 130); // tab frame, scroll bar, margins and buttons
 }
 
 void Frmset::buildTableSettings(QWidget *frame)
@@ -528,7 +541,9 @@ void Frmset::refresh()
                 if (box->currentText() != text)
                     box->setCurrentText(text);
             } else {
+                // A stored text that the edition's list lacks is shown as it is stored.
                 box->setCurrentIndex(box->findText(text));
+                box->setPlaceholderText(box->currentIndex() < 0 ? text : QString());
             }
             break;
         }

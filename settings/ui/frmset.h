@@ -40,6 +40,8 @@ public:
     void setPage(int page);
     QTabWidget *pages() const { return m_tabs; }
     QTableWidget *tableSettings() const { return m_tables; }
+    // The size that shows the largest page whole; the dialog takes it within the screen.
+    QSize preferredSize() const;
     // How the last confirmation ended.
     Confirmation confirmation() const { return m_result; }
 
@@ -49,6 +51,7 @@ public:
 private:
     void build();
     void buildTableSettings(QWidget *page);
+    void fitPages();
     void connectControl(const QString &name, QWidget *widget);
     void refresh();
     void tableSettingChanged(QTableWidgetItem *item);

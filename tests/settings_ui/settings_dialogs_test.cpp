@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,13 +71,27 @@ W *child(QWidget &parent, const QString &name)
     return w;
 }
 
+// Typing: ASCII as key presses, Chinese as the input method commits it.
+void keys(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, char(c.unicode()));
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
 // Replaces the text of a box by typing.
 void type(QLineEdit *box, const QString &text)
 {
     box->setFocus();
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
+    keys(box, text);
 }
 
 // Chooses an entry of a list-only combo box with the arrow keys.
@@ -248,11 +263,15 @@ TEST_P(SettingsEditions, ShowTheEditionsControlsAndFitTheScreen)
     }
     EXPECT_EQ(child<QCheckBox>(d, u"K0"_s)->text(), c.k0);
     EXPECT_EQ(child<QComboBox>(d, u"C5"_s)->count(), int(model->list(5).size()));
-    EXPECT_EQ(child<QComboBox>(d, u"C5"_s)->currentText(), model->combo(5));
+    // A stored type the edition does not list is shown, not dropped.
+    auto *type = child<QComboBox>(d, u"C5"_s);
+    EXPECT_EQ(type->currentIndex() >= 0 ? type->currentText() : type->placeholderText(), model->combo(5));
 
-    // Within 1366×768; every page without a horizontal scroll bar and no caption cut.
-    EXPECT_LE(d.frameGeometry().width(), 1366);
-    EXPECT_LE(d.frameGeometry().height(), 768);
+    // Whole within 1366×768 (the test screen may be smaller): every page without a horizontal
+    // scroll bar and no caption cut.
+    EXPECT_LE(d.preferredSize().width(), 1366 - 40);
+    EXPECT_LE(d.preferredSize().height(), 768 - 80);
+    d.resize(d.preferredSize());
     for (int page = 0; page < d.pages()->count(); ++page) {
         d.setPage(page);
         QApplication::processEvents();
@@ -359,10 +378,14 @@ TEST_F(SettingsDialogs, MaterialPriceFeesAreTypedIntoTheGrid)
 
     grid->setFocus();
     grid->setCurrentCell(0, 2);
-    QTest::keyClicks(grid, u"3"_s); // typing opens the cell's editor
-    QWidget *editor = QApplication::focusWidget();
-    ASSERT_NE(editor, grid);
+    QTest::keyClick(grid, Qt::Key_F2); // the cell's editor
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), u"2.5"_s);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"3"_s);
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the delegate commits the editor from the event loop
     EXPECT_EQ(grid->item(0, 2)->text(), u"3"_s);
     child<QPushButton>(d, u"确定"_s)->click();
     EXPECT_FALSE(d.isVisible());
@@ -397,7 +420,7 @@ TEST_F(SettingsDialogs, SystemFeeRatesAreWrittenAsTheyAreTyped)
     QTest::keyClick(name, Qt::Key_Backspace);
     EXPECT_TRUE(prompt.saw(u"对不起！费率名称不能为空！"_s));
     EXPECT_EQ(lib().scalar(u"SELECT 费率名称 FROM feilv WHERE 编号='25'"_s).toString(), u"税金"_s);
-    QTest::keyClicks(name, u"增值税"_s);
+    keys(name, u"增值税"_s);
     EXPECT_EQ(lib().scalar(u"SELECT 费率名称 FROM feilv WHERE 编号='25'"_s).toString(), u"增值税"_s);
     EXPECT_EQ(d.tree()->currentItem()->text(0), u"增值税"_s);
 
