@@ -339,6 +339,8 @@ void Frmset::build()
         // Text boxes take the free width; labels and units keep theirs.
         grid->setColumnStretch(1, 1);
         grid->setColumnStretch(4, 1);
+        // The second column keeps its distance from the first one's units.
+        grid->setColumnMinimumWidth(2, 36);
     }
     for (int p = 0; p < pageGrids.size(); ++p)
         pageGrids.at(p)->setRowStretch(pageGrids.at(p)->rowCount(), 1);
@@ -406,10 +408,11 @@ void Frmset::buildTableSettings(QWidget *frame)
         m_tables->setItem(r, 2, new QTableWidgetItem(row.title));
         m_tables->setItem(r, 3, new QTableWidgetItem(row.number));
     }
-    // 450, 2000, 2200 and 800 twips.
-    const int widths[] = {40, 140, 220, 60};
+    // The titles are the longest texts: they take the room the numbers do not need.
+    const int widths[] = {40, 140, 380, 60};
     for (int c = 0; c < 4; ++c)
         m_tables->setColumnWidth(c, widths[c]);
+    m_tables->verticalHeader()->setDefaultSectionSize(m_tables->fontMetrics().height() + 8);
     m_tables->setMinimumHeight(200);
     connect(m_tables, &QTableWidget::itemChanged, this, &Frmset::tableSettingChanged);
     auto *layout = new QVBoxLayout(frame);
