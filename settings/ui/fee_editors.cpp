@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "settings/ui/dialog_buttons.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,18 +26,6 @@ QString MaterialPriceFeeRow::*const kColumns[] = {
     &MaterialPriceFeeRow::cls,       &MaterialPriceFeeRow::distance,
     &MaterialPriceFeeRow::transport, &MaterialPriceFeeRow::storage,
     &MaterialPriceFeeRow::insurance, &MaterialPriceFeeRow::agency};
-
-QDialogButtonBox *okCancel(QDialog *dialog)
-{
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"确定"_s);
-    ok->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setObjectName(u"取消"_s);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 } // namespace
 
@@ -73,7 +62,7 @@ Frmzcjs::Frmzcjs(budget::BudgetDocument &doc, std::function<void()> reload, QWid
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(okCancelButtons(this));
     int width = m_grid->verticalHeader()->width() + 8;
     for (int c = 0; c < 6; ++c)
         width += m_grid->columnWidth(c);

@@ -3,6 +3,7 @@
 #include "base/prompt.h"
 #include "budget/budget_document.h"
 #include "settings/project_variables.h"
+#include "settings/ui/dialog_buttons.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -351,17 +352,9 @@ void Frmset::build()
     pageGrids.at(4)->addWidget(tablesFrame, 1, 0, 1, 2);
     pageGrids.at(4)->setRowStretch(1, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
-    ok->setObjectName(u"确定"_s);
-    ok->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole)->setObjectName(u"取消"_s);
-    connect(buttons, &QDialogButtonBox::accepted, this, &Frmset::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &Frmset::reject);
-
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(buttons);
+    layout->addWidget(okCancelButtons(this));
 
 }
 

@@ -231,6 +231,22 @@ TEST_F(SettingsDialogs, AChangedSettingRegeneratesItsLinesAndEscapeStoresNothing
     EXPECT_TRUE(doc().b2stale);
 }
 
+TEST_F(SettingsDialogs, AConfirmationThatCannotBeStoredKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(proj().exec(u"DROP TABLE xtbl"_s));
+    whenShown<ui::Frmset>([&](ui::Frmset &d) {
+        choose(child<QComboBox>(d, u"C5"_s), u"设备安装工程"_s);
+        child<QPushButton>(d, u"确定"_s)->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.confirmation(), Confirmation::Failed);
+        EXPECT_EQ(prompt.texts(), QStringList{u"保存失败：工程设置"_s});
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(ui::openProjectSettings(nullptr, doc(), 1));
+    // The lines generated before the failure are not kept either.
+    EXPECT_EQ(count(u"B2"_s, u"010101"_s), u"0"_s);
+}
+
 struct EditionCase
 {
     const char16_t *edition;
