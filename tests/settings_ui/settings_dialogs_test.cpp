@@ -256,6 +256,11 @@ struct EditionCase
     QString k0;        // the caption of K0
 };
 
+void PrintTo(const EditionCase &c, std::ostream *out)
+{
+    *out << "edition \"" << QString::fromUtf16(c.edition).toStdString() << '"';
+}
+
 class SettingsEditions : public SettingsDialogs, public testing::WithParamInterface<EditionCase>
 {
 };
@@ -321,7 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
                     u"工程类别:"_s, u"供销部门手续费"_s},
         EditionCase{u"2", {u"C5"_s, u"K29"_s},
                     {u"C4"_s, u"C6"_s, u"C14"_s, u"C12"_s, u"K22"_s, u"K25"_s, u"K26"_s, u"O3.0"_s},
-                    QString(), u"供销部门手续费"_s}));
+                    QString(), u"供销部门手续费"_s}),
+    [](const testing::TestParamInfo<EditionCase> &info) {
+        const QString edition = QString::fromUtf16(info.param.edition);
+        return "edition" + (edition.isEmpty() ? std::string("None") : edition.toStdString());
+    });
 
 TEST_F(SettingsDialogs, ControlsReactToEachOther)
 {
