@@ -364,6 +364,27 @@ TEST_F(SettingsDialogs, ControlsReactToEachOther)
     EXPECT_TRUE(model->flag(LabourAdjustFlag));
 }
 
+TEST_F(SettingsDialogs, TabMovesThroughAPageInReadingOrder)
+{
+    auto model = open();
+    ui::Frmset d(doc(), *model, doc().curprojname, {});
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    child<QWidget>(d, u"C13"_s)->setFocus();
+    QStringList order;
+    for (int i = 0; i < 11; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        // An editable combo box's text field stands for the box.
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        order << (focus ? focus->objectName() : QString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{u"C13"_s, u"统一设置"_s, u"T0"_s, u"T3"_s, u"T1"_s, u"T2"_s, u"C0"_s,
+                                  u"C1"_s, u"C2"_s, u"C9"_s, u"C10"_s}));
+}
+
 TEST_F(SettingsDialogs, TheTableSettingsAreStoredAsEdited)
 {
     QList<std::pair<qint64, bool>> shownTables;
