@@ -111,6 +111,7 @@ Frmfl::Frmfl(store::Database &library, Prompt &prompt, QWidget *parent)
         items << item;
         m_items.insert(node.key, item);
     }
+    m_tree->expandToDepth(1); // the fee groups open, their lines closed
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item && m_editor.select(item->data(0, Qt::UserRole).toString()))
             showSelected();
