@@ -129,9 +129,9 @@ bool zjs(BudgetDocument &doc)
     return steps.isEmpty() || runSteps(doc, steps, nullptr) == Recalculation::Done;
 }
 
-bool jsall(BudgetDocument &doc)
+bool jsall(BudgetDocument &doc, Progress *progress)
 {
-    return runSteps(doc, wholeSteps(), nullptr) == Recalculation::Done;
+    return runSteps(doc, wholeSteps(), progress) == Recalculation::Done;
 }
 
 Recalculation recalculate(BudgetDocument &doc, Progress &progress)

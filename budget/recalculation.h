@@ -19,8 +19,9 @@ bool zjs(BudgetDocument &doc);
 
 // jsall: the whole recalculation of tables three, two, five and one of the single project
 // shown: labour days, the settled shifts and amounts of every machine and instrument line,
-// their money totals, then tables two, five and one.
-bool jsall(BudgetDocument &doc);
+// their money totals, then tables two, five and one. Each step is reported to `progress` when
+// one is given.
+bool jsall(BudgetDocument &doc, Progress *progress = nullptr);
 
 // How 造价计算 ended.
 enum class Recalculation { Done, Cancelled, Failed };

@@ -87,7 +87,7 @@ Confirmation confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model
         if (model.flag(MaterialFeeFlag) && !budget::rcj(doc))
             result = Confirmation::RecalculationFailed;
         if (result == Confirmation::Done && model.anyRegeneration() && model.visible
-            && !budget::jsall(doc))
+            && !budget::jsall(doc, hooks.progress))
             result = Confirmation::RecalculationFailed;
     }
     // 12, 13.

@@ -7,6 +7,9 @@
 
 #include <functional>
 
+namespace telvanta {
+class Progress;
+}
 namespace telvanta::budget {
 class BudgetDocument;
 }
@@ -24,6 +27,11 @@ struct ConfirmHooks
     std::function<bool()> loadfile;
     // The report view is current: the selected report is loaded again.
     std::function<void()> reloadReport;
+    // A row of the table-settings grid shown or hidden (its 显示 edited): the budget window shows
+    // or hides that table's tab at once. Not part of the confirmation.
+    std::function<void(qint64 id, bool shown)> tableShown;
+    // Where the recalculation after the confirmation reports its steps.
+    Progress *progress = nullptr;
 };
 
 // How a confirmation ended.

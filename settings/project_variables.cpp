@@ -193,6 +193,16 @@ bool saveset(budget::BudgetDocument &doc, ProjectSettings &model)
     return true;
 }
 
+QList<TableSetting> tableSettings(budget::BudgetDocument &doc)
+{
+    QList<TableSetting> out;
+    QSqlQuery q = doc.projconn().query(u"SELECT 显示, 表格名称, 报表标题, 表格编号, id FROM bgset ORDER BY id"_s);
+    while (q.next())
+        out.append({q.value(0).toBool(), q.value(1).toString(), q.value(2).toString(),
+                    q.value(3).toString(), q.value(4).toLongLong()});
+    return out;
+}
+
 bool setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
                      const QVariant &value)
 {

@@ -2,6 +2,7 @@
 
 #include "settings/project_settings.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -29,6 +30,19 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model);
 // project) and into xtxx 工程名称 (not while T2 is empty: the single project keeps its name); exrate, cableequip and cablesupplied from T21, K29, K40.
 // False when a statement of the project file failed (the file is then as it was).
 bool saveset(budget::BudgetDocument &doc, ProjectSettings &model);
+
+// A row of the table-settings grid (bgset): 显示, 表格名称, 报表标题, 表格编号 and the hidden id.
+struct TableSetting
+{
+    bool shown = true;
+    QString name;
+    QString title;
+    QString number;
+    qint64 id = 0;
+};
+
+// The rows of the table-settings grid, in id order.
+QList<TableSetting> tableSettings(budget::BudgetDocument &doc);
 
 // A row of the table-settings grid (bgset) edited: column `column` of the row with `id` set to
 // `text` (显示 as a check box state). False when the column is not one of the grid's or the

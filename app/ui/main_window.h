@@ -2,6 +2,7 @@
 
 #include "app/view_state.h"
 #include "budget/ui/command_states.h"
+#include "settings/confirmation.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -88,6 +89,10 @@ public:
     int commandBarStyle() const { return m_style; }
     // "close" once the program is exiting; the quick wizard reads it.
     QString tag() const { return m_tag; }
+
+    // What the settings windows tell the main window on a confirmation: the status bar's texts,
+    // the project list, the budget window's reload, the progress bar.
+    settings::ConfirmHooks settingsHooks();
 
     void enableCommand(const QString &name, bool on) override;
     void showCommand(const QString &name, bool on) override;

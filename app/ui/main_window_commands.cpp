@@ -9,6 +9,9 @@
 #include "budget/recompute.h"
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
+#include "navigation/project_tree.h"
+#include "settings/ui/frmset.h"
+#include "settings/ui/settings_windows.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -16,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -95,8 +99,39 @@ void MDIForm1::registerEditCommands()
             m_frmys->moveRows(false);
     });
     m_commands.insert(u"miEzjs"_s, [this] { recalculate(); });
+    m_commands.insert(u"miFname"_s, [this] {
+        if (m_file->isOpen())
+            settings::ui::openProjectSettings(this, *m_doc, settings::ui::pageForView(m_doc->curview),
+                                              settingsHooks());
+    });
+    m_commands.insert(u"miEdjjs"_s, [this] {
+        if (m_file->isOpen())
+            settings::ui::openMaterialPriceFees(this, *m_doc, [this] { m_frmys->loadbg(m_doc->curview); });
+    });
+    m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
     // Always disabled: grid edits are not undone.
     m_commands.insert(u"miEundo"_s, [] {});
+}
+
+settings::ConfirmHooks MDIForm1::settingsHooks()
+{
+    settings::ConfirmHooks hooks;
+    hooks.statusBar = [this](const QStringList &texts) {
+        for (int i = 0; i < texts.size() && i < 4; ++i)
+            m_texts.value(u"text"_s + QString::number(i + 3))->setText(texts.at(i));
+    };
+    hooks.loadlist = [this](const QString &name) { navigation::loadlist(*m_doc, name); };
+    const auto reload = [this] {
+        const std::optional<ViewState> view = m_file->loadfile(QString());
+        if (view)
+            applyView(*view);
+        return view.has_value();
+    };
+    hooks.loadfile = reload;
+    // The budget window's tabs follow bgset when the file is shown again.
+    hooks.tableShown = [reload](qint64, bool) { reload(); };
+    hooks.progress = &m_prompt.progress();
+    return hooks;
 }
 
 void MDIForm1::openFile(bool shared)

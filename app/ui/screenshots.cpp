@@ -7,6 +7,9 @@
 #include "budget/ui/frmys.h"
 #include "budget/ui/quota_browser.h"
 #include "calc/ui/frmjsq.h"
+#include "settings/project_variables.h"
+#include "settings/ui/fee_editors.h"
+#include "settings/ui/frmset.h"
 #include "store/process_state.h"
 
 #include <QAbstractButton>
@@ -68,6 +71,25 @@ QStringList writeScreenshots(MDIForm1 &window, const QString &dir)
     calculator->evaluateExpression();
     written << save(calculator, dir, u"Frmjsq"_s);
     calculator->hide();
+    // The settings windows of the single project shown, each page of the settings dialog.
+    budget::BudgetDocument &doc = window.document();
+    settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
+    settings::openSettings(doc, model);
+    settings::ui::Frmset settingsDialog(doc, model, doc.curprojname, {}, &window);
+    settingsDialog.show();
+    for (int page = 0; page < settingsDialog.pages()->count(); ++page) {
+        settingsDialog.setPage(page);
+        written << save(&settingsDialog, dir, u"Frmset_"_s + QString::number(page));
+    }
+    settingsDialog.hide();
+    settings::ui::Frmzcjs fees(doc, {}, &window);
+    fees.show();
+    written << save(&fees, dir, u"Frmzcjs"_s);
+    fees.hide();
+    settings::ui::Frmfl rates(doc.libconn(), doc.prompt(), &window);
+    rates.show();
+    written << save(&rates, dir, u"Frmfl"_s);
+    rates.hide();
     written.removeAll(QString());
     return written;
 }
