@@ -4,7 +4,7 @@
 #include "cli/cli.h"
 #include "cli/project_session.h"
 #include "navigation/project_tree.h"
-#include "navigation/single_projects.h"
+#include "settings/new_single_project.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
 #include "settings/project_variables.h"
@@ -59,7 +59,7 @@ int settingsCommand(Context &ctx, const QStringList &arguments)
 
     settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
     if (newSingle)
-        navigation::prepareNewSingleProject(doc, model, newNumber, newName); // the tree's minew1
+        settings::prepareNewSingleProject(doc, model, newNumber, newName); // the tree's minew1
     else
         settings::openSettings(doc, model);
     for (const auto &[name, value] : sets) {

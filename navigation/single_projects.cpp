@@ -290,25 +290,4 @@ bool renumberSingleProjects(budget::BudgetDocument &doc)
     return tx.commit();
 }
 
-void prepareNewSingleProject(budget::BudgetDocument &doc, settings::ProjectSettings &model,
-                             const QString &number, const QString &name)
-{
-    settings::openSettings(doc, model);
-    model.caption = settings::Caption::NewProject;
-    model.values().T[0].clear();
-    model.values().T[2].clear();
-    model.values().T[1] = doc.curprojname;
-    model.setText(0, number);
-    model.setText(2, name);
-}
-
-settings::Confirmation newSingleProject(budget::BudgetDocument &doc, const QString &number,
-                                        const QString &name, const QString &selectedNode,
-                                        const settings::ConfirmHooks &hooks)
-{
-    settings::ProjectSettings model(doc.libconn(), doc.state().libedition);
-    prepareNewSingleProject(doc, model, number, name);
-    return settings::confirmSettings(doc, model, selectedNode, hooks);
-}
-
 } // namespace telvanta::navigation

@@ -65,19 +65,4 @@ bool deleteSingleProject(budget::BudgetDocument &doc, const QString &number);
 // miesort: the single projects, in 项目编号 order, get the 索引 suffixes 01, 02, … .
 bool renumberSingleProjects(budget::BudgetDocument &doc);
 
-// The settings dialog opened for a new single project ("新建工程"): the settings of the single
-// project shown, T0 and T2 emptied, T1 the construction project's name, then T0 = `number` and
-// T2 = `name` entered.
-void prepareNewSingleProject(budget::BudgetDocument &doc, settings::ProjectSettings &model,
-                             const QString &number, const QString &name);
-
-// The tree's new single project (minew1) as the settings dialog "新建工程" confirms it without
-// changes: the settings of the single project shown with T0 = `number`, T1 the construction
-// project's name and T2 = `name`, confirmed under the tree node `selectedNode` (addgc, then every
-// group of fee lines generated). Refusals (an empty or existing 项目编号, an empty name) are
-// shown through the document's prompt.
-settings::Confirmation newSingleProject(budget::BudgetDocument &doc, const QString &number,
-                                        const QString &name, const QString &selectedNode,
-                                        const settings::ConfirmHooks &hooks);
-
 } // namespace telvanta::navigation

@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "budget/budget_document.h"
 #include "budget/recalculation.h"
+#include "settings/project_variables.h"
 #include "store/database.h"
 
 #include <QSqlQuery>
@@ -67,6 +68,18 @@ bool addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QStr
     doc.curprojno = number;
     doc.gcname = name;
     return true;
+}
+
+void prepareNewSingleProject(budget::BudgetDocument &doc, ProjectSettings &model,
+                             const QString &number, const QString &name)
+{
+    openSettings(doc, model);
+    model.caption = Caption::NewProject;
+    model.values().T[0].clear();
+    model.values().T[2].clear();
+    model.values().T[1] = doc.curprojname;
+    model.setText(0, number);
+    model.setText(2, name);
 }
 
 } // namespace telvanta::settings

@@ -28,4 +28,10 @@ bool addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QStr
 // 索引 stays unique, whichever node is selected.
 QString newSingleIndex(store::Database &db, const QString &nodeIndex);
 
+// The settings dialog opened for a new single project ("新建工程"): the settings of the single
+// project shown, T0 and T2 emptied, T1 the construction project's name, then T0 = `number` and
+// T2 = `name` entered.
+void prepareNewSingleProject(budget::BudgetDocument &doc, ProjectSettings &model, const QString &number,
+                             const QString &name);
+
 } // namespace telvanta::settings

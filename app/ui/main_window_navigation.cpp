@@ -13,6 +13,8 @@
 #include "navigation/ui/frmdrgc.h"
 #include "navigation/ui/frmtree.h"
 #include "navigation/ui/frmxd.h"
+#include "settings/ui/frmset.h"
+#include "settings/ui/settings_windows.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -32,9 +34,15 @@ void MDIForm1::createProjectTree()
             applyView(*view);
     };
     hooks.openShared = [this](const QString &path) { return opengcfile(path); };
+    hooks.editSettings = [this] {
+        settings::ui::openProjectSettings(this, *m_doc, settings::ui::pageForView(m_doc->curview),
+                                          settingsHooks(), u"工程属性"_s);
+    };
     m_frmtree->setHooks(std::move(hooks));
-    // minew1: a new single project. The settings dialog replaces this handler when it is there.
-    m_frmtree->setNewSingleProjectHandler(navigation::defaultNewSingleProjectHandler(*m_doc, this));
+    // minew1: the settings dialog captioned "新建工程" makes the single project.
+    m_frmtree->setNewSingleProjectHandler([this](const QString &node) {
+        return settings::ui::newSingleProject(this, *m_doc, node, settingsHooks());
+    });
     m_frmys->hostBand(m_frmtree);
 }
 
@@ -52,7 +60,10 @@ navigation::Frmxd *MDIForm1::quickWizard()
         }
         navigation::WizardContext context{m_state, m_prompt, *m_doc, *m_settings, m_recent.get(),
                                           [this](const QString &path) { return opengcfile(path); },
-                                          {}};
+                                          [this](const QString &name) {
+                                              settings::ui::openProjectSettings(this, *m_doc, 0, settingsHooks(),
+                                                                                u"工程属性"_s, name);
+                                          }};
         m_frmxd = new navigation::Frmxd(std::move(context), this);
         m_frmxd->load(!startedWithFile);
     }

@@ -47,21 +47,6 @@ QList<QTreeWidgetItem *> fillTree(QTreeWidget *widget, const ProjectTree &tree)
     return items;
 }
 
-NewSingleProjectHandler defaultNewSingleProjectHandler(budget::BudgetDocument &doc, QWidget *parent)
-{
-    return [&doc, parent](const QString &selectedNode) {
-        bool made = false;
-        Frmnewgc dialog(u"新建工程"_s, [&](const QString &number, const QString &name) {
-            // Refusals leave the dialog open; a failure after addgc closes it.
-            const settings::Confirmation c = newSingleProject(doc, number, name, selectedNode, {});
-            made = c == settings::Confirmation::Done || c == settings::Confirmation::RecalculationFailed;
-            return c != settings::Confirmation::Refused;
-        }, parent);
-        dialog.exec();
-        return made;
-    };
-}
-
 Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
     : QWidget(parent)
     , m_doc(doc)
@@ -346,17 +331,8 @@ void Frmtree::editNode()
         return;
     const ProjectNode node = m_nodes.nodes.at(index);
     if (node.level() == 2) {
-        if (!m_hooks.editSettings)
-            return;
-        const QString &view = m_doc.curview;
-        QString page = u"材料选项"_s;
-        if (view == u"but11"_s || view == u"but31"_s || view == u"but51"_s)
-            page = u"设置选项"_s;
-        else if (view == u"but21"_s)
-            page = u"工程信息"_s;
-        else if (view == u"but61"_s)
-            page = u"基本信息"_s;
-        m_hooks.editSettings(page);
+        if (m_hooks.editSettings)
+            m_hooks.editSettings();
         return;
     }
     Frmnewgc dialog(caption(NodeDialog::EditNode), [&](const QString &number, const QString &name) {
@@ -408,9 +384,7 @@ void Frmtree::newSingleProject()
     const int index = selectedNode();
     if (index < 0)
         return;
-    const NewSingleProjectHandler handler =
-        m_newSingle ? m_newSingle : defaultNewSingleProjectHandler(m_doc, this);
-    if (!handler(m_nodes.nodes.at(index).name))
+    if (!m_newSingle || !m_newSingle(m_nodes.nodes.at(index).name))
         return;
     loadlist(m_doc.gcname);
     if (m_hooks.reloadFile)

@@ -38,14 +38,9 @@ struct TreeHooks
     std::function<void()> reloadFile;
     // miline: the chosen file is opened in shared mode.
     std::function<bool(const QString &path)> openShared;
-    // miedit on a single project: the settings dialog "工程属性" on the page named.
-    std::function<void(const QString &page)> editSettings;
+    // miedit on a single project: the settings dialog "工程属性" on the page the view chooses.
+    std::function<void()> editSettings;
 };
-
-// The default of minew1 until the settings dialog is connected: Frmnewgc asks the 项目编号 and the
-// name, and the settings of the single project shown are confirmed for the new one
-// (navigation::newSingleProject).
-NewSingleProjectHandler defaultNewSingleProjectHandler(budget::BudgetDocument &doc, QWidget *parent);
 
 // Frmtree: the project tree pane in the budget window's band "view2": the tool bar "barMain", the
 // tree of gcxx and the frame "项目属性" with the selected node's name and totals.

@@ -1,6 +1,7 @@
 #include "settings/ui/settings_windows.h"
 
 #include "budget/budget_document.h"
+#include "settings/new_single_project.h"
 #include "settings/project_variables.h"
 #include "settings/ui/fee_editors.h"
 #include "settings/ui/frmset.h"
@@ -9,11 +10,15 @@
 namespace telvanta::settings::ui {
 
 bool openProjectSettings(QWidget *parent, budget::BudgetDocument &doc, int page,
-                         const ConfirmHooks &hooks)
+                         const ConfirmHooks &hooks, const QString &title, const QString &projectName)
 {
     ProjectSettings model(doc.libconn(), doc.state().libedition);
     openSettings(doc, model);
+    if (!projectName.isEmpty())
+        model.setText(1, projectName);
     Frmset dialog(doc, model, doc.curprojname, hooks, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     dialog.setPage(page);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -22,11 +27,7 @@ bool newSingleProject(QWidget *parent, budget::BudgetDocument &doc, const QStrin
                       const ConfirmHooks &hooks)
 {
     ProjectSettings model(doc.libconn(), doc.state().libedition);
-    openSettings(doc, model);
-    model.caption = Caption::NewProject;
-    model.values().T[0].clear();
-    model.values().T[2].clear();
-    model.values().T[1] = doc.curprojname;
+    prepareNewSingleProject(doc, model, QString(), QString());
     Frmset dialog(doc, model, selectedNode, hooks, parent);
     dialog.setPage(0);
     return dialog.exec() == QDialog::Accepted;

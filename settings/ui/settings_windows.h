@@ -24,9 +24,12 @@ namespace telvanta::settings::ui {
 // them what changed (the status bar, the project tree, the budget window's reload).
 
 // "工程设置": the settings of the single project shown (curprojno), opened on `page` (0 基本信息,
-// 1 工程信息, 2 材料选项, 3 设置选项, 4 高级选项; see pageForView). True when confirmed.
+// 1 工程信息, 2 材料选项, 3 设置选项, 4 高级选项; see pageForView). The project tree and the
+// quick wizard open it captioned `title` ("工程属性"); the wizard also enters a new file's name as
+// the construction project's name (`projectName`, T1). True when confirmed.
 bool openProjectSettings(QWidget *parent, budget::BudgetDocument &doc, int page,
-                         const ConfirmHooks &hooks = {});
+                         const ConfirmHooks &hooks = {}, const QString &title = {},
+                         const QString &projectName = {});
 
 // "新建工程": a new single project through the settings dialog, under the project tree's node
 // named `selectedNode` (the construction project or a group, or a single project of the group).

@@ -338,21 +338,6 @@ TEST_F(Navigation, NewSingleProjectGoesThroughTheInstalledHandler)
     ASSERT_TRUE(tree().tool(u"minew1"_s)->isEnabled());
     tree().runTool(u"minew1"_s);
     EXPECT_EQ(asked, QStringList{u"一组"_s});
-
-    // The default handler: Frmnewgc, then the settings confirmed for the new single project.
-    tree().setNewSingleProjectHandler(navigation::defaultNewSingleProjectHandler(doc(), window.get()));
-    answerNewgc(u"010101"_s, u"管道"_s, [](QWidget *d) {
-        EXPECT_TRUE(d->isVisible()); // the number exists
-        static_cast<navigation::Frmnewgc *>(d)->numberBox()->setText(u"010201"_s);
-        static_cast<navigation::Frmnewgc *>(d)->accept();
-    });
-    tree().runTool(u"minew1"_s);
-    EXPECT_TRUE(prompt.saw(u"项目编号已存在,请重新输入!"_s));
-    EXPECT_EQ(db().scalar(u"SELECT 索引 FROM gcxx WHERE 项目编号='010201'"_s).toString(), u"010201"_s);
-    EXPECT_EQ(doc().curprojno, u"010201"_s);
-    EXPECT_EQ(doc().gcname, u"[010201]管道"_s);
-    EXPECT_GT(db().scalar(u"SELECT count(*) FROM B2 WHERE 项目编号='010201'"_s).toInt(), 0);
-    EXPECT_GE(nodeNamed(u"[010201]管道"_s), 0);
 }
 
 TEST_F(Navigation, ReferenceCopiesTheSelectedRowsInEitherDirection)
