@@ -9,6 +9,7 @@
 #include "budget/recompute.h"
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
+#include "reports/ui/frmview.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -94,6 +95,10 @@ void MDIForm1::registerEditCommands()
             m_frmys->moveRows(false);
     });
     m_commands.insert(u"miEzjs"_s, [this] { recalculate(); });
+    m_commands.insert(u"miFpdf"_s, [this] {
+        if (m_file->isOpen())
+            m_frmys->reportPane()->dcexcel(u"PDF"_s);
+    });
     // Always disabled: grid edits are not undone.
     m_commands.insert(u"miEundo"_s, [] {});
 }

@@ -14,7 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QToolBar>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,9 +40,12 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
     , m_report(new Report(this))
 {
     setObjectName(u"Frmview"_s);
-    m_tools = new QToolBar(this);
+    // The tools sit in two rows so that the narrow bar shows every one of them.
+    m_tools = new QWidget(this);
     m_tools->setObjectName(u"viewTools"_s);
-    m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *grid = new QGridLayout(m_tools);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
     struct ToolDef
     {
         QString name;
@@ -60,10 +64,16 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
         {u"butblank"_s, u"空行"_s, u"报表自动加空行"_s, true},
     };
     for (const ToolDef &t : tools) {
-        QAction *a = m_tools->addAction(t.text);
+        auto *a = new QAction(t.text, m_tools);
         a->setObjectName(t.name);
         a->setToolTip(t.tip);
         a->setCheckable(t.checkable);
+        auto *button = new QToolButton(m_tools);
+        button->setDefaultAction(a);
+        button->setAutoRaise(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const int index = int(grid->count());
+        grid->addWidget(button, index / 4, index % 4);
     }
     // The spreadsheet export and the template designer come with their own windows.
     for (const QString &name : {u"butexcel"_s, u"butset"_s}) {

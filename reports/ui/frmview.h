@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QAction;
-class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -64,7 +63,7 @@ private:
     budget::BudgetDocument &m_doc;
     ReportViewer *m_viewer;
     Report *m_report;
-    QToolBar *m_tools = nullptr;
+    QWidget *m_tools = nullptr;
     QTreeWidget *m_tree = nullptr;
 };
 
