@@ -166,7 +166,7 @@ void Frmview::showSelected()
     loadview(selectedReport());
 }
 
-bool Frmview::loadview(const QString &name)
+bool Frmview::loadview(const QString &name, bool show)
 {
     if (name.isEmpty() || !m_doc.state().projconn.isOpen())
         return false;
@@ -174,7 +174,8 @@ bool Frmview::loadview(const QString &name)
         return false; // the viewer keeps what it showed
     if (m_viewer) {
         m_viewer->stop();
-        m_viewer->start();
+        if (show)
+            m_viewer->start();
     }
     return true;
 }
@@ -213,7 +214,7 @@ void Frmview::batchPrint()
     pageno = 1;
     bool printed = false;
     for (QTreeWidgetItem *item : checkedReports()) {
-        if (!loadview(item->data(0, kNameRole).toString()) || !m_viewer)
+        if (!loadview(item->data(0, kNameRole).toString(), false) || !m_viewer)
             continue;
         printed = m_viewer->print(false) || printed;
     }
@@ -236,7 +237,7 @@ QStringList Frmview::dcexcel(const QString &kind)
     int n = 1;
     for (QTreeWidgetItem *item : checkedReports()) {
         const QString name = item->data(0, kNameRole).toString();
-        if (!loadview(name))
+        if (!loadview(name, false))
             continue;
         m_report->setTitle(name);
         const QString path = dir.filePath(batchFileName(n, name, u"pdf"_s));

@@ -26,9 +26,10 @@ public:
 
     // loadbb: fills the tree from `bb`; the second node is selected.
     void loadbb();
-    // loadview: loads the entry into the report object and starts the viewer; false when the
-    // entry is a folder or has no template.
-    bool loadview(const QString &name);
+    // loadview: loads the entry into the report object and starts the viewer (unless show is
+    // false: a batch generates each report once, for its output); false when the entry is a
+    // folder or has no template.
+    bool loadview(const QString &name, bool show = true);
     // The report selected in the tree ("" when none).
     QString selectedReport() const;
     // Loads the report selected in the tree (the group was opened).

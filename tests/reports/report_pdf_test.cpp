@@ -4,19 +4,27 @@
 
 #include "base/money_words.h"
 #include "base/rounding.h"
+#include "base/scripted_prompt.h"
+#include "budget/budget_document.h"
 #include "budget/table_views.h"
 #include "reports/report.h"
 #include "reports/report_data.h"
 #include "reports/report_list.h"
+#include "reports/ui/frmview.h"
+#include "reports/ui/report_viewer.h"
 #include "store/database.h"
+#include "store/process_state.h"
 #include "tests/reports/pdf_support.h"
 #include "tests/support/fixtures.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <memory>
@@ -274,4 +282,61 @@ TEST_F(SampleReports, ManyRowsBreakIntoPagesWithRepeatedHeadersAndPageNumbers)
         }
     }
     EXPECT_EQ(next, added + 1) << pdfText(pdf, 1, 2).toStdString();
+}
+
+TEST_F(SampleReports, ReportPaneListsTheReportsShowsThemPageByPageAndExportsTheCheckedOnes)
+{
+    const QString copy = dir->filePath(u"pane.qvgc"_s);
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(file, copy));
+    store::ProcessState state(folder());
+    ASSERT_TRUE(state.projconn.open(copy));
+    ScriptedPrompt prompt;
+    budget::BudgetDocument doc(state, prompt);
+    doc.curprojno = kProject;
+    reports::ReportViewer viewer;
+    reports::Frmview pane(doc, &viewer);
+    pane.openExportFolder = false;
+
+    pane.loadbb();
+    ASSERT_EQ(pane.tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(pane.tree()->topLevelItem(0)->text(0), u"预算表格"_s);
+    EXPECT_EQ(pane.tree()->topLevelItem(0)->childCount(), 12);
+    EXPECT_EQ(pane.selectedReport(), u"封面"_s);
+
+    ASSERT_TRUE(pane.loadview(u"表二"_s));
+    EXPECT_EQ(pane.report()->title(), u"[010101]表二"_s);
+    ASSERT_EQ(viewer.pageCount(), 2);
+    EXPECT_FALSE(viewer.pageImage().isNull());
+    QTest::keyClick(&viewer, Qt::Key_PageDown);
+    EXPECT_EQ(viewer.currentPage(), 1);
+    QTest::keyClick(&viewer, Qt::Key_PageDown);
+    EXPECT_EQ(viewer.currentPage(), 1);
+    QTest::keyClick(&viewer, Qt::Key_PageUp);
+    EXPECT_EQ(viewer.currentPage(), 0);
+    EXPECT_FALSE(pane.loadview(u"预算表格"_s)); // a folder is never loaded as a report
+
+    // 报表边框加粗 applies from the next rendering on.
+    pane.tree()->setCurrentItem(pane.tree()->topLevelItem(0)->child(2));
+    pane.tool(u"butbold"_s)->setChecked(true);
+    EXPECT_EQ(viewer.document()->layout.borderWidth, 2);
+    EXPECT_TRUE(pane.tool(u"butexcel"_s)->toolTip() == u"尚未提供"_s && !pane.tool(u"butexcel"_s)->isEnabled());
+
+    // Batch export: the checked reports, numbered, into 导出报表, old PDFs removed first; the
+    // page counter runs on through the batch.
+    const QString exports = state.folder().path(u"导出报表"_s);
+    QDir().mkpath(exports);
+    QFile old(exports + u"/旧的.pdf"_s);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    pane.setChecked(u"表二"_s, true);
+    pane.setChecked(u"表三甲"_s, true);
+    const QStringList written = pane.dcexcel(u"PDF"_s);
+    EXPECT_EQ(QDir(exports).entryList({u"*.pdf"_s}, QDir::Files),
+              (QStringList{u"01表二.pdf"_s, u"02表三甲.pdf"_s}));
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(pdfPages(written.at(0)), 2);
+    EXPECT_TRUE(flat(pdfText(written.at(1))).contains(u"建筑安装工程量预算表（表三）甲"_s));
+    EXPECT_EQ(pane.pageno, 1 + 2 + 1);
+    EXPECT_EQ(pane.report()->parameter(u"总页"_s), u"3"_s);
 }
