@@ -136,14 +136,22 @@ Qt::Alignment qtAlign(Align a)
 
 } // namespace
 
+// The first of the families that is installed, or "".
+QString firstInstalled(const QStringList &candidates)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &f : candidates)
+        if (families.contains(f))
+            return f;
+    return QString();
+}
+
 QString reportFontFamily()
 {
     static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const QString &f : {u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s, u"SimSun"_s})
-            if (families.contains(f))
-                return f;
-        return u"宋体"_s;
+        const QString found =
+            firstInstalled({u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s, u"SimSun"_s});
+        return found.isEmpty() ? u"宋体"_s : found;
     }();
     return family;
 }
@@ -153,13 +161,8 @@ QFont reportFont()
     // Latin letters and digits come from a Latin face: the CJK faces reach some of their Latin
     // glyphs only through substitutions, which the PDF's text maps cannot name, so codes such
     // as TXL1-001 would not be found in the PDF's text.
-    static const QString latin = [] {
-        const QStringList families = QFontDatabase::families();
-        for (const QString &f : {u"DejaVu Serif Condensed"_s, u"DejaVu Serif"_s, u"Liberation Serif"_s})
-            if (families.contains(f))
-                return f;
-        return QString();
-    }();
+    static const QString latin =
+        firstInstalled({u"DejaVu Serif Condensed"_s, u"DejaVu Serif"_s, u"Liberation Serif"_s});
     QFont f;
     f.setFamilies(latin.isEmpty() ? QStringList{reportFontFamily()}
                                   : QStringList{latin, reportFontFamily()});

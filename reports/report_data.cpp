@@ -119,6 +119,8 @@ Result<DetailQuery> detailStatement(store::Database &db, const ReportTemplate &t
                      + u".\"项目编号\"=? AND "_s + table + u".subsort=1"_s;
     else if (t.joinGcl)
         return Error{u"只有表三甲可以连接工程量计算表"_s};
+    else if (t.table.compare(u"gcxx"_s, Qt::CaseInsensitive) == 0)
+        params.clear(); // the project tree is the whole file's
     else
         statement += u" WHERE "_s + table + u".\"项目编号\"=?"_s;
     // The printed material tables leave out the materials of quantity 0 and the class lines of
@@ -190,18 +192,18 @@ QHash<QString, QString> reportParameters(store::Database &db, store::Database *l
                                          const QString &unitName)
 {
     QHash<QString, QString> p;
-    auto variable = [&](const QString &letter, int number) {
-        return db
-            .scalar(u"SELECT 值 FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
-                    {projectNo, letter, number})
-            .toString();
+    // A variable's value; an invalid value when the single project has no such row.
+    auto lookup = [&](const QString &letter, int number) {
+        return db.scalar(u"SELECT coalesce(值, '') FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
+                         {projectNo, letter, number});
     };
-    auto hasVariable = [&](const QString &letter, int number) {
-        return db
-                   .scalar(u"SELECT count(*) FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
-                           {projectNo, letter, number}, 0)
-                   .toInt()
-               > 0;
+    auto variable = [&](const QString &letter, int number) {
+        return lookup(letter, number).toString();
+    };
+    // A variable followed by its unit; "" when there is no row.
+    auto withUnit = [&](const QString &letter, int number, const QString &unit) {
+        const QVariant v = lookup(letter, number);
+        return v.isValid() ? v.toString() + unit : QString();
     };
     auto amount = [](double v) { return format(v, 2); };
     p[u"文件类型"_s] = variable(u"C"_s, 13);
@@ -235,8 +237,8 @@ QHash<QString, QString> reportParameters(store::Database &db, store::Database *l
     p[u"工程类型"_s] = variable(u"C"_s, 5);
     p[u"施工地区调整"_s] = variable(u"C"_s, 7);
     p[u"海拔高度"_s] = variable(u"C"_s, 8);
-    p[u"施工调遣里程"_s] = hasVariable(u"T"_s, 4) ? variable(u"T"_s, 4) + u"公里"_s : QString();
-    p[u"成建制普工"_s] = hasVariable(u"T"_s, 5) ? variable(u"T"_s, 5) + u"工日"_s : QString();
+    p[u"施工调遣里程"_s] = withUnit(u"T"_s, 4, u"公里"_s);
+    p[u"成建制普工"_s] = withUnit(u"T"_s, 5, u"工日"_s);
     p[u"外币名称"_s] = variable(u"C"_s, 15);
     p[u"总页"_s] = u"0"_s;
 
