@@ -93,12 +93,15 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"tree"_s);
     m_tree->setHeaderHidden(true);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+    // A click, or Enter on the keyboard, shows a report.
+    const auto choose = [this](QTreeWidgetItem *item) {
         if (item->data(0, kFolderRole).toBool())
             return;
         pageno = 1;
         loadview(item->data(0, kNameRole).toString());
-    });
+    };
+    connect(m_tree, &QTreeWidget::itemClicked, this, choose);
+    connect(m_tree, &QTreeWidget::itemActivated, this, choose);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);

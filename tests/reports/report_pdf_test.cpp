@@ -282,6 +282,15 @@ TEST_F(SampleReports, ManyRowsBreakIntoPagesWithRepeatedHeadersAndPageNumbers)
         }
     }
     EXPECT_EQ(next, added + 1) << pdfText(pdf, 1, 2).toStdString();
+
+    // 报表自动加空行: blank rows fill the last page's grid, the rows and pages stay.
+    report.setFillBlankRows(true);
+    Result<reports::ReportDocument> filled = report.generate();
+    ASSERT_TRUE(filled);
+    ASSERT_EQ(filled->pageCount(), pages);
+    EXPECT_EQ(filled->pages.last().rowCount, total - (pages - 1) * perPage);
+    EXPECT_EQ(filled->pages.last().rowCount + filled->pages.last().blankRows, perPage);
+    EXPECT_EQ(filled->pages.first().blankRows, 0);
 }
 
 TEST_F(SampleReports, ReportPaneListsTheReportsShowsThemPageByPageAndExportsTheCheckedOnes)
