@@ -141,14 +141,12 @@ TEST_F(ReportBinding, StoredTemplateWinsOverItsFileAndMovedInstallationsFindThei
     ASSERT_TRUE(db.exec(u"INSERT INTO bb (mc, path, syid, lb, bg) VALUES "
                         "('甲', 'x.qvbb', '0101', '1', ''), "
                         "('乙', 'D:\\旧安装\\报表文件\\x.qvbb', '0102', '1', ''), "
-                        "('丙', 'x.qvbb', '0103', '1', ?), "
+                        "('丙', 'x.qvbb', '0103', '1', ''), "
                         "('丁', 'y.qvbb', '0104', '1', ''), "
-                        "('戊', '..', '0105', '1', '')"_s,
-                        {QString::fromUtf8([] {
-                            reports::ReportTemplate stored = materialTemplate();
-                            stored.title = u"[自带]存储的"_s;
-                            return stored.toJson();
-                        }())}));
+                        "('戊', '..', '0105', '1', '')"_s));
+    reports::ReportTemplate stored = materialTemplate();
+    stored.title = u"[自带]存储的"_s;
+    ASSERT_TRUE(reports::storeTemplate(db, u"丙"_s, stored.toJson()));
     struct Case
     {
         QString entry;
