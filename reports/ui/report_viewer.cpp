@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -83,8 +84,16 @@ void ReportViewer::showPage(int index)
 
 void ReportViewer::setZoom(double zoom)
 {
+    m_fitWidth = false;
     m_zoom = std::clamp(zoom, 0.25, 4.0);
     render();
+}
+
+void ReportViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_fitWidth && m_doc)
+        render();
 }
 
 double ReportViewer::fitZoom(bool wholePage) const
@@ -116,6 +125,8 @@ QImage ReportViewer::pageImage() const
 
 void ReportViewer::render()
 {
+    if (m_fitWidth && m_doc)
+        m_zoom = std::clamp(fitZoom(false), 0.25, 1.0);
     const QImage image = pageImage();
     m_canvas->setPixmap(QPixmap::fromImage(image));
     m_canvas->resize(image.size());

@@ -48,6 +48,7 @@ public:
     int currentPage() const { return m_page; }
     int pageCount() const { return m_doc ? m_doc->pageCount() : 0; }
     double zoom() const { return m_zoom; }
+    // Sets the zoom (1 = actual size); the page no longer follows the view's width.
     void setZoom(double zoom);
     const std::optional<ReportDocument> &document() const { return m_doc; }
     // The page shown, as drawn on the screen.
@@ -63,6 +64,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void render();
@@ -72,6 +74,7 @@ private:
     std::optional<ReportDocument> m_doc;
     int m_page = 0;
     double m_zoom = 1.0;
+    bool m_fitWidth = true; // until a zoom is chosen, the page fits the view's width (at most actual size)
     QToolBar *m_toolbar = nullptr;
     QLabel *m_counter = nullptr;
     QLabel *m_canvas = nullptr;
