@@ -10,6 +10,7 @@
 #include "reports/report.h"
 #include "reports/report_data.h"
 #include "reports/report_list.h"
+#include "reports/ui/frmnew.h"
 #include "reports/ui/frmview.h"
 #include "reports/ui/report_viewer.h"
 #include "store/database.h"
@@ -18,12 +19,15 @@
 #include "tests/support/fixtures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -348,4 +352,23 @@ TEST_F(SampleReports, ReportPaneListsTheReportsShowsThemPageByPageAndExportsTheC
     EXPECT_TRUE(flat(pdfText(written.at(1))).contains(u"建筑安装工程量预算表（表三）甲"_s));
     EXPECT_EQ(pane.pageno, 1 + 2 + 1);
     EXPECT_EQ(pane.report()->parameter(u"总页"_s), u"3"_s);
+
+    // 新建报表 and 报表属性 through the properties dialog, confirmed with Enter.
+    const auto answer = [](const QString &name) {
+        QTimer::singleShot(0, [name] {
+            auto *dialog = qobject_cast<reports::Frmnew *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto *edit = dialog->findChild<QLineEdit *>(u"mc"_s);
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    };
+    answer(u"表二(复核)"_s);
+    pane.newEntry();
+    ASSERT_EQ(pane.tree()->topLevelItem(0)->childCount(), 13);
+    pane.tree()->setCurrentItem(pane.tree()->topLevelItem(0)->child(12));
+    EXPECT_EQ(pane.selectedReport(), u"表二(复核)"_s);
+    answer(u"表二(终稿)"_s);
+    pane.openEntry();
+    EXPECT_EQ(pane.tree()->topLevelItem(0)->child(12)->text(0), u"表二(终稿)"_s);
 }
