@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QGridLayout>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -93,6 +94,8 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"tree"_s);
     m_tree->setHeaderHidden(true);
+    m_tree->setIndentation(10);
+    m_tree->setIconSize(QSize(12, 12));
     // A click, or Enter on the keyboard, shows a report.
     const auto choose = [this](QTreeWidgetItem *item) {
         if (item->data(0, kFolderRole).toBool())
@@ -143,6 +146,10 @@ void Frmview::loadbb()
         item->setData(0, kFolderRole, e.folder);
         item->setData(0, kSyidRole, e.syid);
         item->setToolTip(0, e.note.isEmpty() ? e.path : e.note);
+        // A folder, a report with its own template, a report of a template file.
+        item->setIcon(0, style()->standardIcon(e.folder   ? QStyle::SP_DirIcon
+                                               : e.stored ? QStyle::SP_FileDialogDetailedView
+                                                          : QStyle::SP_FileIcon));
         if (!e.folder)
             item->setCheckState(0, Qt::Unchecked);
         last[level - 1] = item;
