@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
     // application on the offscreen platform; everything else runs without one.
     bool draws = false;
     for (int i = 1; i < argc; ++i)
-        draws = draws || qstrcmp(argv[i], "build-library") == 0;
+        draws = draws || qstrcmp(argv[i], "build-library") == 0 || qstrcmp(argv[i], "report") == 0;
     if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> application(draws ? new QGuiApplication(argc, argv)
@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
     cli::addBudgetCommands(commands);
     cli::addRecalcCommands(commands);
     cli::addSettingsCommands(commands);
+    cli::addReportCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s), cli::takeFlag(args, u"--yes"_s), out, err, {}};

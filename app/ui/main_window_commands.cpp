@@ -12,6 +12,7 @@
 #include "navigation/project_tree.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
+#include "reports/ui/frmview.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -109,6 +110,10 @@ void MDIForm1::registerEditCommands()
             settings::ui::openMaterialPriceFees(this, *m_doc, [this] { m_frmys->loadbg(m_doc->curview); });
     });
     m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
+    m_commands.insert(u"miFpdf"_s, [this] {
+        if (m_file->isOpen())
+            m_frmys->reportPane()->dcexcel(u"PDF"_s);
+    });
     // Always disabled: grid edits are not undone.
     m_commands.insert(u"miEundo"_s, [] {});
 }

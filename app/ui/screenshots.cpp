@@ -65,6 +65,9 @@ QStringList writeScreenshots(MDIForm1 &window, const QString &dir)
             frmys->quotaBrowser()->detailTabs()->setCurrentIndex(0);
         }
     }
+    // The report group: the report tree and the print viewer.
+    frmys->openGroup(u"but6"_s);
+    written << save(&window, dir, u"but61"_s);
     window.dispatch(u"mifjsq"_s);
     calc::Frmjsq *calculator = window.calculator();
     calculator->expressionBox()->setText(u"(1+2)*3.5"_s);

@@ -9,6 +9,8 @@
 #include "budget/ui/grid_delegate.h"
 #include "budget/ui/material_browser.h"
 #include "budget/ui/quota_browser.h"
+#include "reports/ui/frmview.h"
+#include "reports/ui/report_viewer.h"
 #include "store/process_state.h"
 #include <QTabWidget>
 
@@ -110,6 +112,13 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setResizeContentsPrecision(200);
 
+    // The print viewer takes the grid's place while the report group is open.
+    m_viewer = new reports::ReportViewer(m_split);
+    m_viewer->clearToolbar();
+    for (int code : {1, 2, 3, 1, 5, 50, 53, 54, 55, 56, 60, 61, 1, 16, 14, 15, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10})
+        m_viewer->addTool(code);
+    m_viewer->refreshToolbar();
+    m_viewer->hide();
     buildLibraryBar();
     m_split->setStretchFactor(0, 1);
     m_split->setSizes({420, 200}); // the library bar: 3000 twips
@@ -167,9 +176,8 @@ void Frmys::buildViewBar()
         box->setContentsMargins(2, 2, 2, 2);
         box->setSpacing(2);
         if (g.key == u"but6"_s) {
-            auto *label = new QLabel(notYet, page);
-            label->setEnabled(false);
-            box->addWidget(label);
+            m_reports = new reports::Frmview(m_doc, m_viewer, page);
+            box->addWidget(m_reports, 1);
         }
         for (const TableView &v : views) {
             if (!v.key.startsWith(g.key))
@@ -223,6 +231,7 @@ void Frmys::buildLibraryBar()
 
 void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows)
 {
+    m_reports->loadbb();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const bool instrumentHidden = it.key() == u"but33"_s && m_doc.state().libedition == u"1"_s;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
@@ -303,9 +312,15 @@ void Frmys::openGroup(const QString &group)
     }
     groupCommandStates(group);
     runPendingFor(group);
+    m_viewer->setVisible(group == u"but6"_s);
+    m_grid->setVisible(group != u"but6"_s);
     if (group == u"but6"_s || group == u"but7"_s) {
         m_doc.curview = group + u"1"_s;
         m_band2->hide();
+        if (group == u"but6"_s) {
+            m_viewer->raise();
+            m_reports->showSelected();
+        }
         return;
     }
     m_doc.curview = group + u"1"_s;

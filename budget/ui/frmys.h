@@ -14,6 +14,11 @@ class QStackedWidget;
 class QTableView;
 class QToolBox;
 
+namespace telvanta::reports {
+class Frmview;
+class ReportViewer;
+} // namespace telvanta::reports
+
 namespace telvanta::budget {
 
 class BudgetDocument;
@@ -63,6 +68,9 @@ public:
     QuotaBrowser *quotaBrowser() const { return m_quota; }
     MaterialBrowser *materialBrowser() const { return m_material; }
     QWidget *viewBar() const;
+    // The report pane of group but6 and the print viewer it shows its reports in.
+    reports::Frmview *reportPane() const { return m_reports; }
+    reports::ReportViewer *printViewer() const { return m_viewer; }
     QWidget *libraryBar() const;
     QAbstractButton *viewButton(const QString &key) const { return m_buttons.value(key); }
 
@@ -140,6 +148,8 @@ private:
     QStringList m_groups; // but1 … but7 in bar order
     QSet<QString> m_collapsed; // the collapsed outline nodes: table and id
     bool m_rowsHidden = false;
+    reports::ReportViewer *m_viewer = nullptr;
+    reports::Frmview *m_reports = nullptr;
 };
 
 } // namespace telvanta::budget

@@ -687,9 +687,9 @@ TEST_F(Budget, ScreenshotsOfEveryView)
     const QString kept = qEnvironmentVariable("TELVANTA_SCREENSHOT_DIR");
     const QString dir = kept.isEmpty() ? tempPath(u"shots"_s) : kept;
     const QStringList written = app::writeScreenshots(*window, dir);
-    // Every view, the detail tab of table three, the calculator, the five pages of the settings
-    // dialog and the two fee editors.
-    EXPECT_EQ(written.size(), budget::tableViews(state->libedition).size() + 2 + 5 + 2);
+    // Every view, the detail tab of table three, the report group, the calculator, the five pages
+    // of the settings dialog and the two fee editors.
+    EXPECT_EQ(written.size(), budget::tableViews(state->libedition).size() + 3 + 5 + 2);
 }
 
 // The shipped library holds sample figures: the browser's caption says so, and every quota whose

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace telvanta::store {
+class Database;
+class ProgramFolder;
+} // namespace telvanta::store
+
+namespace telvanta::reports {
+
+class Report;
+
+// One row of the report list `bb`: a folder (lb 2) or a report, its level by the length of syid.
+struct ReportEntry
+{
+    QString name; // mc
+    QString path;
+    QString note;
+    QString syid;
+    bool folder = false;
+    bool stored = false; // the row holds its own template (bg)
+    int level() const;
+};
+
+// The rows of `bb` in syid order, without the rows that have no name.
+QList<ReportEntry> reportEntries(store::Database &db);
+
+// Where an entry's template comes from: the template stored in `bb` (which wins), else its file.
+struct TemplateSource
+{
+    QByteArray stored;
+    QString file;
+};
+
+// The template of entry `name`: its stored template when a row holds one, else the first file
+// named by its rows (a bare name in 报表文件; a path of another installation's 报表文件 found
+// again in this one). Nothing when there is neither.
+std::optional<TemplateSource> templateSource(store::Database &db, const store::ProgramFolder &folder,
+                                             const QString &name);
+
+// Loads entry `name` into the report and gives its title the single project's prefix
+// "[项目编号]" unless it has a "[" already.
+Result<void> loadEntry(Report &report, store::Database &db, const store::ProgramFolder &folder,
+                       const QString &name, const QString &projectNo);
+
+// Adds an entry (a report when folder is false) under the entry with syid parent ("" at the
+// top); its syid is the next free code of that level. Refuses a name already listed.
+Result<ReportEntry> addEntry(store::Database &db, const QString &name, const QString &path,
+                             const QString &note, const QString &parent, bool folder);
+// Renames an entry and sets its file and note; refuses a name that another entry has.
+Result<void> updateEntry(store::Database &db, const QString &name, const QString &newName,
+                         const QString &path, const QString &note);
+// Stores a template in the entry's row (bg); an empty one makes the entry use its file again.
+Result<void> storeTemplate(store::Database &db, const QString &name, const QByteArray &json);
+
+// The export file name of the n-th report of a batch: "01名称.pdf" … "10名称.pdf".
+QString batchFileName(int n, const QString &name, const QString &extension);
+
+} // namespace telvanta::reports
+
+namespace telvanta::reports {
+
+// What Initialize prepares before a rendering: the data source (the project file and the
+// single project) and every report parameter defined anew (loadbl).
+void bindReport(Report &report, store::Database &db, store::Database *library,
+                const QString &projectNo, const QString &unitName = {});
+
+} // namespace telvanta::reports

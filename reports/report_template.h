@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMarginsF>
+#include <QString>
+#include <QStringList>
+
+namespace telvanta::reports {
+
+enum class Align { Left, Center, Right };
+
+// One line of a band: texts at the left, centre and right of the page width, each of which may
+// name report parameters as {name}. size 0 takes the template's font size.
+struct TextLine
+{
+    QString left;
+    QString center;
+    QString right;
+    double size = 0;
+    bool bold = false;
+    double spaceBefore = 0; // mm
+};
+
+// One column of the detail grid. caption "group|name" puts name under a group caption that
+// spans the neighbouring columns of the same group. field is a column of the detail table, "#"
+// the running number, "" an empty column.
+struct ReportColumn
+{
+    QString caption;
+    QString field;
+    double width = 20; // mm; the columns are widened in proportion to fill the printable width
+    Align align = Align::Left;
+    QString format;    // "" the text as stored; "0.00", "0.000", "0": a number with those decimals
+    bool blankZero = false;
+};
+
+// Which rows the running number counts: every row, the ordinary rows (subsort 1) or the rows
+// that name a material (材料编号 not empty).
+enum class Numbering { All, Ordinary, Coded };
+
+// A report template: what the files ".qvbb" and the stored templates of `bb`.`bg` hold, as JSON.
+struct ReportTemplate
+{
+    QString title;
+    QString heading; // printed above the header lines, with {parameters}
+    bool landscape = true;
+    QMarginsF margins{15, 12, 15, 12}; // mm: left, top, right, bottom
+    double fontSize = 9;              // pt
+    double rowHeight = 7;             // mm
+    // The detail query: one table of the project file, optionally joined with gcl, and its order.
+    QString table;
+    bool joinGcl = false;
+    QStringList order;
+    Numbering numbering = Numbering::All;
+    QList<TextLine> header; // below the heading, above the grid, on every page
+    QList<TextLine> footer; // below the grid, on every page
+    QList<TextLine> body;   // a page without a grid (a cover) prints these lines
+    QList<ReportColumn> columns;
+    int borderWidth = 1;       // 1 or 2
+    bool fillBlankRows = false; // blank rows fill the last page's grid
+    QString background;         // picture file drawn behind each page
+    bool showBackground = false;
+
+    // Every parameter name the bands name.
+    QStringList parameterNames() const;
+    bool hasGrid() const { return !columns.isEmpty(); }
+
+    QByteArray toJson() const;
+    static Result<ReportTemplate> fromJson(const QByteArray &json);
+    static Result<ReportTemplate> load(const QString &path);
+    Result<void> save(const QString &path) const;
+};
+
+// The {name} references of a text replaced by the parameters' values (unknown names: "").
+QString substitute(const QString &text, const QHash<QString, QString> &parameters);
+
+} // namespace telvanta::reports

@@ -1,0 +1,339 @@
+#include "reports/ui/frmview.h"
+
+#include "base/prompt.h"
+#include "base/shell.h"
+#include "budget/budget_document.h"
+#include "reports/report.h"
+#include "reports/report_list.h"
+#include "reports/ui/frmnew.h"
+#include "reports/ui/report_viewer.h"
+#include "store/process_state.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace telvanta::reports {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole;
+constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kSyidRole = Qt::UserRole + 2;
+const QString kNotYet = u"尚未提供"_s;
+
+} // namespace
+
+Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *parent)
+    : QWidget(parent)
+    , m_doc(doc)
+    , m_viewer(viewer)
+    , m_report(new Report(this))
+{
+    setObjectName(u"Frmview"_s);
+    // The tools sit in two rows so that the narrow bar shows every one of them.
+    m_tools = new QWidget(this);
+    m_tools->setObjectName(u"viewTools"_s);
+    auto *grid = new QGridLayout(m_tools);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(1);
+    struct ToolDef
+    {
+        QString name;
+        QString text;
+        QString tip;
+        bool checkable;
+    };
+    const QList<ToolDef> tools{
+        {u"butprint"_s, u"打印"_s, u"报表打印输出"_s, false},
+        {u"butexcel"_s, u"EXCEL"_s, u"批量导出EXCEL"_s, false},
+        {u"butset"_s, u"设计"_s, u"报表格式设计"_s, false},
+        {u"butnew"_s, u"新建"_s, u"新建报表"_s, false},
+        {u"butopen"_s, u"属性"_s, u"打开报表"_s, false},
+        {u"butsave"_s, u"另存"_s, u"另存为报表"_s, false},
+        {u"butbold"_s, u"粗框"_s, u"报表边框加粗"_s, true},
+        {u"butblank"_s, u"空行"_s, u"报表自动加空行"_s, true},
+    };
+    for (const ToolDef &t : tools) {
+        auto *a = new QAction(t.text, m_tools);
+        a->setObjectName(t.name);
+        a->setToolTip(t.tip);
+        a->setCheckable(t.checkable);
+        auto *button = new QToolButton(m_tools);
+        button->setDefaultAction(a);
+        button->setAutoRaise(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const int index = int(grid->count());
+        grid->addWidget(button, index / 4, index % 4);
+    }
+    // The spreadsheet export and the template designer come with their own windows.
+    for (const QString &name : {u"butexcel"_s, u"butset"_s}) {
+        tool(name)->setEnabled(false);
+        tool(name)->setToolTip(kNotYet);
+    }
+    connect(tool(u"butprint"_s), &QAction::triggered, this, &Frmview::batchPrint);
+    connect(tool(u"butnew"_s), &QAction::triggered, this, &Frmview::newEntry);
+    connect(tool(u"butopen"_s), &QAction::triggered, this, &Frmview::openEntry);
+    connect(tool(u"butsave"_s), &QAction::triggered, this, &Frmview::saveAs);
+    for (const QString &name : {u"butbold"_s, u"butblank"_s})
+        connect(tool(name), &QAction::toggled, this, [this] {
+            pageno = 1;
+            loadview(selectedReport());
+        });
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(u"tree"_s);
+    m_tree->setHeaderHidden(true);
+    m_tree->setIndentation(10);
+    m_tree->setIconSize(QSize(12, 12));
+    // A click, or Enter on the keyboard, shows a report.
+    const auto choose = [this](QTreeWidgetItem *item) {
+        if (item->data(0, kFolderRole).toBool())
+            return;
+        pageno = 1;
+        loadview(item->data(0, kNameRole).toString());
+    };
+    connect(m_tree, &QTreeWidget::itemClicked, this, choose);
+    connect(m_tree, &QTreeWidget::itemActivated, this, choose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_tools);
+    layout->addWidget(m_tree, 1);
+
+    connect(m_report, &Report::initialize, this, &Frmview::initialize);
+    // The page counter runs on through the reports of a batch; 总页 carries it to the template.
+    connect(m_report, &Report::pageStart, this, [this](int) {
+        m_report->setParameter(u"总页"_s, QString::number(pageno));
+        pageno = pageno >= 32767 ? 1 : pageno + 1;
+    });
+    if (m_viewer)
+        m_viewer->attach(m_report);
+}
+
+Frmview::~Frmview() = default;
+
+QAction *Frmview::tool(const QString &name) const
+{
+    return m_tools->findChild<QAction *>(name);
+}
+
+void Frmview::loadbb()
+{
+    const QList<ReportEntry> entries = reportEntries(m_doc.state().projconn);
+    if (entries.isEmpty())
+        return;
+    m_tree->clear();
+    QList<QTreeWidgetItem *> last(4, nullptr);
+    for (const ReportEntry &e : entries) {
+        const int level = e.level();
+        QTreeWidgetItem *parent = nullptr;
+        for (int l = level - 2; l >= 0 && !parent; --l)
+            parent = last.at(l);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+        item->setText(0, e.name);
+        item->setData(0, kNameRole, e.name);
+        item->setData(0, kFolderRole, e.folder);
+        item->setData(0, kSyidRole, e.syid);
+        item->setToolTip(0, e.note.isEmpty() ? e.path : e.note);
+        // A folder, a report with its own template, a report of a template file.
+        item->setIcon(0, style()->standardIcon(e.folder   ? QStyle::SP_DirIcon
+                                               : e.stored ? QStyle::SP_FileDialogDetailedView
+                                                          : QStyle::SP_FileIcon));
+        if (!e.folder)
+            item->setCheckState(0, Qt::Unchecked);
+        last[level - 1] = item;
+        for (int l = level; l < 4; ++l)
+            last[l] = nullptr;
+    }
+    m_tree->expandAll();
+    QTreeWidgetItem *first = m_tree->topLevelItem(0);
+    QTreeWidgetItem *second = first ? m_tree->itemBelow(first) : nullptr;
+    m_tree->setCurrentItem(second ? second : first);
+}
+
+QString Frmview::selectedReport() const
+{
+    const QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item || item->data(0, kFolderRole).toBool())
+        return QString();
+    return item->data(0, kNameRole).toString();
+}
+
+void Frmview::showSelected()
+{
+    pageno = 1;
+    loadview(selectedReport());
+}
+
+bool Frmview::loadview(const QString &name, bool show)
+{
+    if (name.isEmpty() || !m_doc.state().projconn.isOpen())
+        return false;
+    if (!loadEntry(*m_report, m_doc.state().projconn, m_doc.state().folder(), name, m_doc.curprojno))
+        return false; // the viewer keeps what it showed
+    if (m_viewer) {
+        m_viewer->stop();
+        if (show)
+            m_viewer->start();
+    }
+    return true;
+}
+
+void Frmview::initialize()
+{
+    store::ProcessState &state = m_doc.state();
+    m_report->setBorderWidth(tool(u"butbold"_s)->isChecked() ? 2 : 1);
+    m_report->setFillBlankRows(tool(u"butblank"_s)->isChecked());
+    const QString background = state.folder().path(u"报表背景.bmp"_s);
+    if (QFileInfo::exists(background))
+        m_report->setBackground(background, true);
+    const QString total = m_report->parameter(u"总页"_s);
+    bindReport(*m_report, state.projconn, &state.libconn, m_doc.curprojno);
+    m_report->setParameter(u"总页"_s, total.isEmpty() ? u"0"_s : total);
+}
+
+QList<QTreeWidgetItem *> Frmview::checkedReports() const
+{
+    QList<QTreeWidgetItem *> items;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if (!(*it)->data(0, kFolderRole).toBool() && (*it)->checkState(0) == Qt::Checked)
+            items << *it;
+    return items;
+}
+
+void Frmview::setChecked(const QString &name, bool checked)
+{
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        if ((*it)->data(0, kNameRole).toString() == name && !(*it)->data(0, kFolderRole).toBool())
+            (*it)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+void Frmview::batchPrint()
+{
+    pageno = 1;
+    bool printed = false;
+    for (QTreeWidgetItem *item : checkedReports()) {
+        if (!loadview(item->data(0, kNameRole).toString(), false) || !m_viewer)
+            continue;
+        printed = m_viewer->print(false) || printed;
+    }
+    if (!printed && m_viewer)
+        m_viewer->print(true);
+}
+
+QStringList Frmview::dcexcel(const QString &kind)
+{
+    if (kind == u"EXCEL"_s)
+        return {};
+    const QString folder = m_doc.state().folder().path(u"导出报表"_s);
+    QDir dir(folder);
+    if (!dir.exists())
+        dir.mkpath(u"."_s);
+    for (const QString &old : dir.entryList({u"*.pdf"_s}, QDir::Files))
+        dir.remove(old);
+    pageno = 1;
+    QStringList written;
+    int n = 1;
+    for (QTreeWidgetItem *item : checkedReports()) {
+        const QString name = item->data(0, kNameRole).toString();
+        if (!loadview(name, false))
+            continue;
+        m_report->setTitle(name);
+        const QString path = dir.filePath(batchFileName(n, name, u"pdf"_s));
+        if (m_report->exportPdf(path))
+            written << path;
+        ++n;
+    }
+    if (written.isEmpty()) {
+        if (m_viewer && m_report->isLoaded())
+            m_viewer->exportPdf();
+        return written;
+    }
+    if (openExportFolder && QGuiApplication::platformName() != u"offscreen"_s)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    return written;
+}
+
+void Frmview::saveAs()
+{
+    if (!m_report->isLoaded())
+        return;
+    const QString path = choosefile(m_doc.prompt(), selectedReport(), u"2"_s,
+                                    m_doc.state().folder().path(u"报表文件"_s), u"另存当前报表"_s,
+                                    u"报表文件|*.qvbb|"_s, u"qvbb"_s);
+    if (path.isEmpty())
+        return;
+    ReportTemplate t = m_report->reportTemplate();
+    // The title keeps no single project's prefix.
+    if (t.title.startsWith(u"["_s + m_doc.curprojno + u"]"_s))
+        t.title = t.title.mid(m_doc.curprojno.size() + 2);
+    if (Result<void> saved = t.save(path); !saved)
+        m_doc.prompt().warn(saved.error());
+}
+
+QString Frmview::selectedParentSyid() const
+{
+    const QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return QString();
+    if (item->data(0, kFolderRole).toBool())
+        return item->data(0, kSyidRole).toString();
+    const QString syid = item->data(0, kSyidRole).toString();
+    return syid.left(std::max<qsizetype>(0, syid.size() - 2));
+}
+
+void Frmview::newEntry()
+{
+    const QStringList files =
+        QDir(m_doc.state().folder().path(u"报表文件"_s)).entryList({u"*.qvbb"_s}, QDir::Files);
+    Frmnew dialog(u"新建报表"_s, files, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Result<ReportEntry> added = addEntry(m_doc.state().projconn, dialog.name(), dialog.path(),
+                                         dialog.note(), selectedParentSyid(), false);
+    if (!added) {
+        m_doc.prompt().warn(added.error());
+        return;
+    }
+    loadbb();
+}
+
+void Frmview::openEntry()
+{
+    const QString name = selectedReport();
+    if (name.isEmpty())
+        return;
+    const QList<ReportEntry> entries = reportEntries(m_doc.state().projconn);
+    const auto it = std::find_if(entries.cbegin(), entries.cend(),
+                                 [&](const ReportEntry &e) { return e.name == name; });
+    if (it == entries.cend())
+        return;
+    const QStringList files =
+        QDir(m_doc.state().folder().path(u"报表文件"_s)).entryList({u"*.qvbb"_s}, QDir::Files);
+    Frmnew dialog(u"报表属性"_s, files, this);
+    dialog.setValues(it->name, it->path, it->note);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (Result<void> r = updateEntry(m_doc.state().projconn, name, dialog.name(), dialog.path(),
+                                     dialog.note());
+        !r) {
+        m_doc.prompt().warn(r.error());
+        return;
+    }
+    loadbb();
+    pageno = 1;
+    loadview(dialog.name());
+}
+
+} // namespace telvanta::reports

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace telvanta::budget {
+class BudgetDocument;
+}
+
+namespace telvanta::reports {
+
+class Report;
+class ReportViewer;
+
+// Frmview: the report pane of the budget window's group but6. The tree of the open file's
+// reports (`bb` by syid), the pane's tools, and the report object the print viewer shows.
+class Frmview : public QWidget
+{
+    Q_OBJECT
+public:
+    Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *parent = nullptr);
+    ~Frmview() override;
+
+    // loadbb: fills the tree from `bb`; the second node is selected.
+    void loadbb();
+    // loadview: loads the entry into the report object and starts the viewer (unless show is
+    // false: a batch generates each report once, for its output); false when the entry is a
+    // folder or has no template.
+    bool loadview(const QString &name, bool show = true);
+    // The report selected in the tree ("" when none).
+    QString selectedReport() const;
+    // Loads the report selected in the tree (the group was opened).
+    void showSelected();
+    // butprint: prints the checked reports in one batch without the dialog; with none checked
+    // the current report with the print dialog.
+    void batchPrint();
+    // dcexcel: exports the checked reports into 导出报表 ("01名称.pdf" …); kind "EXCEL" is the
+    // spreadsheet export, which is not provided yet. Gives the files written.
+    QStringList dcexcel(const QString &kind);
+    // butsave: saves the current template under a new file name in 报表文件.
+    void saveAs();
+    // butnew / butopen: the report properties dialog for a new entry or the selected one.
+    void newEntry();
+    void openEntry();
+    // Checks or unchecks a report of the tree.
+    void setChecked(const QString &name, bool checked);
+
+    Report *report() const { return m_report; }
+    QTreeWidget *tree() const { return m_tree; }
+    QAction *tool(const QString &name) const;
+    // pageno: the running page counter of a batch.
+    int pageno = 1;
+    // The export folder is shown in the file browser when a batch is done.
+    bool openExportFolder = true;
+
+private:
+    void initialize();
+    QList<QTreeWidgetItem *> checkedReports() const;
+    QString selectedParentSyid() const;
+
+    budget::BudgetDocument &m_doc;
+    ReportViewer *m_viewer;
+    Report *m_report;
+    QWidget *m_tools = nullptr;
+    QTreeWidget *m_tree = nullptr;
+};
+
+} // namespace telvanta::reports
