@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace telvanta::budget {
@@ -139,8 +140,14 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
                 Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
             });
     }
+    QTableView *lines = m_quota->detailGrid(3);
+    lines->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lines, &QWidget::customContextMenuRequested, this, [this, lines](const QPoint &at) {
+        Q_EMIT linesMenuRequested(lines->viewport()->mapToGlobal(at));
+    });
     m_quota->loadChapters();
     m_material->loadClasses();
+    setUpEditing();
 }
 
 Frmys::~Frmys() = default;
@@ -223,6 +230,8 @@ void Frmys::buildLibraryBar()
 
 void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows)
 {
+    // The steps of another file or single project cannot be undone here.
+    m_undo->clear();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const bool instrumentHidden = it.key() == u"but33"_s && m_doc.state().libedition == u"1"_s;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
@@ -237,6 +246,7 @@ void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows)
 
 void Frmys::clearFile()
 {
+    m_undo->clear();
     m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition),
                   ViewLayout{}, QString());
     m_grid->setEnabled(false);
