@@ -150,7 +150,11 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     setUpEditing();
 }
 
-Frmys::~Frmys() = default;
+Frmys::~Frmys()
+{
+    // The steps go with the window; nobody is told about them any more.
+    m_undo->blockSignals(true);
+}
 
 QWidget *Frmys::viewBar() const
 {

@@ -87,11 +87,16 @@ bool setListEditorText(QWidget *editor, const QString &text)
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
+    Q_UNUSED(option)
+    // Numbers are typed as text too: 数量 takes an expression, and every value is checked when
+    // it is stored.
     QWidget *editor = createListEditor(parent, index);
-    if (!editor)
-        editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (editor)
-        editor->setProperty("gridCell", QVariant::fromValue(QPersistentModelIndex(index)));
+    if (!editor) {
+        auto *line = new QLineEdit(parent);
+        line->setFrame(false);
+        editor = line;
+    }
+    editor->setProperty("gridCell", QVariant::fromValue(QPersistentModelIndex(index)));
     return editor;
 }
 
@@ -129,10 +134,11 @@ bool GridDelegate::eventFilter(QObject *watched, QEvent *event)
             const int row = cell.row();
             const int column = cell.column();
             // The edit ends first (its text stored), then the Enter rule runs.
-            const bool handled = QStyledItemDelegate::eventFilter(watched, event);
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
             if (row >= 0)
                 m_enter(row, column);
-            return handled;
+            return true;
         }
     }
     return QStyledItemDelegate::eventFilter(watched, event);
