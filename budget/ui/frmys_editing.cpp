@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QUndoStack>
@@ -168,6 +169,11 @@ void Frmys::enterPressed(qint64 id, int column)
         const QModelIndex next = m_model->index(m_grid->currentIndex().row(), 1);
         m_grid->setCurrentIndex(next);
         m_grid->edit(next);
+        // The chapter prefix stays: the number is typed after it.
+        for (auto *line : m_grid->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+            if (line->isVisible())
+                line->end(false);
+        }
         return;
     }
     if (column != 1 || !(quotas || materials))

@@ -98,6 +98,15 @@ protected:
         }
         return nullptr;
     }
+    // The line editor open in the table grid.
+    QLineEdit *openLineEditor() const
+    {
+        for (auto *w : frmys->grid()->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible())
+                return w;
+        }
+        return nullptr;
+    }
     // Typing: key by key where the test keyboard has the keys, else as one input.
     static void keys(QLineEdit *line, const QString &value)
     {
@@ -305,9 +314,10 @@ TEST_F(GridEditingUi, EnterTakesQuotasTypedIntoTheGrid)
     const qint64 added = grid().id(at.row());
     EXPECT_NE(added, quotaRow);
     EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {added}), u"TXL2-"_s); // the chapter prefix
-    auto *editor = frmys->grid()->viewport()->findChild<QLineEdit *>();
+    auto *editor = openLineEditor();
     ASSERT_TRUE(editor && editor->isVisible());
     QTest::keyClicks(editor, u"1"_s);
+    EXPECT_EQ(editor->text(), u"TXL2-1"_s); // typed after the prefix
     shoot(window.get(), u"edit_in_progress"_s);
 
     // The number typed over the prefix, then Enter: the quota, its quantity asked.
@@ -326,7 +336,7 @@ TEST_F(GridEditingUi, EnterTakesQuotasTypedIntoTheGrid)
     settle();
     const qint64 third = grid().id(frmys->grid()->currentIndex().row());
     EXPECT_NE(third, added);
-    editor = frmys->grid()->viewport()->findChild<QLineEdit *>();
+    editor = openLineEditor();
     ASSERT_TRUE(editor && editor->isVisible());
     editor->selectAll();
     QTest::keyClicks(editor, u"ZZ9-999"_s);
@@ -415,7 +425,9 @@ TEST_F(GridEditingUi, MaterialTools)
     window->action(u"miEtycl"_s)->trigger();
     settle();
     EXPECT_EQ(number(u"SELECT count(*) FROM b4 WHERE 项目编号='010101' AND SOURCE<>'利旧主材' AND 材料编号<>''"_s), 0);
-    EXPECT_EQ(number(u"SELECT count(*) FROM B4J WHERE 材料编号='BCZC001'"_s), 0);
+    // Reused materials are listed in B4J after the others.
+    EXPECT_EQ(text(u"SELECT SOURCE FROM B4J WHERE 材料编号='BCZC001'"_s), u"利旧主材"_s);
+    EXPECT_EQ(number(u"SELECT sort1 FROM B4J WHERE 材料编号='BCZC001'"_s), 2);
 
     // 排序 by name.
     prompt.yesNoAnswers.enqueue(true);
