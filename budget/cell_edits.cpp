@@ -302,6 +302,22 @@ QStringList machineKindList()
     return {u"机械费"_s, u"仪表费"_s};
 }
 
+QStringList choices(EditorKind kind, const QStringList &units)
+{
+    switch (kind) {
+    case EditorKind::UnitList:
+        return units;
+    case EditorKind::ClassList:
+        return classList();
+    case EditorKind::SourceList:
+        return sourceList();
+    case EditorKind::MachineKindList:
+        return machineKindList();
+    default:
+        return {};
+    }
+}
+
 CellRule cellRule(const TableView &view, const QString &edition, int column,
                   const QVariantList &row, bool lastRow)
 {

@@ -45,6 +45,8 @@ struct CellRule
 QStringList classList();
 QStringList sourceList();
 QStringList machineKindList();
+// The list an editor kind offers; `units` for the unit list, none for the other kinds.
+QStringList choices(EditorKind kind, const QStringList &units);
 
 // The behaviour of column `column` of view `view` (but11 … but52) in library edition `edition`,
 // for the row whose stored values (in the view's column order) are `row`; `lastRow` tells

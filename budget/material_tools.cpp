@@ -13,9 +13,30 @@
 
 #include <QSqlQuery>
 
+#include <array>
+
 namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A material's fields from a query's columns in the order code, unit, name, price, class, source
+// (a negative position: the field stays empty).
+SupplementaryMaterial materialOf(const QSqlQuery &q, std::array<int, 6> at)
+{
+    const auto field = [&](int i) { return at[i] < 0 ? QString() : q.value(at[i]).toString(); };
+    SupplementaryMaterial m;
+    m.code = field(0);
+    m.unit = field(1);
+    m.name = field(2);
+    m.price = field(3);
+    m.type = field(4);
+    m.source = field(5);
+    return m;
+}
+
+} // namespace
 
 QString nextSupplementaryCode(BudgetDocument &doc, const QString &current)
 {
@@ -50,13 +71,7 @@ std::optional<SupplementaryMaterial> copiedMaterial(BudgetDocument &doc, const Q
                            {id, doc.curprojno});
     if (!q.next())
         return std::nullopt;
-    SupplementaryMaterial m;
-    m.unit = q.value(0).toString();
-    m.name = q.value(1).toString();
-    m.price = q.value(2).toString();
-    m.type = q.value(3).toString();
-    m.source = q.value(4).toString();
-    return m;
+    return materialOf(q, {-1, 0, 1, 2, 3, 4});
 }
 
 std::optional<SupplementaryMaterial> detailMaterial(BudgetDocument &doc, const QString &key,
@@ -68,14 +83,7 @@ std::optional<SupplementaryMaterial> detailMaterial(BudgetDocument &doc, const Q
         {doc.curprojno, key});
     if (!q.next())
         return std::nullopt;
-    SupplementaryMaterial m;
-    m.code = q.value(0).toString();
-    m.unit = q.value(1).toString();
-    m.name = q.value(2).toString();
-    m.price = q.value(3).toString();
-    m.type = q.value(4).toString();
-    m.source = q.value(5).toString();
-    return m;
+    return materialOf(q, {0, 1, 2, 3, 4, 5});
 }
 
 QStringList detailMaterialNames(BudgetDocument &doc)

@@ -274,7 +274,7 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     case EditorRole:
         return int(rule(row, column).editor);
     case ChoicesRole:
-        return choices(rule(row, column).editor);
+        return budget::choices(rule(row, column).editor, m_units);
     default:
         return {};
     }
@@ -285,22 +285,6 @@ CellRule TableModel::rule(int row, int column) const
     if (!m_editor || row < 0 || row >= m_rows.size())
         return {};
     return cellRule(m_view, m_edition, column, m_rows.at(row), row == m_rows.size() - 1);
-}
-
-QStringList TableModel::choices(EditorKind kind) const
-{
-    switch (kind) {
-    case EditorKind::UnitList:
-        return m_units;
-    case EditorKind::ClassList:
-        return classList();
-    case EditorKind::SourceList:
-        return sourceList();
-    case EditorKind::MachineKindList:
-        return machineKindList();
-    default:
-        return {};
-    }
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const

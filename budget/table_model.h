@@ -94,9 +94,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
-    // The list an editor kind offers (units from the unit list).
-    QStringList choices(EditorKind kind) const;
-
 private:
     QVariant background(int row, int column) const;
     QVariant alignment(int row, int column) const;

@@ -58,20 +58,8 @@ QVariant EditableListModel::data(const QModelIndex &index, int role) const
 {
     if (role == TableModel::EditorRole)
         return int(kind(index.column()));
-    if (role == TableModel::ChoicesRole) {
-        switch (kind(index.column())) {
-        case EditorKind::UnitList:
-            return m_units;
-        case EditorKind::ClassList:
-            return classList();
-        case EditorKind::SourceList:
-            return sourceList();
-        case EditorKind::MachineKindList:
-            return machineKindList();
-        default:
-            return QStringList();
-        }
-    }
+    if (role == TableModel::ChoicesRole)
+        return choices(kind(index.column()), m_units);
     return QSqlQueryModel::data(index, role);
 }
 
