@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/material_class.h"
 #include "calc/expression_parser.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
@@ -164,6 +165,55 @@ EditResult editDetail(BudgetDocument &doc, int tab, qint64 detailId, int column,
     else
         doc.jxstale = true;
     return EditResult::Stored;
+}
+
+qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId,
+             const QString &code)
+{
+    store::Database &lib = doc.libconn();
+    QVariantList fields; // 材料名称, 规格程式, 单位, 单价, 类别, 来源
+    if (material) {
+        for (const QString &list : {u"clk"_s, u"clk_yh"_s}) {
+            QSqlQuery q = lib.query(u"SELECT 材料名称, 规格程式, 单位, 单价, type FROM "_s + list
+                                        + u" WHERE 材料编号=? ORDER BY id LIMIT 1"_s,
+                                    {code});
+            if (q.next()) {
+                const MaterialClass cls = materialClass(q.value(4).toString());
+                fields = {q.value(0), q.value(1), q.value(2), q.value(3), cls.type, cls.source};
+                break;
+            }
+        }
+    } else {
+        QSqlQuery q = lib.query(u"SELECT 机械名称, 单位, 台班单价, 备注 FROM jxk WHERE 机械编号=? "
+                                "ORDER BY id LIMIT 1"_s,
+                                {code});
+        if (q.next())
+            fields = {q.value(0), QString(), q.value(1), q.value(2), q.value(3), QString()};
+    }
+    if (fields.isEmpty())
+        return 0;
+    store::Database &db = doc.projconn();
+    store::Transaction tx(db);
+    qint64 id = replaceId > 0 ? db.scalar(u"SELECT id FROM hlb WHERE id=? AND bh=? AND 项目编号=?"_s,
+                                          {replaceId, rowId, doc.curprojno})
+                                    .toLongLong()
+                              : 0;
+    if (id == 0) {
+        id = db.insert(u"INSERT INTO hlb (项目编号, bh, 系数, 数量) VALUES (?, ?, 1, 0)"_s,
+                       {doc.curprojno, rowId})
+                 .value_or(0);
+    }
+    db.run(u"UPDATE hlb SET 输出=?, 材料编号=?, 材料名称=?, 规格程式=?, 单位=?, 单价=?, 类别=?, 来源=? "
+           "WHERE id=?"_s,
+           {material ? 0 : 1, code, fields.at(0), fields.at(1), fields.at(2), fields.at(3),
+            fields.at(4), fields.at(5), id});
+    if (id == 0 || !tx.commit())
+        return 0;
+    if (material)
+        doc.clstale = true;
+    else
+        doc.jxstale = true;
+    return id;
 }
 
 QList<QuantityLine> quantityLines(BudgetDocument &doc, qint64 rowId)

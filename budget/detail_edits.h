@@ -35,6 +35,14 @@ QString newcjid(BudgetDocument &doc, qint64 id, const QString &code, const QStri
 EditResult editDetail(BudgetDocument &doc, int tab, qint64 detailId, int column,
                       const QString &text);
 
+// addjg: a library material (`material`: clk, then the user list clk_yh) or machine (jxk) with
+// `code` becomes a detail row of quota row `rowId`: it replaces detail row `replaceId`, or is
+// added (系数 1, 数量 0) when that is 0. Materials take their class and source from the library's
+// class code, machines their kind (备注). The materials or machines are marked for regathering.
+// Gives the detail row's id; 0 when the code is not in the library.
+qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId,
+             const QString &code);
+
 // One quantity line of a quota row.
 struct QuantityLine
 {

@@ -431,3 +431,30 @@ TEST_F(GridEditing, SourcesChangeAndMaterialsSort)
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);
 }
+
+// addjg: a library material or machine into the detail rows, added or in place of one.
+TEST_F(GridEditing, LibraryItemsBecomeDetailRows)
+{
+    const qint64 id = enter(u"TXL2-001"_s, u"2"_s).id;
+    const qint64 cement = idOf(u"hlb"_s, u"材料编号='M002'"_s);
+    doc().clstale = false;
+    EXPECT_EQ(budget::addjg(doc(), id, true, 0, u"NONE"_s), 0);
+    EXPECT_FALSE(doc().clstale);
+    EXPECT_EQ(budget::addjg(doc(), id, true, cement, u"M001B1"_s), cement);
+    QSqlQuery q = proj().query(u"SELECT 材料编号, 材料名称, 单价, 类别, 来源, 输出, 数量 FROM hlb WHERE id=?"_s, {cement});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"M001B1"_s);
+    EXPECT_EQ(q.value(2).toDouble(), 2.5);
+    EXPECT_EQ(q.value(3).toString(), u"光缆"_s);
+    EXPECT_EQ(q.value(4).toString(), u"自购主材"_s);
+    EXPECT_FALSE(q.value(5).toBool());
+    EXPECT_EQ(q.value(6).toDouble(), 0.1); // the replaced row keeps its quantity
+    EXPECT_TRUE(doc().clstale);
+
+    const qint64 machine = budget::addjg(doc(), id, false, 0, u"J001"_s);
+    ASSERT_NE(machine, 0);
+    EXPECT_EQ(value(u"SELECT count(*) FROM hlb WHERE bh=? AND 材料编号='J001'"_s, {id}), 2);
+    EXPECT_EQ(proj().scalar(u"SELECT 类别 FROM hlb WHERE id=?"_s, {machine}).toString(), u"机械费"_s);
+    EXPECT_EQ(value(u"SELECT 系数 FROM hlb WHERE id=?"_s, {machine}), 1);
+    EXPECT_TRUE(doc().jxstale);
+}
