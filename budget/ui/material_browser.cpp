@@ -1,5 +1,6 @@
 #include "budget/ui/material_browser.h"
 
+#include "budget/library_search.h"
 #include "budget/ui/list_grid.h"
 #include "store/database.h"
 
@@ -20,13 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString materialColumns = u"SELECT id AS 序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type FROM "_s;
-
-QString likePattern(const QString &text)
-{
-    QString p = text;
-    p.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
-    return u'%' + p + u'%';
-}
 
 } // namespace
 
@@ -148,7 +142,7 @@ void MaterialBrowser::search(const QString &text)
                         + (all ? u"clk ORDER BY id"_s
                                : u"clk WHERE 材料编号 LIKE ? ESCAPE '\\' OR 材料名称 LIKE ? ESCAPE '\\' "
                                  "ORDER BY id"_s);
-    const QVariantList params = all ? QVariantList{} : QVariantList{likePattern(text), likePattern(text)};
+    const QVariantList params = all ? QVariantList{} : QVariantList{containsPattern(text), containsPattern(text)};
     if (fillList(static_cast<QSqlQueryModel *>(m_list->model()), m_library, sql, params)) {
         m_source = sql + text;
         layoutMaterials();

@@ -449,3 +449,24 @@ TEST_F(GridEditingUi, MaterialTools)
     EXPECT_EQ(names, sorted);
     EXPECT_EQ(window->action(u"miEundo"_s)->toolTip(), u"撤消排序"_s);
 }
+
+// 查询 in the quota browser: by number, else by name; what found rows joins the box's list.
+TEST_F(GridEditingUi, QuotaBrowserSearches)
+{
+    budget::QuotaBrowser *browser = frmys->quotaBrowser();
+    QComboBox *box = browser->searchBox();
+    const auto search = [&](const QString &text) {
+        box->setEditText(text);
+        browser->findChild<QPushButton *>(u"searchButton"_s)->click();
+        return browser->quotaList()->model()->rowCount();
+    };
+    const int byNumber = search(u"TXL2-00"_s);
+    EXPECT_EQ(byNumber, state->libconn.scalar(u"SELECT count(*) FROM dek WHERE 编号 LIKE '%TXL2-00%'"_s).toInt());
+    EXPECT_GT(byNumber, 0);
+    const int byName = search(u"接头坑"_s);
+    EXPECT_EQ(byName, state->libconn.scalar(u"SELECT count(*) FROM dek WHERE 名称 LIKE '%接头坑%'"_s).toInt());
+    EXPECT_GT(byName, 0);
+    EXPECT_EQ(search(u"100%"_s), 0); // a percent sign is a character, not a pattern
+    EXPECT_GE(box->findText(u"接头坑"_s), 0);
+    EXPECT_LT(box->findText(u"100%"_s), 0);
+}
