@@ -180,6 +180,10 @@ void MDIForm1::load()
         if (auto *menu = findChild<QMenu *>(u"pophl"_s))
             menu->popup(at);
     });
+    connect(m_frmys, &budget::Frmys::gridMenuRequested, this, [this](const QPoint &at) {
+        if (auto *menu = findChild<QMenu *>(u"popEdit"_s))
+            menu->popup(at);
+    });
     connect(m_frmys, &budget::Frmys::linesMenuRequested, this, [this](const QPoint &at) {
         if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
             menu->popup(at);

@@ -140,6 +140,10 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
                 Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
             });
     }
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        Q_EMIT gridMenuRequested(m_grid->viewport()->mapToGlobal(at));
+    });
     QTableView *lines = m_quota->detailGrid(3);
     lines->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lines, &QWidget::customContextMenuRequested, this, [this, lines](const QPoint &at) {

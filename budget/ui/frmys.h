@@ -115,6 +115,8 @@ Q_SIGNALS:
     void changed();
     // The detail grid of tab "子目主材" or "机械仪表" asks for the pop-up pophl at `globalPos`.
     void detailMenuRequested(const QPoint &globalPos);
+    // The table grid asks for the pop-up popEdit at `globalPos`.
+    void gridMenuRequested(const QPoint &globalPos);
     // The detail grid of tab "子目工程量" asks for the pop-up popgcl at `globalPos`.
     void linesMenuRequested(const QPoint &globalPos);
 

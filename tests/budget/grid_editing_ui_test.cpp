@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -469,4 +470,18 @@ TEST_F(GridEditingUi, QuotaBrowserSearches)
     EXPECT_EQ(search(u"100%"_s), 0); // a percent sign is a character, not a pattern
     EXPECT_GE(box->findText(u"接头坑"_s), 0);
     EXPECT_LT(box->findText(u"100%"_s), 0);
+}
+
+// The right mouse button: popEdit over the table grid, popgcl over the quantity lines.
+TEST_F(GridEditingUi, PopUpMenus)
+{
+    const QList<std::pair<QTableView *, QString>> cases{
+        {frmys->grid(), u"popEdit"_s}, {frmys->quotaBrowser()->detailGrid(3), u"popgcl"_s}};
+    for (const auto &[view, menu] : cases) {
+        Q_EMIT view->customContextMenuRequested(QPoint(10, 10));
+        auto *shown = window->findChild<QMenu *>(menu);
+        ASSERT_TRUE(shown) << menu.toStdString();
+        EXPECT_TRUE(shown->isVisible()) << menu.toStdString();
+        shown->hide();
+    }
 }
