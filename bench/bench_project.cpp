@@ -266,7 +266,12 @@ void cellEdit(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
     const budget::TableView view = budget::viewFor(u"but31"_s, QString());
-    const QList<qint64> ids = p.doc->displayOrder(u"b3j"_s);
+    // A quota row half-way down (the generated rows cannot be edited).
+    QList<qint64> ids;
+    for (qint64 id : p.doc->displayOrder(u"b3j"_s)) {
+        if (!budget::cellText(*p.doc, view, id, 1).isEmpty())
+            ids << id;
+    }
     const qint64 id = ids.at(ids.size() / 2);
     const QString before = budget::cellText(*p.doc, view, id, 4);
     int n = 0;
@@ -282,12 +287,12 @@ void cellEdit(benchmark::State &st)
 void undoSnapshot(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
-    budget::ProjectSnapshot snapshot;
+    std::unique_ptr<budget::ProjectSnapshot> snapshot;
     timed(st, p.floorMs, [&] { snapshot = budget::ProjectSnapshot::capture(*p.doc); });
     st.counters["restore_ms"] = [&] {
         QElapsedTimer t;
         t.start();
-        if (!snapshot.restore(*p.doc))
+        if (!snapshot->restore(*p.doc))
             std::abort();
         return double(t.nsecsElapsed()) / 1e6;
     }();

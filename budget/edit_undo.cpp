@@ -7,8 +7,6 @@
 #include "store/schema.h"
 #include "store/transaction.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace telvanta::budget {
 
@@ -21,37 +19,39 @@ const QString linesOfProject = u"记录号 IN (SELECT id FROM b3j WHERE 项目�
 
 } // namespace
 
-ProjectSnapshot ProjectSnapshot::capture(BudgetDocument &doc)
+std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc)
 {
+    static int serial = 0;
+    ++serial;
     store::Database &db = doc.projconn();
-    ProjectSnapshot s;
-    s.m_projectNo = doc.curprojno;
-    s.m_flags[0] = doc.jxstale;
-    s.m_flags[1] = doc.clstale;
-    s.m_flags[2] = doc.b2stale;
-    s.m_flags[3] = doc.b5stale;
+    std::unique_ptr<ProjectSnapshot> s(new ProjectSnapshot(db));
+    s->m_projectNo = doc.curprojno;
+    s->m_flags[0] = doc.jxstale;
+    s->m_flags[1] = doc.clstale;
+    s->m_flags[2] = doc.b2stale;
+    s->m_flags[3] = doc.b5stale;
     QStringList tables = store::projectRowTables();
     tables << u"gcl"_s;
-    for (const QString &table : std::as_const(tables)) {
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString &table = tables.at(i);
         if (!db.hasTable(table))
             continue;
+        const QString copy = u"undo%1_%2"_s.arg(serial).arg(i);
         const QString where = table == u"gcl"_s ? linesOfProject : u"项目编号=?"_s;
-        QSqlQuery q = db.query(u"SELECT * FROM "_s + store::quoted(table) + u" WHERE "_s + where,
-                               {doc.curprojno});
-        Rows rows;
-        const QSqlRecord record = q.record();
-        for (int c = 0; c < record.count(); ++c)
-            rows.columns << record.fieldName(c);
-        while (q.next()) {
-            QVariantList values;
-            values.reserve(record.count());
-            for (int c = 0; c < record.count(); ++c)
-                values.append(q.value(c));
-            rows.values.append(std::move(values));
-        }
-        s.m_tables.append({table, std::move(rows)});
+        if (db.exec(u"CREATE TEMP TABLE "_s + store::quoted(copy) + u" AS SELECT * FROM "_s
+                        + store::quoted(table) + u" WHERE "_s + where,
+                    {doc.curprojno}))
+            s->m_tables.append({table, copy});
     }
     return s;
+}
+
+ProjectSnapshot::~ProjectSnapshot()
+{
+    if (!m_db.isOpen())
+        return;
+    for (const auto &[table, copy] : m_tables)
+        std::ignore = m_db.exec(u"DROP TABLE IF EXISTS temp."_s + store::quoted(copy));
 }
 
 bool ProjectSnapshot::restore(BudgetDocument &doc) const
@@ -63,21 +63,8 @@ bool ProjectSnapshot::restore(BudgetDocument &doc) const
         const QString where = it->first == u"gcl"_s ? linesOfProject : u"项目编号=?"_s;
         db.run(u"DELETE FROM "_s + store::quoted(it->first) + u" WHERE "_s + where, {m_projectNo});
     }
-    for (const auto &[table, rows] : m_tables) {
-        if (rows.values.isEmpty())
-            continue;
-        QStringList names;
-        QStringList marks;
-        for (const QString &c : rows.columns) {
-            names << store::quoted(c);
-            marks << u"?"_s;
-        }
-        const QString insert = u"INSERT INTO "_s + store::quoted(table) + u" ("_s
-                               + names.join(u", "_s) + u") VALUES ("_s + marks.join(u", "_s)
-                               + u")"_s;
-        for (const QVariantList &values : rows.values)
-            db.run(insert, values);
-    }
+    for (const auto &[table, copy] : m_tables)
+        db.run(u"INSERT INTO "_s + store::quoted(table) + u" SELECT * FROM temp."_s + store::quoted(copy));
     if (!tx.commit())
         return false;
     doc.jxstale = m_flags[0];
@@ -148,14 +135,16 @@ void RowsCommand::redo()
             setObsolete(true);
         return;
     }
-    std::ignore = m_after.restore(m_doc);
+    if (m_after)
+        std::ignore = m_after->restore(m_doc);
     if (m_shown)
         m_shown();
 }
 
 void RowsCommand::undo()
 {
-    std::ignore = m_before.restore(m_doc);
+    if (m_before)
+        std::ignore = m_before->restore(m_doc);
     if (m_shown)
         m_shown();
 }

@@ -10,29 +10,39 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
+
+namespace telvanta::store {
+class Database;
+}
 
 namespace telvanta::budget {
 
 class BudgetDocument;
 
 // The rows of one single project as they stand: every table of its rows, the quantity lines of
-// its quota rows and the pending-work flags. Restoring it puts each row back with its own id.
+// its quota rows and the pending-work flags, copied inside the project connection into temporary
+// tables (gone with the snapshot or the connection). Restoring it puts each row back with its
+// own id.
 class ProjectSnapshot
 {
 public:
-    static ProjectSnapshot capture(BudgetDocument &doc);
+    static std::unique_ptr<ProjectSnapshot> capture(BudgetDocument &doc);
+    ~ProjectSnapshot();
+    ProjectSnapshot(const ProjectSnapshot &) = delete;
+    ProjectSnapshot &operator=(const ProjectSnapshot &) = delete;
     // Replaces the single project's rows with the captured ones and reloads the totals vector;
     // false (the file as it was) when a statement failed.
     bool restore(BudgetDocument &doc) const;
 
 private:
-    struct Rows
+    explicit ProjectSnapshot(store::Database &db)
+        : m_db(db)
     {
-        QStringList columns;
-        QList<QVariantList> values;
-    };
+    }
+    store::Database &m_db;
     QString m_projectNo;
-    QList<std::pair<QString, Rows>> m_tables;
+    QList<std::pair<QString, QString>> m_tables; // the table and its copy
     bool m_flags[4] = {};
 };
 
@@ -87,8 +97,8 @@ private:
     BudgetDocument &m_doc;
     std::function<bool()> m_operation;
     std::function<void()> m_shown;
-    ProjectSnapshot m_before;
-    ProjectSnapshot m_after;
+    std::unique_ptr<ProjectSnapshot> m_before;
+    std::unique_ptr<ProjectSnapshot> m_after;
     bool m_done = false;
     bool m_ok = false;
 };
