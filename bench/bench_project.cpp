@@ -276,7 +276,9 @@ void cellEdit(benchmark::State &st)
     const QString before = budget::cellText(*p.doc, view, id, 4);
     int n = 0;
     timed(st, p.floorMs, [&] {
-        if (budget::editCell(*p.doc, view, id, 4, QString::number(3 + (n++ % 2))) != budget::EditResult::Stored)
+        // Another quantity each time (the same one again stores nothing).
+        const double quantity = before.toDouble() + 1 + (n++ % 2);
+        if (budget::editCell(*p.doc, view, id, 4, QString::number(quantity)) != budget::EditResult::Stored)
             st.SkipWithError("edit failed");
     });
     std::ignore = budget::editCell(*p.doc, view, id, 4, before);
