@@ -39,7 +39,8 @@ constexpr auto editTriggers = QAbstractItemView::DoubleClicked | QAbstractItemVi
 void Frmys::setUpEditing()
 {
     m_undo = new QUndoStack(this);
-    m_undo->setUndoLimit(100);
+    // A row operation keeps two copies of the single project's rows (temporary tables).
+    m_undo->setUndoLimit(50);
     m_model->setEdition(m_doc.state().libedition);
     m_model->setUnits(m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts));
     m_model->setCellEditor(
