@@ -9,6 +9,7 @@
 #include "budget/ui/frmsort.h"
 #include "budget/ui/frmtycl.h"
 #include "budget/ui/frmys.h"
+#include "budget/ui/material_browser.h"
 #include "budget/ui/quota_browser.h"
 #include "store/database.h"
 #include "store/process_state.h"
@@ -484,4 +485,30 @@ TEST_F(GridEditingUi, PopUpMenus)
         EXPECT_TRUE(shown->isVisible()) << menu.toStdString();
         shown->hide();
     }
+}
+
+// 查询 in the material browser: materials by code, else by name; machines in the machine view.
+TEST_F(GridEditingUi, MaterialBrowserSearches)
+{
+    budget::MaterialBrowser *browser = frmys->materialBrowser();
+    auto *box = browser->findChild<QComboBox *>(u"searchBox"_s);
+    ASSERT_TRUE(box);
+    const auto search = [&](const QString &text) {
+        box->setEditText(text);
+        browser->findChild<QPushButton *>(u"searchButton"_s)->click();
+        QAbstractItemModel *list = browser->findChild<QTableView *>(u"materialList"_s)->model();
+        return std::pair{list->rowCount(), list->index(0, 1).data().toString()};
+    };
+    show(u"but41"_s);
+    const QString name = state->libconn.scalar(u"SELECT 材料名称 FROM clk ORDER BY id LIMIT 1"_s).toString();
+    const auto [byName, first] = search(name);
+    EXPECT_EQ(byName, state->libconn.scalar(u"SELECT count(*) FROM clk WHERE 材料名称 LIKE ?"_s,
+                                            {QString(u"%"_s + name + u"%"_s)}).toInt());
+    EXPECT_GT(byName, 0);
+    show(u"but32"_s);
+    EXPECT_TRUE(box->isVisible());
+    const QString machine = state->libconn.scalar(u"SELECT 机械编号 FROM jxk WHERE 备注='仪表费' LIMIT 1"_s).toString();
+    const auto [machines, code] = search(machine);
+    EXPECT_GE(machines, 1);
+    EXPECT_EQ(code, machine); // an instrument found in the machine view: any kind
 }
