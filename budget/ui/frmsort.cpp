@@ -1,13 +1,12 @@
 #include "budget/ui/frmsort.h"
 
 #include "budget/material_tools.h"
+#include "budget/ui/dialog_buttons.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -53,12 +52,7 @@ Frmsort::Frmsort(QWidget *parent)
         m_groups << group;
         box->addWidget(frame);
     }
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     box->addWidget(buttons);
 }
 

@@ -1,13 +1,12 @@
 #include "budget/ui/frmtycl.h"
 
 #include "budget/cell_edits.h"
+#include "budget/ui/dialog_buttons.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -31,12 +30,7 @@ Frmtycl::Frmtycl(QWidget *parent)
         m_options->addButton(option, i);
         grid->addWidget(option, i / 2, i % 2);
     }
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     auto *box = new QVBoxLayout(this);
     box->addWidget(frame);
     box->addWidget(buttons);
