@@ -512,3 +512,23 @@ TEST_F(GridEditingUi, MaterialBrowserSearches)
     EXPECT_GE(machines, 1);
     EXPECT_EQ(code, machine); // an instrument found in the machine view: any kind
 }
+
+// Frmbczc from the keyboard: Enter in the code box takes a detail row of that code and goes on
+// to the next box; a name chosen from the list does the same.
+TEST_F(GridEditingUi, SupplementaryMaterialFromTheKeyboard)
+{
+    show(u"but41"_s);
+    budget::Frmbczc dialog(doc(), [](const budget::SupplementaryMaterial &) { return false; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QString code = text(u"SELECT 材料编号 FROM hlb WHERE 输出=0 ORDER BY id LIMIT 1"_s);
+    dialog.activateWindow();
+    dialog.codeBox()->setFocus();
+    dialog.codeBox()->setText(code);
+    QTest::keyClick(dialog.codeBox(), Qt::Key_Return);
+    const budget::SupplementaryMaterial m = dialog.material();
+    EXPECT_EQ(m.name, text(u"SELECT 材料名称 FROM hlb WHERE 材料编号=?"_s, {code}));
+    EXPECT_EQ(m.unit, text(u"SELECT 单位 FROM hlb WHERE 材料编号=?"_s, {code}));
+    EXPECT_FALSE(dialog.codeBox()->hasFocus());
+    EXPECT_GE(dialog.nameBox()->findText(m.name), 0); // the detail rows' names are offered
+}
