@@ -14,9 +14,12 @@
 #include "base/scripted_prompt.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
+#include "budget/cell_edits.h"
+#include "budget/edit_undo.h"
 #include "budget/material_class.h"
 #include "budget/recalculation.h"
 #include "budget/scripted_quantity_dialog.h"
+#include "budget/table_views.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -258,6 +261,45 @@ void quotaEntry(benchmark::State &st)
     p.doc->quantityDialog = nullptr;
 }
 
+// A grid edit of 数量 in the middle of table three: the cell, the row's labour days and jsb3.
+void cellEdit(benchmark::State &st)
+{
+    SyntheticProject &p = project(int(st.range(0)));
+    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    // A quota row half-way down (the generated rows cannot be edited).
+    QList<qint64> ids;
+    for (qint64 id : p.doc->displayOrder(u"b3j"_s)) {
+        if (!budget::cellText(*p.doc, view, id, 1).isEmpty())
+            ids << id;
+    }
+    const qint64 id = ids.at(ids.size() / 2);
+    const QString before = budget::cellText(*p.doc, view, id, 4);
+    int n = 0;
+    timed(st, p.floorMs, [&] {
+        // Another quantity each time (the same one again stores nothing).
+        const double quantity = before.toDouble() + 1 + (n++ % 2);
+        if (budget::editCell(*p.doc, view, id, 4, QString::number(quantity)) != budget::EditResult::Stored)
+            st.SkipWithError("edit failed");
+    });
+    std::ignore = budget::editCell(*p.doc, view, id, 4, before);
+}
+
+// What an undoable row operation adds: the single project's rows read before (and again after)
+// it, and put back by its undo.
+void undoSnapshot(benchmark::State &st)
+{
+    SyntheticProject &p = project(int(st.range(0)));
+    std::unique_ptr<budget::ProjectSnapshot> snapshot;
+    timed(st, p.floorMs, [&] { snapshot = budget::ProjectSnapshot::capture(*p.doc); });
+    st.counters["restore_ms"] = [&] {
+        QElapsedTimer t;
+        t.start();
+        if (!snapshot->restore(*p.doc))
+            std::abort();
+        return double(t.nsecsElapsed()) / 1e6;
+    }();
+}
+
 // Opening: the working copy made and the file loaded; the file is closed between iterations.
 void openFile(benchmark::State &st)
 {
@@ -346,6 +388,8 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(recalculation)->Apply(sizes)->Iterations(10);
 BENCHMARK(quotaEntry)->Apply(sizes)->Iterations(20);
+BENCHMARK(cellEdit)->Apply(sizes)->Iterations(20);
+BENCHMARK(undoSnapshot)->Apply(sizes)->Iterations(5);
 BENCHMARK(openFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(saveFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(openVersionThree)->Apply(sizes)->Iterations(3);

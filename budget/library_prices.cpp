@@ -1,6 +1,7 @@
 #include "budget/library_prices.h"
 
 #include "budget/budget_document.h"
+#include "budget/material_class.h"
 #include "store/database.h"
 #include "store/transaction.h"
 
@@ -9,23 +10,6 @@
 namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The class code clk_yh keeps for a material class.
-QString classCode(const QString &type)
-{
-    static const QList<std::pair<QString, QString>> codes { { u"光缆"_s, u"2"_s },
-        { u"电缆"_s, u"4"_s }, { u"钢材及其它"_s, u"6"_s }, { u"塑料及塑料制品"_s, u"8"_s },
-        { u"木材及木制品"_s, u"10"_s }, { u"水泥及水泥制品"_s, u"12"_s }, { u"设备"_s, u"14"_s } };
-    for (const auto &[name, code] : codes) {
-        if (name == type)
-            return code;
-    }
-    return {};
-}
-
-} // namespace
 
 int savePricesToLibrary(BudgetDocument &doc, const QString &table, const QList<PriceRow> &rows)
 {

@@ -28,4 +28,13 @@ MaterialClass materialClass(const QString &typeCode)
     }
 }
 
+QString classCode(const QString &type)
+{
+    for (int code = 2; code <= 14; code += 2) {
+        if (materialClass(QString::number(code)).type == type)
+            return QString::number(code);
+    }
+    return {};
+}
+
 } // namespace telvanta::budget

@@ -14,5 +14,7 @@ struct MaterialClass
 };
 
 MaterialClass materialClass(const QString &typeCode);
+// The library's class code of a class name ("钢材及其它" gives "6"); "" for any other text.
+QString classCode(const QString &type);
 
 } // namespace telvanta::budget

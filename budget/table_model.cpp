@@ -271,9 +271,50 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         return outlineLevel(row);
     case BookmarkRole:
         return column == 0 && m_pictures.contains(row);
+    case EditorRole:
+        return int(rule(row, column).editor);
+    case ChoicesRole:
+        return budget::choices(rule(row, column).editor, m_units);
     default:
         return {};
     }
+}
+
+CellRule TableModel::rule(int row, int column) const
+{
+    if (!m_editor || row < 0 || row >= m_rows.size())
+        return {};
+    return cellRule(m_view, m_edition, column, m_rows.at(row), row == m_rows.size() - 1);
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid())
+        return f;
+    const EditorKind kind = rule(index.row(), index.column()).editor;
+    if (kind == EditorKind::Check)
+        f |= Qt::ItemIsUserCheckable;
+    else if (kind != EditorKind::ReadOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !m_editor)
+        return false;
+    const EditorKind kind = rule(index.row(), index.column()).editor;
+    if (kind == EditorKind::ReadOnly)
+        return false;
+    QString text;
+    if (role == Qt::CheckStateRole && kind == EditorKind::Check)
+        text = value.toInt() == Qt::Checked ? u"1"_s : u"0"_s;
+    else if (role == Qt::EditRole && kind != EditorKind::Check)
+        text = value.toString();
+    else
+        return false;
+    return m_editor(index.row(), index.column(), text);
 }
 
 QVariant TableModel::background(int row, int column) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "budget/cell_edits.h"
 #include "budget/table_views.h"
 #include "budget/view_layout.h"
 
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace telvanta::store {
@@ -30,7 +32,13 @@ public:
         IdRole = Qt::UserRole + 1, // the row's id (the hidden last column)
         OutlineLevelRole,          // the outline level of an outline view's row
         BookmarkRole,              // true when column 0 shows the bookmark picture
+        EditorRole,                // the cell's EditorKind (as int)
+        ChoicesRole,               // the list the cell offers (QStringList)
     };
+
+    // Stores an edited cell (row, column from 0, the text typed or chosen); false when nothing
+    // was stored.
+    using CellEditor = std::function<bool(int row, int column, const QString &text)>;
 
     explicit TableModel(QObject *parent = nullptr);
 
@@ -44,6 +52,13 @@ public:
     void setTotalAmount(std::optional<double> amount);
     // The process's bookmarks, drawn and checked by table three's styling.
     void setBookmarks(Bookmarks *bookmarks) { m_bookmarks = bookmarks; }
+    // Editing: the library edition (its column rules), the unit list, and who stores an edit.
+    // Without an editor every cell is read-only.
+    void setEdition(const QString &edition) { m_edition = edition; }
+    void setUnits(const QStringList &units) { m_units = units; }
+    void setCellEditor(CellEditor editor) { m_editor = std::move(editor); }
+    // What cell (row, column) offers and what follows its edit.
+    CellRule rule(int row, int column) const;
 
     const TableView &view() const { return m_view; }
     const ViewLayout &layout() const { return m_layout; }
@@ -76,6 +91,8 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     QVariant background(int row, int column) const;
@@ -92,6 +109,9 @@ private:
     Bookmarks *m_bookmarks = nullptr;
     std::optional<double> m_totalAmount;
     int m_lastLinkedRow = -1; // b3j: the last row with a 定额编号1
+    QString m_edition;
+    QStringList m_units;
+    CellEditor m_editor;
 };
 
 } // namespace telvanta::budget

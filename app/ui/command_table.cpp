@@ -29,7 +29,8 @@ const QList<CommandEntry> &commandEntries()
         // popEdit
         {u"miEopen"_s, u"打开(&O)"_s, u"打开"_s, {}, {}, {}},
         {u"miEbc"_s, u"保存为(&B)"_s, u"保存为"_s, {}, {}, {}},
-        {u"miEundo"_s, u"撤消"_s, u"撤消单元格修改"_s, {}, u"撤消"_s, u"撤消单元格修改"_s},
+        {u"miEundo"_s, u"撤消"_s, u"撤消单元格修改"_s, QKeySequence::Undo, u"撤消"_s, u"撤消单元格修改"_s},
+        {u"miEredo"_s, u"重做"_s, u"重做单元格修改"_s, QKeySequence(u"Ctrl+Y"_s), u"重做"_s, u"重做单元格修改"_s},
         {u"miECut"_s, u"剪切"_s, u"剪切"_s, QKeySequence::Cut, u"剪切"_s, u"剪切"_s},
         {u"miECopy"_s, u"复制(&C)"_s, u"复制"_s, QKeySequence::Copy, u"复制"_s, u"复制"_s},
         {u"miEPaste"_s, u"粘贴(&P)"_s, u"粘贴"_s, QKeySequence::Paste, u"粘贴"_s, u"粘贴"_s},
@@ -111,7 +112,7 @@ const QList<Band> &menuBands()
           u"miFyy"_s, u"miFex"_s, u"miFsf"_s, u"miFyygc"_s, u"miFexcel"_s, u"miFpdf"_s, {},
           u"file1"_s, u"file2"_s, u"file3"_s, u"file4"_s, u"file5"_s, {}, u"miFExit"_s}},
         {u"popEdit"_s, u"编辑(&E)"_s,
-         {u"miEopen"_s, u"miEbc"_s, {}, u"miECut"_s, u"miECopy"_s, u"miEPaste"_s, u"miEsetbq"_s,
+         {u"miEopen"_s, u"miEbc"_s, {}, u"miEundo"_s, u"miEredo"_s, {}, u"miECut"_s, u"miECopy"_s, u"miEPaste"_s, u"miEsetbq"_s,
           u"miEsetbq1"_s, u"miEsetbq2"_s, {}, u"miEinsert"_s, u"miEDelete"_s, {}, u"miEzjs"_s,
           u"miEsort"_s, {}, u"miEbcjg"_s, u"miEtycl"_s, u"miEdjjs"_s, u"miExj"_s, u"miEdrjg"_s,
           {}, u"miFname"_s}},
@@ -137,7 +138,7 @@ const QList<Band> &menuBands()
 const QStringList &toolBarEntries()
 {
     static const QStringList entries{
-        u"miFnew"_s,  u"miFopen"_s,   u"miFSave"_s,  {},           u"miEundo"_s,   u"miECut"_s,
+        u"miFnew"_s,  u"miFopen"_s,   u"miFSave"_s,  {},           u"miEundo"_s, u"miEredo"_s, u"miECut"_s,
         u"miECopy"_s, u"miEPaste"_s,  u"miEmove1"_s, u"miEmove2"_s, {},             u"miEinsert"_s,
         u"miEDelete"_s, u"miEsort"_s, u"miEex"_s,    u"miEzjs"_s,  {},             u"miFname"_s,
         {},           u"miEjg"_s,     {},            u"miEfw"_s,   u"miEvcd"_s};

@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QToolBar>
+#include <QUndoStack>
 
 namespace telvanta::app {
 
@@ -130,6 +131,7 @@ void MDIForm1::createCommandBar()
             table->addAction(m_actions.value(name));
     }
     m_actions.value(u"miEundo"_s)->setEnabled(false);
+    m_actions.value(u"miEredo"_s)->setEnabled(false);
     closecd(1, false);
 }
 
@@ -178,6 +180,26 @@ void MDIForm1::load()
         m_actions.value(u"popdel"_s)->setText(remove);
         if (auto *menu = findChild<QMenu *>(u"pophl"_s))
             menu->popup(at);
+    });
+    connect(m_frmys, &budget::Frmys::gridMenuRequested, this, [this](const QPoint &at) {
+        if (auto *menu = findChild<QMenu *>(u"popEdit"_s))
+            menu->popup(at);
+    });
+    connect(m_frmys, &budget::Frmys::linesMenuRequested, this, [this](const QPoint &at) {
+        if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
+            menu->popup(at);
+    });
+    // 撤消 and 重做 follow the budget window's steps and name the step they undo or redo.
+    QUndoStack *steps = m_frmys->undoStack();
+    connect(steps, &QUndoStack::canUndoChanged, this,
+            [this](bool can) { enableCommand(u"miEundo"_s, can); });
+    connect(steps, &QUndoStack::canRedoChanged, this,
+            [this](bool can) { enableCommand(u"miEredo"_s, can); });
+    connect(steps, &QUndoStack::undoTextChanged, this, [this](const QString &text) {
+        m_actions.value(u"miEundo"_s)->setToolTip(u"撤消"_s + text);
+    });
+    connect(steps, &QUndoStack::redoTextChanged, this, [this](const QString &text) {
+        m_actions.value(u"miEredo"_s)->setToolTip(u"重做"_s + text);
     });
     m_sub->hide();
     createProjectTree();
@@ -235,6 +257,7 @@ void MDIForm1::closecd(int mode, bool on)
     for (const QString &name : documentCommands)
         enableCommand(name, on);
     enableCommand(u"miEundo"_s, false);
+    enableCommand(u"miEredo"_s, false);
     enableCommand(u"miEPaste"_s, false);
     showCommand(u"miEdrjg"_s, on);
     if (mode == 1) {

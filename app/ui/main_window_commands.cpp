@@ -114,8 +114,18 @@ void MDIForm1::registerEditCommands()
         if (m_file->isOpen())
             m_frmys->reportPane()->dcexcel(u"PDF"_s);
     });
-    // Always disabled: grid edits are not undone.
-    m_commands.insert(u"miEundo"_s, [] {});
+    m_commands.insert(u"miEundo"_s, onGrid(&budget::Frmys::undo));
+    m_commands.insert(u"miEredo"_s, onGrid(&budget::Frmys::redo));
+    m_commands.insert(u"miEtycl"_s, onGrid(&budget::Frmys::changeMaterialSources));
+    // The quantity lines of the current quota row (pop-up popgcl).
+    const QList<std::pair<QString, int>> lines{
+        {u"popadd"_s, 1}, {u"popdelete"_s, 2}, {u"popcopy"_s, 3}, {u"poppase"_s, 4}};
+    for (const auto &[name, kind] : lines) {
+        m_commands.insert(name, [this, kind] {
+            if (m_file->isOpen())
+                m_frmys->gs(kind);
+        });
+    }
 }
 
 settings::ConfirmHooks MDIForm1::settingsHooks()

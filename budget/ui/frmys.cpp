@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QToolBox>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace telvanta::budget {
@@ -148,11 +149,25 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
                 Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
             });
     }
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        Q_EMIT gridMenuRequested(m_grid->viewport()->mapToGlobal(at));
+    });
+    QTableView *lines = m_quota->detailGrid(3);
+    lines->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lines, &QWidget::customContextMenuRequested, this, [this, lines](const QPoint &at) {
+        Q_EMIT linesMenuRequested(lines->viewport()->mapToGlobal(at));
+    });
     m_quota->loadChapters();
     m_material->loadClasses();
+    setUpEditing();
 }
 
-Frmys::~Frmys() = default;
+Frmys::~Frmys()
+{
+    // The steps go with the window; nobody is told about them any more.
+    m_undo->blockSignals(true);
+}
 
 QWidget *Frmys::viewBar() const
 {
@@ -232,6 +247,8 @@ void Frmys::buildLibraryBar()
 void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows)
 {
     m_reports->loadbb();
+    // The steps of another file or single project cannot be undone here.
+    m_undo->clear();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const bool instrumentHidden = it.key() == u"but33"_s && m_doc.state().libedition == u"1"_s;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
@@ -258,6 +275,7 @@ void Frmys::hostBand(QWidget *pane)
 
 void Frmys::clearFile()
 {
+    m_undo->clear();
     m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition),
                   ViewLayout{}, QString());
     m_grid->setEnabled(false);

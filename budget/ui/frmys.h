@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
@@ -13,6 +15,7 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QToolBox;
+class QUndoStack;
 
 namespace telvanta::reports {
 class Frmview;
@@ -100,6 +103,19 @@ public:
     // Enters an item of a library list into the table shown (addh with its code).
     void enterItem(const QString &code);
 
+    // Undo and redo of the edits, row insertions, deletions and moves of the file shown.
+    QUndoStack *undoStack() const { return m_undo; }
+    void undo();
+    void redo();
+    // The material tools of table four: 增加 (Frmbczc), 统一更改材料来源 (Frmtycl) and 排序
+    // (Frmsort).
+    void addMaterial();
+    void changeMaterialSources();
+    void sortMaterials();
+    // The quantity-line operation gs on the detail tab "子目工程量" of the current quota row:
+    // 1 insert, 2 delete the selected lines, 3 copy, 4 paste.
+    void gs(int kind);
+
     // The process's command state of the grid.
     ClipRange cliprange;
     Bookmarks bookmarks;
@@ -109,9 +125,23 @@ Q_SIGNALS:
     void changed();
     // The detail grid of tab "子目主材" or "机械仪表" asks for the pop-up pophl at `globalPos`.
     void detailMenuRequested(const QPoint &globalPos);
+    // The table grid asks for the pop-up popEdit at `globalPos`.
+    void gridMenuRequested(const QPoint &globalPos);
+    // The detail grid of tab "子目工程量" asks for the pop-up popgcl at `globalPos`.
+    void linesMenuRequested(const QPoint &globalPos);
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Editing (frmys_editing.cpp).
+    void setUpEditing();
+    bool storeCell(int row, int column, const QString &text);
+    bool storeDetail(int tab, int row, int column, const QString &text);
+    void enterPressed(qint64 id, int column);
+    // Runs a row operation as one undoable step named `name`; false when it changed nothing.
+    bool runUndoable(const QString &name, const std::function<bool()> &operation);
+    // Shows the view again after an edit or an undo step, the current cell kept.
+    void showEdited(qint64 id, int column);
+    void reloadKeepingCell();
     void buildViewBar();
     void showOutline();
     bool onMaterialTab() const;
@@ -150,6 +180,7 @@ private:
     bool m_rowsHidden = false;
     reports::ReportViewer *m_viewer = nullptr;
     reports::Frmview *m_reports = nullptr;
+    QUndoStack *m_undo = nullptr;
 };
 
 } // namespace telvanta::budget

@@ -116,14 +116,16 @@ void Frmys::paste()
         return;
     if (m_doc.curview == u"but41"_s) {
         // The supplementary material dialog takes the copied material.
-        m_doc.prompt().inform(u"尚未提供"_s);
+        addMaterial();
         return;
     }
     m_commands.enableCommand(u"miEPaste"_s, false);
     if (m_doc.curview != u"but31"_s)
         return;
     const int row = currentRow();
-    pasteRows(m_doc, cliprange, m_model->ids(), row, m_doc.prompt().progress());
+    runUndoable(u"粘贴"_s, [&] {
+        return pasteRows(m_doc, cliprange, m_model->ids(), row, m_doc.prompt().progress());
+    });
     loadbg(m_doc.curview);
     selectRows(row, row);
     Q_EMIT changed();
@@ -134,7 +136,11 @@ void Frmys::moveRows(bool up)
     const auto [top, bottom] = selectedRows();
     if (top == 0)
         return;
-    const int moved = budget::moveRows(m_doc, m_doc.curtable, *m_model, top, bottom, up);
+    int moved = 0;
+    runUndoable(up ? u"向上移动"_s : u"向下移动"_s, [&] {
+        moved = budget::moveRows(m_doc, m_doc.curtable, *m_model, top, bottom, up);
+        return moved != 0;
+    });
     loadbg(m_doc.curview);
     selectRows(moved ? moved : top, (moved ? moved : top) + (bottom - top));
     if (moved)
@@ -146,7 +152,9 @@ void Frmys::deleteRows()
     const auto [top, bottom] = selectedRows();
     if (top == 0)
         return;
-    if (!budget::deleteRows(m_doc, *m_model, top, bottom, currentRow()))
+    if (!runUndoable(u"删除"_s, [&] {
+            return budget::deleteRows(m_doc, *m_model, top, bottom, currentRow());
+        }))
         return;
     loadbg(m_doc.curview);
     selectRows(std::min(top, m_model->rowCount()), std::min(top, m_model->rowCount()));
@@ -173,6 +181,10 @@ void Frmys::nextBookmark()
 
 void Frmys::insertRow()
 {
+    if (m_doc.curview == u"but41"_s) {
+        addMaterial();
+        return;
+    }
     enterItem(QString());
 }
 
@@ -190,7 +202,11 @@ void Frmys::enterItem(const QString &code)
     at.id = m_model->id(at.row - 1);
     at.displayIds = m_model->ids();
     const int mode = table == u"b4"_s && !code.isEmpty() ? 2 : 0;
-    const AddResult added = m_doc.addh(m_doc.curtable, code, mode, at);
+    AddResult added;
+    runUndoable(code.isEmpty() ? u"插入"_s : u"录入"_s + code, [&] {
+        added = m_doc.addh(m_doc.curtable, code, mode, at);
+        return added.id != 0;
+    });
     loadbg(m_doc.curview);
     if (added.id) {
         goToId(added.id, added.column);
@@ -203,13 +219,12 @@ void Frmys::enterItem(const QString &code)
 void Frmys::sortChapters()
 {
     if (m_doc.curview == u"but41"_s) {
-        // The material sorting window is a window of its own.
-        m_doc.prompt().inform(u"尚未提供"_s);
+        sortMaterials();
         return;
     }
     if (m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) != 0)
         return;
-    if (m_doc.sortChapters()) {
+    if (runUndoable(u"按章节排序"_s, [this] { return m_doc.sortChapters(); })) {
         loadbg(m_doc.curview);
         Q_EMIT changed();
     }
@@ -282,7 +297,10 @@ void Frmys::addDetailRow()
     if (row <= 0 || m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) != 0)
         return;
     const int tab = m_quota->detailTabs()->currentIndex();
-    if (!budget::addDetailRow(m_doc, m_model->id(row - 1), onMaterialTab()))
+    const bool material = onMaterialTab();
+    if (!runUndoable(detailMenuCaptions().first, [&] {
+            return budget::addDetailRow(m_doc, m_model->id(row - 1), material) != 0;
+        }))
         return;
     seletab();
     QTableView *details = m_quota->detailGrid(tab);
@@ -305,7 +323,8 @@ void Frmys::deleteDetailRow()
         return;
     bool numeric = false;
     const qint64 id = details->model()->index(row, 0).data().toString().toLongLong(&numeric);
-    if (!numeric || !budget::deleteDetailRow(m_doc, id))
+    if (!numeric || !runUndoable(detailMenuCaptions().second,
+                                 [&] { return budget::deleteDetailRow(m_doc, id); }))
         return;
     seletab();
     Q_EMIT changed();

@@ -2,8 +2,12 @@
 
 #include "budget/table_model.h"
 
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPersistentModelIndex>
 
 namespace telvanta::budget {
 
@@ -42,6 +46,103 @@ void drawOutlineBox(QPainter *painter, const QRect &box, bool collapsed)
 }
 
 } // namespace
+
+QWidget *createListEditor(QWidget *parent, const QModelIndex &index)
+{
+    const QStringList choices = index.data(TableModel::ChoicesRole).toStringList();
+    const auto kind = EditorKind(index.data(TableModel::EditorRole).toInt());
+    if (choices.isEmpty() && kind != EditorKind::UnitList)
+        return nullptr;
+    auto *combo = new QComboBox(parent);
+    combo->setFrame(false);
+    // The unit list also takes a unit of the user's own.
+    combo->setEditable(kind == EditorKind::UnitList);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(choices);
+    return combo;
+}
+
+QString editorText(QWidget *editor)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return combo->currentText();
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        return line->text();
+    return {};
+}
+
+bool setListEditorText(QWidget *editor, const QString &text)
+{
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    if (!combo)
+        return false;
+    const int i = combo->findText(text);
+    if (i >= 0)
+        combo->setCurrentIndex(i);
+    else if (combo->isEditable())
+        combo->setEditText(text);
+    return true;
+}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    Q_UNUSED(option)
+    // Numbers are typed as text too: 数量 takes an expression, and every value is checked when
+    // it is stored.
+    QWidget *editor = createListEditor(parent, index);
+    if (!editor) {
+        auto *line = new QLineEdit(parent);
+        line->setFrame(false);
+        editor = line;
+    }
+    editor->setProperty("gridCell", QVariant::fromValue(QPersistentModelIndex(index)));
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    // The stored value as text, a number in full (not as the display pattern rounds it).
+    const QVariant v = index.data(Qt::EditRole);
+    const QString text = v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'g', 15)
+                                                         : v.toString();
+    if (setListEditorText(editor, text))
+        return;
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        line->setText(text);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                const QModelIndex &index) const
+{
+    if (qobject_cast<QComboBox *>(editor) || qobject_cast<QLineEdit *>(editor))
+        model->setData(index, editorText(editor), Qt::EditRole);
+    else
+        QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool GridDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_enter) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        auto *editor = qobject_cast<QWidget *>(watched);
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && editor) {
+            const auto cell = editor->property("gridCell").value<QPersistentModelIndex>();
+            const int row = cell.row();
+            const int column = cell.column();
+            // The edit ends first (its text stored), then the Enter rule runs.
+            Q_EMIT commitData(editor);
+            Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (row >= 0)
+                m_enter(row, column);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 QRect GridDelegate::outlineBox(const QRect &cell, int level)
 {

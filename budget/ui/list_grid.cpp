@@ -1,6 +1,7 @@
 #include "budget/ui/list_grid.h"
 
 #include "budget/table_model.h"
+#include "budget/ui/grid_delegate.h"
 #include "budget/view_layout.h"
 #include "store/database.h"
 
@@ -16,25 +17,25 @@ namespace telvanta::budget {
 namespace {
 
 // Shows a list column with its pattern and alignment.
-class ListColumnDelegate : public QStyledItemDelegate
+class ListColumnDelegate : public GridDelegate
 {
 public:
     ListColumnDelegate(const ListColumn &column, QObject *parent)
-        : QStyledItemDelegate(parent)
+        : GridDelegate(parent)
         , m_column(column)
     {
     }
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
         if (m_column.format.isEmpty())
-            return QStyledItemDelegate::displayText(value, locale);
+            return GridDelegate::displayText(value, locale);
         return TableModel::formatted(value, m_column.format);
     }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        GridDelegate::initStyleOption(option, index);
         if (m_column.align)
             option->displayAlignment = m_column.align | Qt::AlignVCenter;
     }
@@ -45,11 +46,42 @@ private:
 
 } // namespace
 
+Qt::ItemFlags EditableListModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QSqlQueryModel::flags(index);
+    if (index.isValid() && m_store && kind(index.column()) != EditorKind::ReadOnly)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant EditableListModel::data(const QModelIndex &index, int role) const
+{
+    if (role == TableModel::EditorRole)
+        return int(kind(index.column()));
+    if (role == TableModel::ChoicesRole)
+        return choices(kind(index.column()), m_units);
+    return QSqlQueryModel::data(index, role);
+}
+
+bool EditableListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !m_store
+        || kind(index.column()) == EditorKind::ReadOnly)
+        return false;
+    return m_store(index.row(), index.column(), value.toString());
+}
+
+EditorKind EditableListModel::kind(int column) const
+{
+    return m_kind ? m_kind(column) : EditorKind::ReadOnly;
+}
+
 QTableView *makeListGrid(QWidget *parent, const QString &objectName)
 {
     auto *view = new QTableView(parent);
     view->setObjectName(objectName);
-    view->setModel(new QSqlQueryModel(view));
+    view->setModel(new EditableListModel(view));
+    view->setItemDelegate(new GridDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);

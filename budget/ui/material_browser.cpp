@@ -1,5 +1,6 @@
 #include "budget/ui/material_browser.h"
 
+#include "budget/library_search.h"
 #include "budget/ui/list_grid.h"
 #include "store/database.h"
 
@@ -20,13 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString materialColumns = u"SELECT id AS 序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type FROM "_s;
-
-QString likePattern(const QString &text)
-{
-    QString p = text;
-    p.replace(u'\\', u"\\\\"_s).replace(u'%', u"\\%"_s).replace(u'_', u"\\_"_s);
-    return u'%' + p + u'%';
-}
 
 } // namespace
 
@@ -65,6 +59,8 @@ MaterialBrowser::MaterialBrowser(store::Database &library, QWidget *parent)
             showClass(item->data(0, Qt::UserRole).toString());
     });
     connect(m_find, &QPushButton::clicked, this, [this] { search(m_search->currentText()); });
+    // Choosing an entry of the box or Enter in it searches too.
+    connect(m_search, &QComboBox::activated, this, [this] { search(m_search->currentText()); });
     connect(m_list, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         const QString code = index.sibling(index.row(), 1).data().toString();
         if (!code.isEmpty())
@@ -116,9 +112,8 @@ void MaterialBrowser::showClass(const QString &syid)
 
 void MaterialBrowser::showMachines(const QString &kind)
 {
+    m_machines = true;
     m_tree->hide();
-    m_search->hide();
-    m_find->hide();
     const QString sql = u"SELECT id AS 序号, 机械编号, 机械名称, 单位, 台班单价, 备注 FROM jxk "
                         "WHERE 备注=? ORDER BY id"_s;
     if (sql + kind == m_source)
@@ -131,9 +126,8 @@ void MaterialBrowser::showMachines(const QString &kind)
 
 void MaterialBrowser::showMaterials()
 {
+    m_machines = false;
     m_tree->show();
-    m_search->show();
-    m_find->show();
     if (!m_lastClass.isEmpty()) {
         showClass(m_lastClass);
     } else if (m_tree->topLevelItemCount() > 0) {
@@ -143,18 +137,30 @@ void MaterialBrowser::showMaterials()
 
 void MaterialBrowser::search(const QString &text)
 {
-    const bool all = text.isEmpty() || text == u"显示全部"_s;
-    const QString sql = materialColumns
-                        + (all ? u"clk ORDER BY id"_s
-                               : u"clk WHERE 材料编号 LIKE ? ESCAPE '\\' OR 材料名称 LIKE ? ESCAPE '\\' "
-                                 "ORDER BY id"_s);
-    const QVariantList params = all ? QVariantList{} : QVariantList{likePattern(text), likePattern(text)};
-    if (fillList(static_cast<QSqlQueryModel *>(m_list->model()), m_library, sql, params)) {
-        m_source = sql + text;
-        layoutMaterials();
+    const QString t = text.trimmed();
+    auto *model = static_cast<QSqlQueryModel *>(m_list->model());
+    if (t.isEmpty() || t == u"显示全部"_s) {
+        const QString sql = materialColumns + u"clk ORDER BY id"_s;
+        if (!m_machines && fillList(model, m_library, sql)) {
+            m_source = sql;
+            layoutMaterials();
+        }
+        return;
     }
-    if (!all && m_search->findText(text) < 0)
-        m_search->addItem(text);
+    // The user material list when its class is shown, else the material list; machines and
+    // instruments of either kind in their views.
+    const ListQuery q = m_machines ? machineSearch(m_library, t)
+                                   : materialSearch(m_library,
+                                                    m_lastClass.startsWith(u"05"_s) ? u"clk_yh"_s : u"clk"_s, t);
+    if (!fillList(model, m_library, q.sql, q.params))
+        return;
+    m_source = q.sql + t;
+    if (m_machines)
+        layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
+    else
+        layoutMaterials();
+    if (model->rowCount() > 0 && m_search->findText(t) < 0)
+        m_search->addItem(t);
 }
 
 bool MaterialBrowser::find(int column, const QString &text)

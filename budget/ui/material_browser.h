@@ -54,6 +54,7 @@ private:
     QTableView *m_list = nullptr;
     QString m_source; // the list's query, not run again when unchanged
     QString m_lastClass;
+    bool m_machines = false; // showing machines or instruments
 };
 
 } // namespace telvanta::budget

@@ -1,14 +1,19 @@
 #include "budget/ui/quota_browser.h"
 
+#include "budget/library_search.h"
+
 #include "budget/ui/list_grid.h"
 #include "library/quota_sources.h"
 #include "store/database.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -114,9 +119,24 @@ QuotaBrowser::QuotaBrowser(store::Database &library, store::Database &project, Q
     split->setStretchFactor(1, 1);
     split->setSizes({220, 800});
 
+    m_search = new QComboBox(this);
+    m_search->setObjectName(u"searchBox"_s);
+    m_search->setEditable(true);
+    m_search->setInsertPolicy(QComboBox::NoInsert);
+    m_search->setMinimumWidth(160);
+    auto *find = new QPushButton(u"查询"_s, this);
+    find->setObjectName(u"searchButton"_s);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(m_search);
+    bar->addWidget(find);
+    bar->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
     layout->addWidget(split);
+    // The button, an entry chosen from the list and Enter in the box all search.
+    connect(find, &QPushButton::clicked, this, [this] { search(m_search->currentText()); });
+    connect(m_search, &QComboBox::activated, this, [this] { search(m_search->currentText()); });
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { onChapterChanged(item); });
@@ -173,6 +193,23 @@ void QuotaBrowser::selectChapter(int id)
     layoutList(m_list, {{-1, center, {}}, {1500, {}, {}}, {4500, {}, {}}, {900, center, {}},
                         {900, {}, {}}, {900, {}, {}}});
     m_work->setPlainText(q.value(1).toString());
+}
+
+bool QuotaBrowser::search(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    const ListQuery q = quotaSearch(m_library, t);
+    if (!fillList(m_listSource, m_library, q.sql, q.params))
+        return false;
+    layoutList(m_list, {{-1, center, {}}, {1500, {}, {}}, {4500, {}, {}}, {900, center, {}},
+                        {900, {}, {}}, {900, {}, {}}});
+    m_lower->setCurrentWidget(m_list);
+    const bool found = m_listSource->rowCount() > 0;
+    if (found && m_search->findText(t) < 0)
+        m_search->addItem(t);
+    return found;
 }
 
 QTableView *QuotaBrowser::detailGrid(int tab) const

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QTabWidget;
 class QSqlQueryModel;
 class QTableView;
@@ -31,6 +32,10 @@ public:
     void selectChapter(int id);
     // seletab: the detail tab shown for table row `rowId` (0: none).
     void showDetails(qint64 rowId);
+    // 查询: the quotas whose number, or else whose name, contains `text`; a text that found some
+    // joins the search box's list. False when nothing was found.
+    bool search(const QString &text);
+    QComboBox *searchBox() const { return m_search; }
     // Makes the quota list's row with `code` (column 1) current; false when none has it.
     bool findQuota(const QString &code);
 
@@ -62,6 +67,7 @@ private:
     QTableView *m_materials = nullptr;
     QTableView *m_machines = nullptr;
     QTableView *m_lines = nullptr;
+    QComboBox *m_search = nullptr;
 };
 
 } // namespace telvanta::budget

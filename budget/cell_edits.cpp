@@ -1,0 +1,473 @@
+// The edits of the table grid: which cell takes what, and the computation after each edit.
+
+#include "budget/cell_edits.h"
+
+#include "base/prompt.h"
+#include "base/rounding.h"
+#include "budget/budget_document.h"
+#include "budget/table_five.h"
+#include "budget/table_four.h"
+#include "budget/table_one.h"
+#include "budget/table_two.h"
+#include "budget/table_views.h"
+#include "calc/formula_evaluator.h"
+#include "store/database.h"
+#include "store/process_state.h"
+#include "store/schema.h"
+#include "store/transaction.h"
+
+#include <QSqlQuery>
+
+namespace telvanta::budget {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString cannotStore = u"当前数据无法保存！请检查输入是否有误！"_s;
+
+bool materialView(const QString &key)
+{
+    return key.startsWith(u"but4"_s);
+}
+
+// The computation after an edit of a column, by view and column (the row does not matter).
+AfterEdit afterEdit(const QString &key, const QString &edition, int column)
+{
+    if (key == u"but11"_s)
+        return AfterEdit::TableOne;
+    if (key == u"but21"_s)
+        return column == 2 ? AfterEdit::TableTwo : AfterEdit::Nothing;
+    if (key == u"but31"_s) {
+        switch (column) {
+        case 1:
+            return AfterEdit::Chapter;
+        case 4:
+            return AfterEdit::Quantity;
+        case 5:
+        case 6:
+        case 9:
+        case 10:
+            return AfterEdit::LabourDays;
+        default:
+            return AfterEdit::Nothing;
+        }
+    }
+    if (key == u"but32"_s || key == u"but33"_s)
+        return column >= 5 && column <= 7 ? AfterEdit::MachineLine : AfterEdit::Nothing;
+    if (materialView(key))
+        return AfterEdit::MaterialLine;
+    if (key == u"but51"_s)
+        return column >= (edition == u"1"_s ? 3 : 2) ? AfterEdit::TableFive : AfterEdit::Nothing;
+    if (key == u"but52"_s)
+        return column >= 3 && column <= 5 ? AfterEdit::ImportedLine : AfterEdit::Nothing;
+    return AfterEdit::Nothing;
+}
+
+// Whether the cell is editable by the rules of its view (before the price and check-box rule).
+// `stop` is set when the row is closed whatever the column.
+bool viewAllows(const QString &key, const QString &edition, int column, const QVariantList &row,
+                bool lastRow, bool *stop)
+{
+    if (key == u"but21"_s)
+        return column < 3 || column > 5;
+    if (key == u"but31"_s) {
+        if (row.value(1).toString().isEmpty() && row.value(12).toString().isEmpty())
+            return false;
+        return column != 7 && column != 8;
+    }
+    if (key == u"but32"_s || key == u"but33"_s)
+        return !row.value(11).toBool();
+    if (key == u"but51"_s || key == u"but52"_s)
+        return !lastRow;
+    if (materialView(key)) {
+        const int autoColumn = key == u"but41"_s ? 11 : 10;
+        const bool automatic = row.value(autoColumn).toBool();
+        if (automatic && row.value(2).toString().isEmpty()) {
+            *stop = true;
+            return false;
+        }
+        return !(automatic && (column == 1 || column == 5 || column == 7));
+    }
+    Q_UNUSED(edition)
+    return true;
+}
+
+bool isNumberColumn(const TableView &view, int column)
+{
+    const store::Table *table = store::findTable(store::FileKind::Project, view.table);
+    const store::Column *c = table ? table->column(view.columns.at(column).column) : nullptr;
+    return c
+           && (c->type == store::ColumnType::Real || c->type == store::ColumnType::Integer
+               || c->type == store::ColumnType::Counter);
+}
+
+QString selectList(const TableView &view)
+{
+    QStringList select;
+    for (const ViewColumn &c : view.columns)
+        select << store::quoted(c.column);
+    return select.join(u", "_s);
+}
+
+QVariantList readRow(store::Database &db, const TableView &view, qint64 id,
+                     const QString &projectNo)
+{
+    QSqlQuery q = db.query(u"SELECT "_s + selectList(view) + u" FROM "_s + store::quoted(view.table)
+                               + u" WHERE id=? AND 项目编号=?"_s,
+                           {id, projectNo});
+    QVariantList values;
+    if (!q.next())
+        return values;
+    for (int c = 0; c < view.columns.size(); ++c)
+        values.append(q.value(c));
+    return values;
+}
+
+QString textOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::Double)
+        return plainDecimal(v.toDouble());
+    return v.toString();
+}
+
+bool listHas(const QStringList &list, const QString &text)
+{
+    return list.contains(text);
+}
+
+// The per-source table a material of `source` lives in besides b4; "" for none.
+QString twinOfSource(const QString &source)
+{
+    if (source == u"引进不需安装设备"_s)
+        return u"B4Y_BX"_s;
+    return sourceTable(source);
+}
+
+// The source whose materials a per-source table holds.
+QString sourceOfTable(const QString &table)
+{
+    for (const QString &s : sourceList()) {
+        if (twinOfSource(s).compare(table, Qt::CaseInsensitive) == 0)
+            return s;
+    }
+    if (table.compare(u"B4Y_BX"_s, Qt::CaseInsensitive) == 0)
+        return u"引进不需安装设备"_s;
+    return QString();
+}
+
+struct Edit
+{
+    BudgetDocument &doc;
+    store::Database &db;
+    const TableView &view;
+    qint64 id;
+    int column;
+    QVariantList before; // the row as it was
+    QString table() const { return store::quoted(view.table); }
+};
+
+void labourDays(store::Database &db, qint64 id)
+{
+    db.run(u"UPDATE b3j SET 结算技工=coalesce(数量,0)*coalesce(单位技工,0)*"
+             "(CASE WHEN coalesce(rate,0)=0 THEN 1 ELSE rate END), "
+             "结算普工=coalesce(数量,0)*coalesce(单位普工,0)*"
+             "(CASE WHEN coalesce(rate1,0)=0 THEN 1 ELSE rate1 END) WHERE id=?"_s,
+             {id});
+}
+
+bool machineLine(Edit &e)
+{
+    QSqlQuery q = e.db.query(u"SELECT coalesce(数量,0), coalesce(单位数量,0), coalesce(单位单价,0), "
+                             "coalesce(机械编号,'') FROM "_s
+                                 + e.table() + u" WHERE id=?"_s,
+                             {e.id});
+    if (!q.next())
+        return false;
+    const double quantity = q.value(0).toDouble();
+    const double perUnit = q.value(1).toDouble();
+    const double price = q.value(2).toDouble();
+    const QString code = q.value(3).toString();
+    e.db.run(u"UPDATE "_s + e.table() + u" SET 结算数量=?, 结算合价=? WHERE id=?"_s,
+             {perUnit * quantity, roundHalfAway(price * perUnit * quantity, 2), e.id});
+    // A price belongs to the machine: every line and detail row of its code takes it. A line
+    // without a code shares its price with nobody.
+    if (e.column == 7 && !code.isEmpty()) {
+        e.db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=?"_s,
+                 {price, code, e.doc.curprojno});
+        e.db.run(u"UPDATE "_s + e.table()
+                     + u" SET 单位单价=?, 结算合价=coalesce(结算数量,0)*? WHERE 机械编号=? AND 项目编号=?"_s,
+                 {price, price, code, e.doc.curprojno});
+    }
+    return e.doc.jsb32();
+}
+
+bool materialLine(Edit &e, const QString &newText)
+{
+    const bool summary = e.view.key == u"but41"_s;
+    const QVariantList after = readRow(e.db, e.view, e.id, e.doc.curprojno);
+    const QString code = after.value(1).toString();
+    const QString twin = summary ? twinOfSource(after.value(9).toString()) : u"b4"_s;
+    const QString quotedTwin = twin.isEmpty() ? QString() : e.db.table(twin);
+    const QString columnName = e.view.columns.at(e.column).column;
+    if (!quotedTwin.isEmpty() && !code.isEmpty()) {
+        e.db.run(u"UPDATE "_s + quotedTwin + u" SET "_s + store::quoted(columnName)
+                     + u"=? WHERE 材料编号=? AND 项目编号=?"_s,
+                 {after.value(e.column), code, e.doc.curprojno});
+    }
+    if (e.column == 5 || e.column == 6) {
+        e.db.run(u"UPDATE "_s + e.table() + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE id=?"_s,
+                 {e.id});
+        if (e.column == 6 && !code.isEmpty()) {
+            e.db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=?"_s,
+                     {after.value(6), code, e.doc.curprojno});
+        }
+        if (!quotedTwin.isEmpty()) {
+            e.db.run(u"UPDATE "_s + quotedTwin
+                         + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE 材料编号=? AND 项目编号=?"_s,
+                     {code, e.doc.curprojno});
+            if (!jsb4(e.doc, summary ? twin : e.view.table, QString(), QString()))
+                return false;
+        }
+    }
+    if (!summary && (e.column == 5 || e.column == 6 || e.column == 8)) {
+        if (!jsb4(e.doc, e.view.table, after.value(8).toString(), sourceOfTable(e.view.table)))
+            return false;
+    }
+    if (summary && (e.column == 8 || e.column == 9))
+        return rercj(e.doc, code, textOf(e.before.value(e.column)), newText);
+    return true;
+}
+
+bool importedLine(Edit &e)
+{
+    const double rate = e.doc.exrate;
+    e.db.run(u"UPDATE B5Y SET 合计_外币=coalesce(数量,0)*coalesce(单价_外币,0), 单价_折合人民币=?*coalesce(单价_外币,0), "
+             "合计_折合人民币=?*coalesce(单价_外币,0)*coalesce(数量,0) WHERE id=?"_s,
+             {rate, rate, e.id});
+    return jsb52(e.doc);
+}
+
+bool runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &edition)
+{
+    switch (after) {
+    case AfterEdit::Nothing:
+        return true;
+    case AfterEdit::TableOne:
+        return jsb1(e.doc);
+    case AfterEdit::TableTwo:
+        return jsb2(e.doc);
+    case AfterEdit::Chapter: {
+        const qsizetype dash = newText.indexOf(u'-');
+        e.db.run(u"UPDATE b3j SET 章号=? WHERE id=? AND coalesce(章号,'')=''"_s,
+                 {dash < 0 ? u"TX1"_s : newText.left(dash), e.id});
+        return true;
+    }
+    case AfterEdit::Quantity:
+        return recomputeQuotaRow(e.doc, e.id, true);
+    case AfterEdit::LabourDays:
+        return recomputeQuotaRow(e.doc, e.id, false);
+    case AfterEdit::MachineLine:
+        return machineLine(e);
+    case AfterEdit::MaterialLine:
+        return materialLine(e, newText);
+    case AfterEdit::TableFive:
+        if (edition == u"1"_s && e.column == 6 && newText.isEmpty())
+            e.db.run(u"UPDATE B5J SET 合计=0 WHERE id=?"_s, {e.id});
+        return jsb5(e.doc);
+    case AfterEdit::ImportedLine:
+        return importedLine(e);
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList classList()
+{
+    return {u"光缆"_s, u"电缆"_s, u"钢材及其它"_s, u"塑料及塑料制品"_s,
+            u"木材及木制品"_s, u"水泥及水泥制品"_s, u"设备"_s};
+}
+
+QStringList sourceList()
+{
+    return {u"自购主材"_s, u"局领主材"_s, u"利旧主材"_s, u"需要安装设备"_s,
+            u"不需安装设备"_s, u"引进主材"_s, u"引进设备"_s};
+}
+
+QStringList machineKindList()
+{
+    return {u"机械费"_s, u"仪表费"_s};
+}
+
+QStringList choices(EditorKind kind, const QStringList &units)
+{
+    switch (kind) {
+    case EditorKind::UnitList:
+        return units;
+    case EditorKind::ClassList:
+        return classList();
+    case EditorKind::SourceList:
+        return sourceList();
+    case EditorKind::MachineKindList:
+        return machineKindList();
+    default:
+        return {};
+    }
+}
+
+CellRule cellRule(const TableView &view, const QString &edition, int column,
+                  const QVariantList &row, bool lastRow)
+{
+    const int idColumn = int(view.columns.size()) - 1;
+    if (column < 0 || column >= idColumn)
+        return {};
+    const QString &key = view.key;
+    const ViewColumn &c = view.columns.at(column);
+    const AfterEdit after = afterEdit(key, edition, column);
+    bool stop = false;
+    const bool allowed = viewAllows(key, edition, column, row, lastRow, &stop);
+    if (stop)
+        return {};
+    const bool check = c.caption == u"自动"_s;
+    if (!allowed && !check && !c.caption.contains(u"单价"_s))
+        return {};
+    if (check)
+        return {EditorKind::Check, after};
+    if ((key == u"but31"_s && column == 3) || (materialView(key) && column == 4))
+        return {EditorKind::UnitList, after};
+    if (materialView(key) && column == 8)
+        return {EditorKind::ClassList, after};
+    if (key == u"but41"_s && column == 9)
+        return {EditorKind::SourceList, after};
+    return {isNumberColumn(view, column) ? EditorKind::Number : EditorKind::Text, after};
+}
+
+double unitfactor(const QString &unit)
+{
+    qsizetype digits = 0;
+    while (digits < unit.size() && unit.at(digits).isDigit())
+        ++digits;
+    double factor = digits > 0 ? unit.left(digits).toDouble() : 1;
+    if (unit.contains(u"百米"_s))
+        factor = 100;
+    if (unit.contains(u"千米"_s))
+        factor = 1000;
+    if (unit.contains(u"百条"_s))
+        factor = 100;
+    if (unit.contains(u"km"_s))
+        factor = 1000;
+    return factor;
+}
+
+bool recomputeQuotaRow(BudgetDocument &doc, qint64 id, bool quantity)
+{
+    store::Transaction tx(doc.projconn());
+    labourDays(doc.projconn(), id);
+    if (quantity) {
+        doc.clstale = true;
+        doc.jxstale = true;
+    }
+    return doc.jsb3() && tx.commit();
+}
+
+QString cellText(BudgetDocument &doc, const TableView &view, qint64 id, int column)
+{
+    return textOf(readRow(doc.projconn(), view, id, doc.curprojno).value(column));
+}
+
+EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int column,
+                    const QString &text, QString *stored)
+{
+    store::Database &db = doc.projconn();
+    const QString edition = doc.state().libedition;
+    const QVariantList before = readRow(db, view, id, doc.curprojno);
+    if (before.isEmpty())
+        return EditResult::Unchanged;
+    const QList<qint64> order = doc.displayOrder(view.table);
+    const CellRule rule = cellRule(view, edition, column, before,
+                                   !order.isEmpty() && order.constLast() == id);
+    if (rule.editor == EditorKind::ReadOnly)
+        return EditResult::Refused;
+
+    const auto refuse = [&] {
+        doc.prompt().inform(cannotStore);
+        return EditResult::Refused;
+    };
+    QVariant value;
+    QString shown = text;
+    switch (rule.editor) {
+    case EditorKind::Check: {
+        const QString t = text.trimmed().toLower();
+        value = (t == u"1"_s || t == u"true"_s || t == u"-1"_s) ? 1 : 0;
+        shown = value.toString();
+        break;
+    }
+    case EditorKind::Number: {
+        const QString t = text.trimmed();
+        if (t.isEmpty()) {
+            value = QVariant(QMetaType(QMetaType::Double));
+            break;
+        }
+        std::optional<double> n = calc::readNumber(t);
+        if (!n && rule.after == AfterEdit::Quantity) {
+            shown = calc::jsbds(t);
+            n = shown.isEmpty() ? std::nullopt : calc::readNumber(shown);
+        }
+        if (!n)
+            return refuse();
+        value = *n;
+        shown = plainDecimal(*n);
+        break;
+    }
+    case EditorKind::ClassList:
+        if (!listHas(classList(), text))
+            return refuse();
+        value = text;
+        break;
+    case EditorKind::SourceList:
+        if (!listHas(sourceList(), text))
+            return refuse();
+        value = text;
+        break;
+    default:
+        value = text;
+        break;
+    }
+    if (stored)
+        *stored = shown;
+    const QVariant &old = before.value(column);
+    const bool same = rule.editor == EditorKind::Number
+                          ? (old.isNull() == value.isNull()
+                             && (old.isNull() || old.toDouble() == value.toDouble()))
+                          : textOf(old) == shown;
+    if (same)
+        return EditResult::Unchanged;
+
+    // The edit and its computation are one unit: stored together or not at all, the totals
+    // and pending-work flags back as they were when it fails.
+    const Totals totals = doc.hjz;
+    const bool flags[4] = {doc.jxstale, doc.clstale, doc.b2stale, doc.b5stale};
+    bool ok = false;
+    {
+        store::Transaction tx(db);
+        db.run(u"UPDATE "_s + store::quoted(view.table) + u" SET "_s
+                   + store::quoted(view.columns.at(column).column) + u"=? WHERE id=?"_s,
+               {value, id});
+        Edit e{doc, db, view, id, column, before};
+        ok = !tx.hasFailed() && runAfter(e, rule.after, shown, edition) && tx.commit();
+    }
+    if (!ok) {
+        doc.hjz = totals;
+        doc.jxstale = flags[0];
+        doc.clstale = flags[1];
+        doc.b2stale = flags[2];
+        doc.b5stale = flags[3];
+        return refuse();
+    }
+    return EditResult::Stored;
+}
+
+} // namespace telvanta::budget
