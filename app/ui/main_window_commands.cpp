@@ -10,6 +10,7 @@
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
 #include "navigation/project_tree.h"
+#include "navigation/ui/frmtree.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
 #include "reports/ui/frmview.h"
@@ -175,6 +176,8 @@ void MDIForm1::recalculate()
         return;
     budget::recalculateAll(*m_doc, m_prompt.progress());
     m_frmys->loadbg(m_doc->curview);
+    if (m_frmtree)
+        m_frmtree->refreshFigures();
 }
 
 void MDIForm1::chooseColour()

@@ -13,6 +13,7 @@
 #include "navigation/ui/frmdrgc.h"
 #include "navigation/ui/frmtree.h"
 #include "navigation/ui/frmxd.h"
+#include "reports/ui/frmview.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
 #include "store/process_state.h"
@@ -38,6 +39,8 @@ void MDIForm1::createProjectTree()
         settings::ui::openProjectSettings(this, *m_doc, settings::ui::pageForView(m_doc->curview),
                                           settingsHooks(), u"工程属性"_s);
     };
+    hooks.reportsChecked = [this] { return m_frmys->reportPane()->hasCheckedReports(); };
+    hooks.printReports = [this](bool restartPages) { m_frmys->reportPane()->printChecked(restartPages); };
     m_frmtree->setHooks(std::move(hooks));
     // minew1: the settings dialog captioned "新建工程" makes the single project.
     m_frmtree->setNewSingleProjectHandler([this](const QString &node) {

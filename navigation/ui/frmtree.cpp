@@ -73,7 +73,7 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
         {u"miepaste"_s, u"粘贴工程"_s, u"粘贴工程"_s},
         {u"midele"_s, u"删除工程"_s, u"删除工程"_s},
         {},
-        {u"midprint"_s, u"批量打印"_s, notYet},
+        {u"midprint"_s, u"批量打印"_s, u"批量打印各工程报表"_s},
         {u"miline"_s, QString(), u"局域网协助工作"_s},
         {u"miesort"_s, u"排序"_s, u"按项目编号自动排序"_s},
     };
@@ -97,7 +97,8 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
         connect(a, &QAction::triggered, this, [this, name = t.name] { runTool(name); });
         m_tools.insert(t.name, a);
     }
-    // Batch printing prints reports, which this window cannot yet.
+    // Batch printing needs the report pane, which the main window connects through the hooks.
+    m_tools.value(u"midprint"_s)->setCheckable(true);
     m_tools.value(u"midprint"_s)->setEnabled(false);
     m_tools.value(u"miepaste"_s)->setEnabled(false);
 
@@ -135,6 +136,12 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
     setTabOrder(m_tree, m_name);
 }
 
+void Frmtree::setHooks(TreeHooks hooks)
+{
+    m_hooks = std::move(hooks);
+    m_tools.value(u"midprint"_s)->setEnabled(m_hooks.reportsChecked && m_hooks.printReports);
+}
+
 int Frmtree::selectedNode() const
 {
     QTreeWidgetItem *item = m_tree->currentItem();
@@ -144,6 +151,8 @@ int Frmtree::selectedNode() const
 void Frmtree::showTree(const ProjectTree &tree)
 {
     m_nodes = tree;
+    m_printing = false;
+    m_tools.value(u"midprint"_s)->setChecked(false);
     m_items = fillTree(m_tree, tree);
     m_tree->expandAll();
     selectItem(tree.selected);
@@ -236,6 +245,12 @@ void Frmtree::showFigures(int index)
     m_name->setText(m_nodes.nodes.at(index).name);
 }
 
+void Frmtree::refreshFigures()
+{
+    if (const int index = selectedNode(); index >= 0 && index < m_nodes.nodes.size())
+        showFigures(index);
+}
+
 void Frmtree::renameSelected()
 {
     const int index = selectedNode();
@@ -275,7 +290,7 @@ void Frmtree::runTool(const QString &name)
         {u"minew0"_s, &Frmtree::newGroup},   {u"minew1"_s, &Frmtree::newSingleProject},
         {u"miedit"_s, &Frmtree::editNode},   {u"miepaste"_s, &Frmtree::pasteProject},
         {u"midele"_s, &Frmtree::deleteNode}, {u"miline"_s, &Frmtree::openShared},
-        {u"miesort"_s, &Frmtree::renumber}};
+        {u"miesort"_s, &Frmtree::renumber},  {u"midprint"_s, &Frmtree::batchPrint}};
     if (const auto command = commands.value(name))
         (this->*command)();
 }
@@ -400,6 +415,48 @@ void Frmtree::openShared()
         return;
     m_doc.sharedopen = true;
     m_hooks.openShared(path);
+}
+
+// midprint: the first click gives every single project a check box, ticked; the second prints
+// the reports checked in the report pane for each single project ticked, in tree order.
+void Frmtree::batchPrint()
+{
+    QAction *tool = m_tools.value(u"midprint"_s);
+    if (!m_printing) {
+        m_printing = true;
+        tool->setChecked(true);
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_nodes.nodes.at(i).isLeaf())
+                m_items.at(i)->setCheckState(0, Qt::Checked);
+        return;
+    }
+    if (!m_hooks.reportsChecked()) {
+        m_doc.prompt().warn(u"对不起！请你先选择要输出的报表!"_s);
+        tool->setChecked(true);
+        return;
+    }
+    const Prompt::Answer answer = m_doc.prompt().askYesNoCancel(u"批量输出报表,是否对所有报表进行连续编页号？"_s);
+    if (answer != Prompt::Answer::Cancel) {
+        const QString shown = m_doc.curprojno;
+        bool first = true;
+        for (int i = 0; i < m_items.size(); ++i) {
+            if (!m_nodes.nodes.at(i).isLeaf() || m_items.at(i)->checkState(0) != Qt::Checked)
+                continue;
+            m_doc.curprojno = m_nodes.nodes.at(i).number;
+            m_hooks.printReports(first || answer == Prompt::Answer::No);
+            first = false;
+        }
+        m_doc.curprojno = shown;
+    }
+    endBatchPrint();
+}
+
+void Frmtree::endBatchPrint()
+{
+    m_printing = false;
+    m_tools.value(u"midprint"_s)->setChecked(false);
+    for (QTreeWidgetItem *item : std::as_const(m_items))
+        item->setData(0, Qt::CheckStateRole, QVariant());
 }
 
 } // namespace telvanta::navigation

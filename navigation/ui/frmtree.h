@@ -40,6 +40,11 @@ struct TreeHooks
     std::function<bool(const QString &path)> openShared;
     // miedit on a single project: the settings dialog "工程属性" on the page the view chooses.
     std::function<void()> editSettings;
+    // midprint: whether a report of the report pane is checked, and printing the checked reports
+    // of the single project now current (curprojno), the page counter starting again at 1 when
+    // `restartPages`.
+    std::function<bool()> reportsChecked;
+    std::function<void(bool restartPages)> printReports;
 };
 
 // Frmtree: the project tree pane in the budget window's band "view2": the tool bar "barMain", the
@@ -51,7 +56,9 @@ class Frmtree : public QWidget
 public:
     explicit Frmtree(budget::BudgetDocument &doc, QWidget *parent = nullptr);
 
-    void setHooks(TreeHooks hooks) { m_hooks = std::move(hooks); }
+    void setHooks(TreeHooks hooks);
+    // The selected node's figures shown again (after 造价计算).
+    void refreshFigures();
     void setNewSingleProjectHandler(NewSingleProjectHandler handler) { m_newSingle = std::move(handler); }
 
     // Shows a tree loadlist gave (after a file was opened).
@@ -87,6 +94,8 @@ private:
     void editNode();
     void deleteNode();
     void renumber();
+    void batchPrint();
+    void endBatchPrint();
     void newSingleProject();
     void openShared();
     // Reads the tree again keeping the single project shown, and selects node `name` when given.
@@ -105,6 +114,7 @@ private:
     QLineEdit *m_cost = nullptr;
     QLineEdit *m_fee = nullptr;
     QHash<QString, QAction *> m_tools;
+    bool m_printing = false; // midprint checked: the leaves carry check boxes
 };
 
 } // namespace telvanta::navigation

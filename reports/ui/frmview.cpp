@@ -219,16 +219,27 @@ void Frmview::setChecked(const QString &name, bool checked)
             (*it)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void Frmview::batchPrint()
+bool Frmview::hasCheckedReports() const
 {
-    pageno = 1;
+    return !checkedReports().isEmpty();
+}
+
+bool Frmview::printChecked(bool restartPages)
+{
+    if (restartPages)
+        pageno = 1;
     bool printed = false;
     for (QTreeWidgetItem *item : checkedReports()) {
         if (!loadview(item->data(0, kNameRole).toString(), false) || !m_viewer)
             continue;
         printed = m_viewer->print(false) || printed;
     }
-    if (!printed && m_viewer)
+    return printed;
+}
+
+void Frmview::batchPrint()
+{
+    if (!printChecked(true) && m_viewer)
         m_viewer->print(true);
 }
 

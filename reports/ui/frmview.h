@@ -37,6 +37,11 @@ public:
     // butprint: prints the checked reports in one batch without the dialog; with none checked
     // the current report with the print dialog.
     void batchPrint();
+    // The checked reports of the single project shown, printed without the dialog (the project
+    // tree's batch printing runs this for each single project); the page counter starts again
+    // at 1 when `restartPages`. True when something was printed.
+    bool printChecked(bool restartPages);
+    bool hasCheckedReports() const;
     // dcexcel: exports the checked reports into 导出报表 ("01名称.pdf" …); kind "EXCEL" is the
     // spreadsheet export, which is not provided yet. Gives the files written.
     QStringList dcexcel(const QString &kind);

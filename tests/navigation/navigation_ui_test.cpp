@@ -10,16 +10,20 @@
 #include "app/user_settings.h"
 #include "base/scripted_prompt.h"
 #include "budget/budget_document.h"
+#include "budget/ui/frmhs.h"
 #include "budget/ui/frmys.h"
+#include "budget/ui/quota_browser.h"
 #include "navigation/ui/frmdrgc.h"
 #include "navigation/ui/frmnewgc.h"
 #include "navigation/ui/frmnewmc.h"
 #include "navigation/ui/frmtree.h"
 #include "navigation/ui/frmxd.h"
+#include "settings/ui/frmset.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "tests/app/sample_project.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/widget_input.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +41,9 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QPushButton>
+#include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -263,8 +268,7 @@ TEST_F(Navigation, TreeSwitchesSingleProjectsAndShowsTheirFigures)
     EXPECT_EQ(window->findChild<QLabel *>(u"text2"_s)->text(), u"工程名称:管道"_s);
     EXPECT_TRUE(tree().tool(u"midele"_s)->isEnabled());
     EXPECT_FALSE(tree().tool(u"minew1"_s)->isEnabled());
-    EXPECT_FALSE(tree().tool(u"midprint"_s)->isEnabled());
-    EXPECT_EQ(tree().tool(u"midprint"_s)->toolTip(), u"尚未提供"_s);
+    EXPECT_TRUE(tree().tool(u"midprint"_s)->isEnabled());
 
     tree().clickNode(0);
     EXPECT_EQ(tree().costBox()->text(), u"1234.50"_s);
@@ -338,6 +342,62 @@ TEST_F(Navigation, NewSingleProjectGoesThroughTheInstalledHandler)
     ASSERT_TRUE(tree().tool(u"minew1"_s)->isEnabled());
     tree().runTool(u"minew1"_s);
     EXPECT_EQ(asked, QStringList{u"一组"_s});
+}
+
+// midprint: the first click ticks every single project; the second prints the checked reports for
+// each ticked one, the pages numbered on through the batch (Yes) or from 1 for each (No).
+TEST_F(Navigation, BatchPrintingRunsTheReportsOfEachTickedSingleProject)
+{
+    openSample();
+    ASSERT_TRUE(db().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES "
+                          "('010102', '[010102]管道', '010102'), ('010103', '[010103]杆路', '010103')"_s));
+    tree().loadlist(u"光缆线路"_s);
+    bool reportsChecked = false;
+    QStringList printed;
+    navigation::TreeHooks hooks;
+    hooks.reportsChecked = [&] { return reportsChecked; };
+    hooks.printReports = [&](bool restart) {
+        printed << doc().curprojno + (restart ? u"/1"_s : u"/+"_s);
+    };
+    tree().setHooks(hooks);
+    const QString shown = doc().curprojno;
+
+    QAction *tool = tree().tool(u"midprint"_s);
+    tree().runTool(u"midprint"_s);
+    EXPECT_TRUE(tool->isChecked());
+    const QList<QTreeWidgetItem *> found =
+        tree().tree()->findItems(u"[010102]管道"_s, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem *middle = found.first();
+    EXPECT_EQ(middle->checkState(0), Qt::Checked);
+    // No report checked: refused, the tool stays checked.
+    tree().runTool(u"midprint"_s);
+    EXPECT_TRUE(prompt.saw(u"对不起！请你先选择要输出的报表!"_s));
+    EXPECT_TRUE(tool->isChecked());
+    EXPECT_TRUE(printed.isEmpty());
+
+    const struct
+    {
+        Prompt::Answer answer;
+        QStringList expected;
+    } cases[] = {
+        {Prompt::Answer::Yes, {u"010101/1"_s, u"010103/+"_s}},
+        {Prompt::Answer::No, {u"010101/1"_s, u"010103/1"_s}},
+        {Prompt::Answer::Cancel, {}},
+    };
+    reportsChecked = true;
+    for (const auto &c : cases) {
+        printed.clear();
+        if (!tool->isChecked())
+            tree().runTool(u"midprint"_s);
+        middle->setCheckState(0, Qt::Unchecked);
+        prompt.answers.enqueue(c.answer);
+        tree().runTool(u"midprint"_s);
+        EXPECT_EQ(printed, c.expected);
+        EXPECT_FALSE(tool->isChecked());
+        EXPECT_EQ(middle->data(0, Qt::CheckStateRole), QVariant());
+        EXPECT_EQ(doc().curprojno, shown);
+    }
 }
 
 TEST_F(Navigation, ReferenceCopiesTheSelectedRowsInEitherDirection)
@@ -417,9 +477,10 @@ TEST_F(Navigation, SplashTipsAndBranding)
     EXPECT_TRUE(none.tipLabel()->text().isEmpty());
 }
 
-// Start: splash → tip → quick wizard → new project → a single project through the tree's
-// handler → save → close → the quick wizard's recent page opens it again with nothing lost.
-TEST_F(Navigation, StartsWithTheTipAndTheWizardAndReopensFromTheRecentList)
+// A new user's first run: splash → tip → quick wizard → a new project from the template → the
+// settings dialog makes a single project of type 通信线路工程 → a quota from the browser →
+// 造价计算 fills tables two, five and one → save → the recent list opens it again, nothing lost.
+TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
 {
     app::Forgy splash;
     app::StartSequence start(*window, splash, {5, QString(), true});
@@ -446,7 +507,7 @@ TEST_F(Navigation, StartsWithTheTipAndTheWizardAndReopensFromTheRecentList)
     const QString file = projects() + u"/新线路.qvgc"_s;
     EXPECT_EQ(doc().gcpath, file);
 
-    // A group, then a single project in it through the installed handler.
+    // A group, then the single project in it through the settings dialog.
     tree().clickNode(0);
     answerNewgc(u"01"_s, u"一组"_s, [](QWidget *d) {
         EXPECT_TRUE(d->isVisible()); // 01 is the construction project's number
@@ -455,11 +516,74 @@ TEST_F(Navigation, StartsWithTheTipAndTheWizardAndReopensFromTheRecentList)
     });
     tree().runTool(u"minew0"_s);
     tree().clickNode(nodeNamed(u"一组"_s));
-    answerNewgc(u"010101"_s, u"光缆线路"_s);
+    bool settingsShown = false;
+    onModal(u"Frmset"_s, [&](QWidget *w) {
+        settingsShown = true;
+        auto *d = static_cast<settings::ui::Frmset *>(w);
+        EXPECT_EQ(d->windowTitle(), u"新建工程"_s);
+        snap(d, u"walk_frmset"_s);
+        test::type(d->findChild<QLineEdit *>(u"T0"_s), u"010101"_s);
+        test::type(d->findChild<QLineEdit *>(u"T2"_s), u"光缆线路"_s);
+        d->pages()->setCurrentIndex(1);
+        test::choose(d->findChild<QComboBox *>(u"C5"_s), u"通信线路工程"_s);
+        d->findChild<QPushButton *>(u"确定"_s)->click();
+        if (d->isVisible())
+            d->reject();
+    });
     tree().runTool(u"minew1"_s);
+    ASSERT_TRUE(settingsShown);
     ASSERT_EQ(doc().curprojno, u"010101"_s);
-    const int fees = db().scalar(u"SELECT count(*) FROM B2 WHERE 项目编号='010101'"_s).toInt();
-    EXPECT_GT(fees, 0);
+    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='010101' AND 变量='C' AND 编号=5"_s).toString(),
+              u"通信线路工程"_s);
+
+    // A quota from the browser: its row in the quota list double-clicked, the quantity typed.
+    budget::Frmys *frmys = window->budgetWindow();
+    frmys->openGroup(u"but3"_s);
+    frmys->clickView(u"but31"_s);
+    budget::QuotaBrowser *browser = frmys->quotaBrowser();
+    const QString code = u"TXL2-905"_s;
+    const int chapter = state->libconn
+                            .scalar(u"SELECT id FROM desyb WHERE 起始定额编号="
+                                    "(SELECT 索引 FROM dek WHERE 编号=?) ORDER BY id"_s,
+                                    {code})
+                            .toInt();
+    ASSERT_GT(chapter, 0);
+    browser->selectChapter(chapter);
+    ASSERT_TRUE(browser->findQuota(code));
+    onModal(u"Frmhs"_s, [&](QWidget *w) {
+        auto *d = static_cast<budget::Frmhs *>(w);
+        snap(d, u"walk_frmhs"_s);
+        test::type(d->quantityBox(), u"12.5"_s);
+        d->accept();
+    });
+    QTableView *list = browser->quotaList();
+    const QPoint at = list->visualRect(list->currentIndex()).center();
+    // A double click is a press followed by a second press on the same cell.
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(db().scalar(u"SELECT 数量 FROM b3j WHERE 项目编号='010101' AND 定额编号=?"_s, {code}).toDouble(),
+              12.5);
+
+    // 造价计算 fills tables two, five and one.
+    window->dispatch(u"miEzjs"_s);
+    const auto amount = [&](const QString &sql) { return db().scalar(sql).toDouble(); };
+    const QString tables[][2] = {
+        {u"B2"_s, u"SELECT 合计 FROM B2 WHERE 项目编号='010101' AND 费用名称='建筑安装工程费'"_s},
+        {u"B2 人工费"_s, u"SELECT 合计 FROM B2 WHERE 项目编号='010101' AND 费用名称='人工费'"_s},
+        {u"B5J"_s, u"SELECT max(合计) FROM B5J WHERE 项目编号='010101'"_s},
+        {u"B1"_s, u"SELECT max(总价值_人民币) FROM B1 WHERE 项目编号='010101'"_s},
+    };
+    QList<double> figures;
+    for (const auto &t : tables) {
+        figures << amount(t[1]);
+        EXPECT_GT(figures.last(), 0) << t[0].toStdString();
+    }
+    // The tree shows the single project's new figures.
+    EXPECT_EQ(tree().costBox()->text(), QString::number(
+        amount(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号='010101' AND rectype=4"_s), 'f', 2));
+    EXPECT_NE(tree().costBox()->text(), u"0.00"_s);
+    snap(window.get(), u"walk_budget"_s);
     ASSERT_TRUE(window->projectFile().save().ok());
     ASSERT_TRUE(window->projectFile().close(app::CloseMode::Ask));
     EXPECT_FALSE(window->hasOpenFile());
@@ -478,7 +602,9 @@ TEST_F(Navigation, StartsWithTheTipAndTheWizardAndReopensFromTheRecentList)
     EXPECT_EQ(doc().gcpath, file);
     EXPECT_EQ(doc().curprojno, u"010101"_s);
     EXPECT_EQ(doc().gcname, u"[010101]光缆线路"_s);
-    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM B2 WHERE 项目编号='010101'"_s).toInt(), fees);
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 项目编号='010101' AND 定额编号=?"_s, {code}).toInt(), 1);
+    for (int i = 0; i < figures.size(); ++i)
+        EXPECT_DOUBLE_EQ(amount(tables[i][1]), figures.at(i)) << tables[i][0].toStdString();
     EXPECT_GE(nodeNamed(u"一组"_s), 0);
 }
 

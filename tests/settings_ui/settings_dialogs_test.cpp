@@ -14,6 +14,7 @@
 #include "store/process_state.h"
 #include "tests/app/sample_project.h"
 #include "tests/settings/settings_fixture.h"
+#include "tests/support/widget_input.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,41 +70,6 @@ W *child(QWidget &parent, const QString &name)
     W *w = parent.findChild<W *>(name);
     EXPECT_NE(w, nullptr) << name.toStdString();
     return w;
-}
-
-// Typing: ASCII as key presses, Chinese as the input method commits it.
-void keys(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(widget, char(c.unicode()));
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(widget, &commit);
-        }
-    }
-}
-
-// Replaces the text of a box by typing.
-void type(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    keys(box, text);
-}
-
-// Chooses an entry of a list-only combo box with the arrow keys.
-void choose(QComboBox *box, const QString &text)
-{
-    const int target = box->findText(text);
-    ASSERT_GE(target, 0) << text.toStdString();
-    box->setFocus();
-    while (box->currentIndex() < target)
-        QTest::keyClick(box, Qt::Key_Down);
-    while (box->currentIndex() > target)
-        QTest::keyClick(box, Qt::Key_Up);
 }
 
 // Shown as far as the dialog goes: neither the control nor its frame is hidden.
