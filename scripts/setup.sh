@@ -10,7 +10,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev mdbtools-dev libshp-dev
     clang libclang-rt-14-dev python3
-    fonts-noto-cjk poppler-utils
+    fonts-noto-cjk fonts-dejavu-core poppler-utils
 )
 
 missing=()
