@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Telvanta and runs its main job on the sample projects: the program on the cable-line
 # sample when a display is there; without one, the same work headless through telvanta-cli:
-# 造价计算 of both samples and their 表一.
+# 造价计算 of both samples, their 表一, and every standard report of each single project as one
+# PDF in 导出报表.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -23,5 +24,9 @@ for file in "$LINE" "$DEVICE"; do
     for project in $("$BIN/telvanta-cli" --home "$HOME_DIR" info "$file" | awk '{ if (length($1) == 6) print $2 }'); do
         echo "== 表一 $project"
         "$BIN/telvanta-cli" --home "$HOME_DIR" show "$file" --project "$project" b1
+        pdf="$HOME_DIR/导出报表/$(basename "$file" .qvgc)-$project.pdf"
+        mkdir -p "$(dirname "$pdf")"
+        "$BIN/telvanta-cli" --home "$HOME_DIR" report "$file" --project "$project" --all --pdf "$pdf"
+        echo "reports: $pdf"
     done
 done
