@@ -93,7 +93,10 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
 
     m_split = new QSplitter(Qt::Vertical, outer);
     m_split->setObjectName(u"mainSplit"_s);
-    m_grid = new QTableView(m_split);
+    // The table grid and, while the report group is open, the print viewer in its place.
+    m_tablePlace = new QStackedWidget(m_split);
+    m_grid = new QTableView(m_tablePlace);
+    m_tablePlace->addWidget(m_grid);
     m_grid->setObjectName(u"grid"_s);
     m_model = new TableModel(this);
     m_model->setBookmarks(&bookmarks);
@@ -113,13 +116,12 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setResizeContentsPrecision(200);
 
-    // The print viewer takes the grid's place while the report group is open.
-    m_viewer = new reports::ReportViewer(m_split);
+    m_viewer = new reports::ReportViewer(m_tablePlace);
+    m_tablePlace->addWidget(m_viewer);
     m_viewer->clearToolbar();
     for (int code : {1, 2, 3, 1, 5, 50, 53, 54, 55, 56, 60, 61, 1, 16, 14, 15, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10})
         m_viewer->addTool(code);
     m_viewer->refreshToolbar();
-    m_viewer->hide();
     buildLibraryBar();
     m_split->setStretchFactor(0, 1);
     m_split->setSizes({420, 200}); // the library bar: 3000 twips
@@ -330,15 +332,12 @@ void Frmys::openGroup(const QString &group)
     }
     groupCommandStates(group);
     runPendingFor(group);
-    m_viewer->setVisible(group == u"but6"_s);
-    m_grid->setVisible(group != u"but6"_s);
+    m_tablePlace->setCurrentWidget(group == u"but6"_s ? static_cast<QWidget *>(m_viewer) : m_grid);
     if (group == u"but6"_s || group == u"but7"_s) {
         m_doc.curview = group + u"1"_s;
         m_band2->hide();
-        if (group == u"but6"_s) {
-            m_viewer->raise();
+        if (group == u"but6"_s)
             m_reports->showSelected();
-        }
         return;
     }
     m_doc.curview = group + u"1"_s;

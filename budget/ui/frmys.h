@@ -171,6 +171,7 @@ private:
     QWidget *m_band2 = nullptr;
     QLabel *m_band2Caption = nullptr;
     QStackedWidget *m_browsers = nullptr;
+    QStackedWidget *m_tablePlace = nullptr; // the grid or the print viewer
     QuotaBrowser *m_quota = nullptr;
     MaterialBrowser *m_material = nullptr;
     QButtonGroup *m_buttonGroup = nullptr;

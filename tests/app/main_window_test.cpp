@@ -701,6 +701,8 @@ TEST_F(Budget, QuotaBrowserMarksSampleFigures)
     auto *caption = frmys->findChild<QLabel *>(u"Band2Caption"_s);
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), u"定额浏览（示例库）"_s);
+    // The library bar has its room below the grid (a splitter can show a pane at no height).
+    EXPECT_GT(frmys->findChild<QWidget *>(u"Band2"_s)->height(), 100);
 
     budget::QuotaBrowser *browser = frmys->quotaBrowser();
     const auto cellOf = [&](const QString &code) {
