@@ -16,6 +16,7 @@
 #include "store/database.h"
 #include "store/process_state.h"
 #include "tests/app/sample_project.h"
+#include "tests/app/sample_window.h"
 #include "tests/support/fixtures.h"
 
 #include <QLabel>
@@ -75,31 +76,9 @@ TEST_F(MainWindow, StartsWithTheLibraryAndExitsCleanly)
 }
 
 // The main window with the sample project open, a scripted prompt and quantity dialog.
-class Budget : public test::ProgramFolderTest
+class Budget : public test::SampleWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        test::ProgramFolderTest::SetUp();
-        state = std::make_unique<store::ProcessState>(folder());
-        window = std::make_unique<app::MDIForm1>(*state, prompt);
-        window->load();
-        window->resize(1366, 768);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->document().quantityDialog = &dialog;
-        path = test::makeSampleProject(folder(), tempPath(u"样例.qvgc"_s));
-        ASSERT_TRUE(window->opengcfile(path));
-        frmys = window->budgetWindow();
-    }
-    void TearDown() override
-    {
-        if (window->projectFile().isOpen())
-            window->projectFile().close(app::CloseMode::Discard);
-        window.reset();
-    }
-
-    budget::BudgetDocument &doc() { return window->document(); }
     budget::TableModel &grid() { return *frmys->model(); }
     int count(const QString &sql) { return doc().projconn().scalar(sql, {}, -1).toInt(); }
     double number(const QString &sql) { return doc().projconn().scalar(sql).toDouble(); }
@@ -137,13 +116,6 @@ protected:
             QItemSelection(grid().index(top - 1, 1), grid().index(bottom - 1, 2)),
             QItemSelectionModel::ClearAndSelect);
     }
-
-    ScriptedPrompt prompt;
-    budget::ScriptedQuantityDialog dialog;
-    std::unique_ptr<store::ProcessState> state;
-    std::unique_ptr<app::MDIForm1> window;
-    budget::Frmys *frmys = nullptr;
-    QString path;
 };
 
 // Every menu of mnuMain in order; every entry is an action of its name; the entries whose

@@ -15,6 +15,7 @@
 #include "store/process_state.h"
 #include "store/schema.h"
 #include "tests/app/sample_project.h"
+#include "tests/app/sample_window.h"
 #include "tests/support/fixtures.h"
 
 #include <QAction>
@@ -41,35 +42,19 @@ using budget::Slot;
 
 // The main window on the sample project with one quota item (TXL2-006, which has materials and
 // machines), edited through its grids as a user would: typing, drop-downs, Enter.
-class GridEditingUi : public test::ProgramFolderTest
+class GridEditingUi : public test::SampleWindowTest
 {
 protected:
     void SetUp() override
     {
-        test::ProgramFolderTest::SetUp();
-        state = std::make_unique<store::ProcessState>(folder());
-        window = std::make_unique<app::MDIForm1>(*state, prompt);
-        window->load();
-        window->resize(1366, 768);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->document().quantityDialog = &dialog;
-        ASSERT_TRUE(window->opengcfile(test::makeSampleProject(folder(), tempPath(u"样例.qvgc"_s))));
-        frmys = window->budgetWindow();
+        test::SampleWindowTest::SetUp();
         show(u"but31"_s);
         dialog.quantity = u"2"_s;
         frmys->enterItem(u"TXL2-006"_s);
         quotaRow = number(u"SELECT id FROM b3j WHERE 定额编号='TXL2-006'"_s);
         ASSERT_GT(quotaRow, 0);
     }
-    void TearDown() override
-    {
-        if (window->projectFile().isOpen())
-            window->projectFile().close(app::CloseMode::Discard);
-        window.reset();
-    }
 
-    budget::BudgetDocument &doc() { return window->document(); }
     budget::TableModel &grid() { return *frmys->model(); }
     double number(const QString &sql, const QVariantList &params = {})
     {
@@ -195,11 +180,6 @@ protected:
         }
     }
 
-    ScriptedPrompt prompt;
-    budget::ScriptedQuantityDialog dialog;
-    std::unique_ptr<store::ProcessState> state;
-    std::unique_ptr<app::MDIForm1> window;
-    budget::Frmys *frmys = nullptr;
     qint64 quotaRow = 0;
 };
 
