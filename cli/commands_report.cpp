@@ -1,6 +1,7 @@
 // Commands of the reports: report (render reports of a single project to PDF) and build-report
 // (check a report template's text source and write the shipped ".qvbb" file).
 
+#include "app/branding.h"
 #include "cli/cli.h"
 #include "reports/report.h"
 #include "reports/report_list.h"
@@ -56,6 +57,7 @@ int report(Context &ctx, const QStringList &arguments)
     if (Result<void> r = library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly); !r)
         ctx.err << "library: " << r.error() << Qt::endl;
 
+    const QString unitName = app::readBranding(ctx.folder()).unitName;
     QList<reports::ReportDocument> docs;
     for (const QString &name : names) {
         reports::Report r;
@@ -63,7 +65,7 @@ int report(Context &ctx, const QStringList &arguments)
             ctx.err << loaded.error() << Qt::endl;
             return 2;
         }
-        reports::bindReport(r, db, &library, project);
+        reports::bindReport(r, db, &library, project, unitName);
         Result<reports::ReportDocument> doc = r.generate();
         if (!doc) {
             ctx.err << name << ": " << doc.error() << Qt::endl;

@@ -49,6 +49,7 @@ int main(int argc, char *argv[])
     const app::Branding branding = app::readBranding(folder);
     if (!branding.title.isEmpty())
         state.apptitle = branding.title;
+    state.unitName = branding.unitName;
     const QString file = parser.positionalArguments().value(0);
     const bool screenshots = parser.isSet(screenshotOption);
     app::Forgy splash;

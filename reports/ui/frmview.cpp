@@ -199,7 +199,7 @@ void Frmview::initialize()
     if (QFileInfo::exists(background))
         m_report->setBackground(background, true);
     const QString total = m_report->parameter(u"总页"_s);
-    bindReport(*m_report, state.projconn, &state.libconn, m_doc.curprojno);
+    bindReport(*m_report, state.projconn, &state.libconn, m_doc.curprojno, state.unitName);
     m_report->setParameter(u"总页"_s, total.isEmpty() ? u"0"_s : total);
 }
 

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using namespace telvanta;
 
@@ -131,6 +133,18 @@ TEST_F(ReportBinding, TitleFollowsTheDocumentKindAndAmountsComeInWords)
     EXPECT_EQ(p.value(u"成建制普工"_s), u""_s);
     EXPECT_EQ(p.value(u"总造价"_s), u"101.50"_s);
     EXPECT_EQ(p.value(u"总造价大写"_s), dxje(101.5));
+
+    // The branding file's unit name replaces the construction and compiling units, not the
+    // client's.
+    ASSERT_TRUE(db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 0, '甲方'), "
+                        "('010101', 'C', 1, '乙方'), ('010101', 'C', 2, '丙方')"_s));
+    for (const auto &[unit, builder, compiler] : {std::tuple{u""_s, u"乙方"_s, u"丙方"_s},
+                                                  std::tuple{u"某设计院"_s, u"某设计院"_s, u"某设计院"_s}}) {
+        const QHash<QString, QString> q = reports::reportParameters(db, nullptr, u"010101"_s, u"B2"_s, unit);
+        EXPECT_EQ(q.value(u"建设单位"_s), u"甲方"_s);
+        EXPECT_EQ(q.value(u"施工单位"_s), builder);
+        EXPECT_EQ(q.value(u"编制单位"_s), compiler);
+    }
 }
 
 TEST_F(ReportBinding, StoredTemplateWinsOverItsFileAndMovedInstallationsFindTheirFiles)
