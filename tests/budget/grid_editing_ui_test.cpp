@@ -16,6 +16,7 @@
 #include "store/schema.h"
 #include "tests/app/sample_project.h"
 #include "tests/app/sample_window.h"
+#include "tests/support/widget_input.h"
 #include "tests/support/fixtures.h"
 
 #include <QAction>
@@ -94,17 +95,6 @@ protected:
         }
         return nullptr;
     }
-    // Typing: key by key where the test keyboard has the keys, else as one input.
-    static void keys(QLineEdit *line, const QString &value)
-    {
-        bool ascii = true;
-        for (QChar ch : value)
-            ascii = ascii && ch.unicode() < 128;
-        if (ascii)
-            QTest::keyClicks(line, value);
-        else
-            line->insert(value);
-    }
     // Types `value` into the cell (or chooses it from its drop-down) and leaves it with `key`.
     static void type(QTableView *view, const QModelIndex &cell, const QString &value,
                      Qt::Key key = Qt::Key_Tab)
@@ -114,7 +104,7 @@ protected:
         if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             if (combo->isEditable()) {
                 combo->lineEdit()->selectAll();
-                keys(combo->lineEdit(), value);
+                test::keys(combo->lineEdit(), value);
             } else {
                 ASSERT_GE(combo->findText(value), 0) << value.toStdString();
                 combo->setCurrentIndex(combo->findText(value));
@@ -123,7 +113,7 @@ protected:
             auto *line = qobject_cast<QLineEdit *>(editor);
             ASSERT_TRUE(line);
             line->selectAll();
-            keys(line, value);
+            test::keys(line, value);
         }
         QTest::keyClick(editor, key);
         settle();

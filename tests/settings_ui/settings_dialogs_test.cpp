@@ -3,7 +3,6 @@
 // material price fee grid Frmzcjs and the system fee rates Frmfl, on real project files.
 
 #include "app/project_file.h"
-#include "app/ui/dialog_prompt.h"
 #include "app/ui/main_window.h"
 #include "budget/ui/frmys.h"
 #include "settings/material_fee_lines.h"
@@ -13,6 +12,7 @@
 #include "settings/ui/settings_windows.h"
 #include "store/process_state.h"
 #include "tests/app/sample_project.h"
+#include "tests/app/sample_window.h"
 #include "tests/settings/settings_fixture.h"
 #include "tests/support/widget_input.h"
 
@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -448,29 +447,21 @@ TEST_F(SettingsDialogs, SystemFeeRatesAreWrittenAsTheyAreTyped)
 }
 
 // The command bar opens the windows: the settings on the page of the view shown.
-class SettingsCommands : public ProgramFolderTest
-{
-};
+using SettingsCommands = SampleWindowTest;
 
 TEST_F(SettingsCommands, TheCommandBarOpensTheSettingsWindows)
 {
-    store::ProcessState state(folder());
-    app::DialogPrompt prompt;
-    app::MDIForm1 window(state, prompt);
-    window.load();
-    window.show();
-    ASSERT_TRUE(window.opengcfile(makeSampleProject(folder(), tempPath(u"样例.qvgc"_s))));
     for (const QString &name : {u"miFname"_s, u"miEdjjs"_s, u"midflk"_s})
-        EXPECT_NE(window.action(name)->toolTip(), u"尚未提供"_s) << name.toStdString();
+        EXPECT_NE(window->action(name)->toolTip(), u"尚未提供"_s) << name.toStdString();
 
-    window.budgetWindow()->openGroup(u"but2"_s);
-    window.budgetWindow()->clickView(u"but21"_s);
+    frmys->openGroup(u"but2"_s);
+    frmys->clickView(u"but21"_s);
     int page = -1;
     whenShown<ui::Frmset>([&](ui::Frmset &d) {
         page = d.pages()->currentIndex();
         d.reject();
     });
-    window.action(u"miFname"_s)->trigger();
+    window->action(u"miFname"_s)->trigger();
     EXPECT_EQ(page, 1);
 
     bool fees = false;
@@ -478,18 +469,17 @@ TEST_F(SettingsCommands, TheCommandBarOpensTheSettingsWindows)
         fees = d.tree()->topLevelItemCount() > 0;
         d.accept();
     });
-    window.action(u"midflk"_s)->trigger();
+    window->action(u"midflk"_s)->trigger();
     EXPECT_TRUE(fees);
 
-    window.budgetWindow()->openGroup(u"but4"_s);
+    frmys->openGroup(u"but4"_s);
     bool grid = false;
     whenShown<ui::Frmzcjs>([&](ui::Frmzcjs &d) {
         grid = d.grid()->rowCount() == 7;
         d.reject();
     });
-    window.action(u"miEdjjs"_s)->trigger();
+    window->action(u"miEdjjs"_s)->trigger();
     EXPECT_TRUE(grid);
-    window.projectFile().close(app::CloseMode::Discard);
 }
 
 } // namespace telvanta::test
