@@ -402,8 +402,6 @@ void Frmtree::newSingleProject()
     if (!m_newSingle || !m_newSingle(m_nodes.nodes.at(index).name))
         return;
     loadlist(m_doc.gcname);
-    if (m_hooks.reloadFile)
-        m_hooks.reloadFile();
 }
 
 void Frmtree::openShared()

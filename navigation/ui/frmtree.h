@@ -25,8 +25,9 @@ namespace telvanta::navigation {
 QList<QTreeWidgetItem *> fillTree(QTreeWidget *widget, const ProjectTree &tree);
 
 // Makes a new single project under the tree node named `selectedNode` (minew1): the project
-// settings dialog with the caption "新建工程". True when one was made (it is then the single
-// project shown); the tree and the budget window are refreshed afterwards.
+// settings dialog with the caption "新建工程". True when one was made: it is then the single
+// project shown, the budget window showing it (the confirmation reloads the file's view); the
+// pane then refreshes its tree.
 using NewSingleProjectHandler = std::function<bool(const QString &selectedNode)>;
 
 // What the pane asks of the windows around it; each may be left empty.
