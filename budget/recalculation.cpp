@@ -18,11 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One step of a recalculation: what it is called on the progress bar and what it does.
+// One step of a recalculation: what it is called on the progress bar, what it does and, for the
+// pending recalculation, whether it is needed. That is decided when the step is reached, not
+// before the run: the steps before it may set the flag it reads (rcj sets b2stale).
 struct Step
 {
     QString text;
     std::function<bool(BudgetDocument &)> run;
+    std::function<bool(const BudgetDocument &)> needed = {};
 };
 
 // The document's state that a recalculation changes besides the file, kept to be put back
@@ -93,15 +96,18 @@ Recalculation runSteps(BudgetDocument &doc, const QList<Step> &steps, Progress *
     if (progress)
         progress->setRange(0, int(steps.size()));
     for (int i = 0; i < steps.size() && result == Recalculation::Done; ++i) {
+        const Step &step = steps.at(i);
+        if (step.needed && !step.needed(doc))
+            continue;
         if (progress) {
             if (progress->isCanceled()) {
                 result = Recalculation::Cancelled;
                 break;
             }
-            progress->setText(steps.at(i).text);
+            progress->setText(step.text);
             progress->setValue(i);
         }
-        if (!steps.at(i).run(doc))
+        if (!step.run(doc))
             result = Recalculation::Failed;
     }
     if (result == Recalculation::Done && !tx.commit())
@@ -119,14 +125,18 @@ Recalculation runSteps(BudgetDocument &doc, const QList<Step> &steps, Progress *
 
 bool zjs(BudgetDocument &doc)
 {
-    QList<Step> steps;
-    if (doc.jxstale)
-        steps.append({u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rejxb(); }});
-    if (doc.clstale)
-        steps.append({u"表四"_s, rcj});
-    if (doc.b2stale)
-        steps += {{u"表二"_s, jsb2}, {u"表五"_s, jsb5}, {u"表一"_s, jsb1}};
-    return steps.isEmpty() || runSteps(doc, steps, nullptr) == Recalculation::Done;
+    if (!doc.jxstale && !doc.clstale && !doc.b2stale)
+        return true;
+    // Machines and materials set b2stale when they change table three or four, so whether
+    // tables two, five and one are due is judged only after them.
+    const QList<Step> steps{
+        {u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rejxb(); },
+         [](const BudgetDocument &d) { return d.jxstale; }},
+        {u"表四"_s, rcj, [](const BudgetDocument &d) { return d.clstale; }},
+        {u"表二、表五、表一"_s, [](BudgetDocument &d) { return jsb2(d) && jsb5(d) && jsb1(d); },
+         [](const BudgetDocument &d) { return d.b2stale; }},
+    };
+    return runSteps(doc, steps, nullptr) == Recalculation::Done;
 }
 
 bool jsall(BudgetDocument &doc, Progress *progress)

@@ -105,6 +105,18 @@ TEST_F(Recalculation, PendingWorkFollowsTheFlags)
     EXPECT_FALSE(doc().jxstale || doc().clstale || doc().b2stale || doc().b5stale);
 }
 
+// Materials changed without anything else pending (a detail row's price): gathering them
+// recomputes table four, which makes tables two, five and one due in the same run.
+TEST_F(Recalculation, PendingMaterialsCarryOnIntoTablesTwoFiveAndOne)
+{
+    smallTables();
+    doc().clstale = true;
+    ASSERT_TRUE(budget::zjs(doc()));
+    EXPECT_DOUBLE_EQ(b2Total(u"建筑安装工程费"_s), 100);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 造价 FROM gcxx WHERE 项目编号='010101'"_s), 100);
+    EXPECT_FALSE(doc().jxstale || doc().clstale || doc().b2stale || doc().b5stale);
+}
+
 // 造价计算 is one unit: cancelled between steps or failing in a late step, it leaves the file,
 // the totals and the flags as they were.
 TEST_F(Recalculation, CancelledOrFailedLeavesEverythingAsItWas)
