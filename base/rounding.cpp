@@ -91,16 +91,40 @@ std::string roundedDigits(const DecimalDigits &d, int keep, Mode mode)
     return kept;
 }
 
+// A double carries 15 significant decimal digits faithfully; what lies beyond them is the error
+// of the binary arithmetic that made it (51.90 × 0.15 is 7.784999999999999). Figures are
+// therefore judged on their first 15 digits, the number a person sees: 7.785.
+constexpr int kSignificantDigits = 15;
+
+// The decimal digits of the value as a person reads it: at most kSignificantDigits of them,
+// rounded half away from zero, trailing zeros dropped.
+DecimalDigits visibleDigits(double value)
+{
+    DecimalDigits d = decompose(value);
+    if (static_cast<int>(d.digits.size()) > kSignificantDigits) {
+        std::string kept = roundedDigits(d, kSignificantDigits, Mode::HalfAway);
+        if (static_cast<int>(kept.size()) > kSignificantDigits) // 999… carried into 1000…
+            ++d.point;
+        while (kept.size() > 1 && kept.back() == '0')
+            kept.pop_back();
+        d.digits = kept;
+    }
+    return d;
+}
+
 double roundTo(double value, int decimals, Mode mode)
 {
     if (!std::isfinite(value))
         return value;
     if (value == 0)
         return 0.0;
-    const DecimalDigits d = decompose(value);
+    const DecimalDigits d = visibleDigits(value);
     const int keep = d.point + decimals;
-    if (keep >= static_cast<int>(d.digits.size()))
-        return value;
+    if (keep >= static_cast<int>(d.digits.size())) {
+        // Nothing to round: the value as it reads (7.784999999999999 reads 7.785).
+        const int exponent = d.point - static_cast<int>(d.digits.size());
+        return parse((d.negative ? "-" : "") + d.digits + 'e' + std::to_string(exponent));
+    }
     const std::string kept = roundedDigits(d, keep, mode);
     if (kept.empty() || kept.find_first_not_of('0') == std::string::npos)
         return 0.0;

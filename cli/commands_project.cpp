@@ -1,5 +1,6 @@
 // Commands on project files: new, info.
 
+#include "base/rounding.h"
 #include "base/shell.h"
 #include "cli/cli.h"
 #include "cli/project_session.h"
@@ -73,7 +74,7 @@ int info(Context &ctx, const QStringList &args)
                                             {QString(node.index + u'%')}, 0.0)
                                       .toDouble();
         ctx.out << QString(node.level() * 2, u' ') << node.index << "  " << node.number << "  "
-                << node.name << "  " << QString::number(cost, 'f', 2) << '\n';
+                << node.name << "  " << telvanta::format(cost, 2) << '\n';
     }
     ctx.out.flush();
     return 0;

@@ -1,6 +1,7 @@
 #include "navigation/ui/frmdrgc.h"
 
 #include "base/prompt.h"
+#include "base/rounding.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "navigation/ui/frmtree.h"
@@ -109,9 +110,9 @@ void Frmdrgc::showNode(int index)
             const QVariant v = row.values.at(c);
             QString text = v.toString();
             if (c == 3)
-                text = QString::number(v.toDouble(), 'f', 3);
+                text = telvanta::format(v.toDouble(), 3);
             else if (c == 6 || c == 7)
-                text = QString::number(v.toDouble(), 'f', 2);
+                text = telvanta::format(v.toDouble(), 2);
             auto *item = new QTableWidgetItem(text);
             if (c == 2)
                 item->setTextAlignment(Qt::AlignCenter);

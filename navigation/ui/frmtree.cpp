@@ -1,6 +1,7 @@
 #include "navigation/ui/frmtree.h"
 
 #include "base/prompt.h"
+#include "base/rounding.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "navigation/single_projects.h"
@@ -240,8 +241,8 @@ void Frmtree::showFigures(int index)
 {
     const NodeFigures f = nodeFigures(m_doc, m_nodes, index);
     m_frame->setTitle(f.caption);
-    m_cost->setText(QString::number(f.cost, 'f', 2));
-    m_fee->setText(QString::number(f.fee, 'f', 2));
+    m_cost->setText(telvanta::format(f.cost, 2));
+    m_fee->setText(telvanta::format(f.fee, 2));
     m_name->setText(m_nodes.nodes.at(index).name);
 }
 
@@ -375,7 +376,7 @@ void Frmtree::deleteNode()
     const ProjectNode node = m_nodes.nodes.at(index);
     if (!prompt.askYesNo(u"是否删除["_s + node.name + u"]项目,删除后文件不能恢复！"_s))
         return;
-    if (!deleteSingleProject(m_doc, node.number))
+    if (!navigation::deleteNode(m_doc, node))
         return;
     // The node before it becomes the one shown when it is a single project; otherwise the first
     // single project left.

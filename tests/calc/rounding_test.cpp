@@ -52,6 +52,35 @@ TEST(Rounding, WorksOnTheDecimalDigits)
     }
 }
 
+// Money rounds on the number a person sees, not on the binary error of the arithmetic that made
+// it: 51.90 × 15% is 7.785 on paper and 7.78499999… as a double.
+TEST(Rounding, ProductsRoundAsTheirDecimalValue)
+{
+    const std::tuple<double, double, QString> cases[] = {
+        {51.90 * 0.15, 7.79, u"7.79"_s},
+        {1.005, 1.01, u"1.01"_s},
+        {2.675, 2.68, u"2.68"_s},
+        {1.115, 1.12, u"1.12"_s},
+        {0.125, 0.13, u"0.13"_s},
+        {-51.90 * 0.15, -7.79, u"-7.79"_s},
+        {1000000.005, 1000000.01, u"1000000.01"_s},
+        {3.3 * 0.35, 1.16, u"1.16"_s},   // 1.1549999999999998
+        {2.01 * 2.5, 5.03, u"5.03"_s},   // 5.0249999999999995
+        {0.1 * 3 * 2.5, 0.75, u"0.75"_s},
+    };
+    for (const auto &[value, rounded, text] : cases) {
+        EXPECT_EQ(roundHalfAway(value, 2), rounded) << value;
+        EXPECT_EQ(format(value, 2), text) << value;
+        // The four-then-two-decimal steps of the fee formulas give the same.
+        EXPECT_EQ(roundHalfAway(roundHalfAway(value, 4), 2), rounded) << value;
+    }
+    // Below the half it stays below, however many nines; the fee formulas' four decimals come
+    // first, and 0.0049999 is 0.0050 there.
+    EXPECT_EQ(roundHalfAway(0.0049999, 2), 0);
+    EXPECT_EQ(format(0.0049999, 2), u"0.00"_s);
+    EXPECT_EQ(roundHalfAway(roundHalfAway(0.0049999, 4), 2), 0.01);
+}
+
 TEST(Rounding, ZeroIsPositiveAndNonFiniteIsKept)
 {
     EXPECT_FALSE(std::signbit(roundHalfAway(-0.001, 2)));
