@@ -1,6 +1,6 @@
 #include "cli/cli.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace telvanta::cli {
 
@@ -36,10 +36,12 @@ bool takeFlag(QStringList &args, const QString &name)
 
 bool isProjectNumber(Context &ctx, const QString &number)
 {
-    static const QRegularExpression digits(u"^[0-9]+$"_s);
-    if (digits.match(number).hasMatch())
+    // A 项目编号 is whatever text the user typed: digits, letters, dashes, CJK.
+    const bool control = std::any_of(number.cbegin(), number.cend(),
+                                     [](QChar c) { return c.category() == QChar::Other_Control; });
+    if (!number.trimmed().isEmpty() && !control)
         return true;
-    ctx.err << "not a project number: " << number << Qt::endl;
+    ctx.err << "not a project number: \"" << number << '"' << Qt::endl;
     return false;
 }
 

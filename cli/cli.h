@@ -48,8 +48,9 @@ QString takeOption(QStringList &args, const QString &name);
 QStringList takeOptions(QStringList &args, const QString &name);
 // Takes a flag "--name" out of args.
 bool takeFlag(QStringList &args, const QString &name);
-// True for a 项目编号 (digits, such as 010101); otherwise says so on standard error, so that the
-// command refuses it before anything is opened.
+// True for text that can be a 项目编号 (any non-blank text without control characters: 010101,
+// P1, A-01); otherwise says so on standard error, so that the command refuses it before anything
+// is opened. Whether the file holds that number is the command's own check (exit 2).
 bool isProjectNumber(Context &ctx, const QString &number);
 // Prints the usage of a command and returns the exit code for wrong arguments.
 int usageError(Context &ctx, const Command &command);

@@ -199,3 +199,38 @@ TEST_F(CommandLine, RefusesBadInputAndKeepsCopiesItDidNotMake)
     const QJsonArray b3j = rows(u"b3j"_s);
     EXPECT_EQ(b3j.size(), 2);
 }
+
+// A 项目编号 is any text the user typed: the commands take P1 and a new single project A-1 as they
+// take 010101; an unknown number exits 2 naming it, blank or control characters are refused
+// before the file is opened.
+TEST_F(CommandLine, ProjectNumbersAreText)
+{
+    ASSERT_EQ(cli({u"new"_s, project}).code, 0);
+    CliRun r = cli({u"settings"_s, project, u"--new-single"_s, u"A-1"_s, u"直埋光缆"_s,
+                    u"--set"_s, u"C5=通信线路工程"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(project).ok());
+        ASSERT_TRUE(db.exec(u"UPDATE gcxx SET 项目编号='P1' WHERE 项目编号='A-1'"_s));
+        ASSERT_TRUE(db.exec(u"UPDATE xtbl SET 项目编号='P1' WHERE 项目编号='A-1'"_s));
+    }
+    r = cli({u"add-quota"_s, project, u"--project"_s, u"P1"_s, u"TXL3-901"_s, u"2"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli({u"recalc"_s, project, u"--project"_s, u"P1"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli({u"show"_s, project, u"--project"_s, u"P1"_s, u"b3j"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(u"TXL3-901"_s)) << r.out.toStdString();
+
+    r = cli({u"show"_s, project, u"--project"_s, u"Q7"_s, u"b3j"_s});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(u"Q7"_s)) << r.err.toStdString();
+    for (const QString &bad : {u" "_s, u"P\t1"_s}) {
+        r = cli({u"show"_s, project, u"--project"_s, bad, u"b3j"_s});
+        EXPECT_EQ(r.code, 2) << bad.toStdString();
+        r = cli({u"settings"_s, project, u"--new-single"_s, bad, u"又一个"_s});
+        EXPECT_EQ(r.code, 2) << bad.toStdString();
+    }
+    EXPECT_TRUE(workingCopies().isEmpty());
+}
