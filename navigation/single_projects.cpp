@@ -32,8 +32,11 @@ QStringList rowTables(const QString &edition)
                        u"B4J"_s,    u"B4J_BX"_s, u"B4J_JL"_s, u"B4J_XY"_s, u"B4Y"_s,
                        u"B4Y_BX"_s, u"B4Y_ZC"_s, u"B5J"_s,    u"B5Y"_s,    u"xtbl"_s,
                        u"yfset"_s};
+    // Edition "1" has no instrument table; the detail rows (hlb) follow table three in every
+    // edition, or the next gathering of materials would find none.
     if (edition != u"1"_s)
-        tables << u"b3b"_s << u"hlb"_s;
+        tables << u"b3b"_s;
+    tables << u"hlb"_s;
     return tables;
 }
 
@@ -161,15 +164,18 @@ std::optional<QString> confirmNode(budget::BudgetDocument &doc, const ProjectTre
         return std::nullopt;
     const ProjectNode &node = tree.nodes.at(selected);
     store::Database &db = doc.projconn();
-    if (kind == NodeDialog::EditNode) {
-        if (!db.exec(u"UPDATE gcxx SET 项目编号=?, 项目名称=? WHERE 项目名称=?"_s, {number, name, node.name}))
-            return std::nullopt;
-        return name;
-    }
     // The number is checked before anything moves: a refused number leaves the tree as it was.
-    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {number}, 0).toInt() > 0) {
+    // No two nodes share a number, groups included: deleting or editing one must never reach
+    // another.
+    const QString own = kind == NodeDialog::EditNode ? node.index : QString();
+    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=? AND 索引 IS NOT ?"_s, {number, own}, 0).toInt() > 0) {
         doc.prompt().inform(u"项目编号已存在,请重新输入!"_s);
         return std::nullopt;
+    }
+    if (kind == NodeDialog::EditNode) {
+        if (!db.exec(u"UPDATE gcxx SET 项目编号=?, 项目名称=? WHERE 索引=?"_s, {number, name, node.index}))
+            return std::nullopt;
+        return name;
     }
     store::Transaction tx(db);
     QString index;
@@ -259,18 +265,18 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
     }
 }
 
-bool deleteSingleProject(budget::BudgetDocument &doc, const QString &number)
+bool deleteNode(budget::BudgetDocument &doc, const ProjectNode &node)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
-    QStringList tables = rowTables(doc.state().libedition);
-    tables << u"gcxx"_s << u"hlb"_s;
-    if (doc.state().libedition != u"1"_s)
-        tables << u"b3b"_s;
-    tables.removeDuplicates();
-    for (const QString &table : tables) {
-        if (db.hasTable(table))
-            db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 项目编号=?"_s, {number});
+    // The node's own row, by its 索引; the rows of the tables only for a single project, whose
+    // number no other node holds.
+    db.run(u"DELETE FROM gcxx WHERE 索引=?"_s, {node.index});
+    if (node.isLeaf()) {
+        for (const QString &table : rowTables(doc.state().libedition)) {
+            if (db.hasTable(table))
+                db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 项目编号=?"_s, {node.number});
+        }
     }
     return tx.commit();
 }

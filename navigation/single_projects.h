@@ -39,28 +39,30 @@ enum class NodeDialog {
 };
 QString caption(NodeDialog kind);
 
-// Frmnewgc's OK. Refused, with the dialog staying open, for an empty 项目编号 ("请输入项目编号!"),
-// an empty 项目名称 ("请输入项目名称!") and, when creating, a 项目编号 that a gcxx row already has
-// ("项目编号已存在,请重新输入!"). A new group gets 索引 "01" + the next free two digits. A pasted
-// single project goes after the selected one (the following ones of its group move down by
-// one), or last in the selected group; it is named "[项目编号]name", its rows are copies of
-// copysource's and it becomes the one shown (curprojno). Editing writes the number and name
-// into the selected node's row. Everything is one unit of the project file. Gives the 项目名称 to
-// select in the tree, nothing when refused or failed.
+// Frmnewgc's OK. Refused, with the dialog staying open, for an empty 项目编号
+// ("请输入项目编号!"), an empty 项目名称 ("请输入项目名称!") and, when creating, a 项目编号 that a gcxx row
+// already has ("项目编号已存在,请重新输入!"; also when editing, for a number another node holds).
+// A new group gets 索引 "01" + the next free two digits. A pasted single project goes
+// after the selected one (the following ones of its group move down by one), or last
+// in the selected group; it is named "[项目编号]name", its rows are copies of copysource's
+// and it becomes the one shown (curprojno). Editing writes the number and name into
+// the selected node's row. Everything is one unit of the project file. Gives the 项目名称
+// to select in the tree, nothing when refused or failed.
 std::optional<QString> confirmNode(budget::BudgetDocument &doc, const ProjectTree &tree,
                                    int selected, NodeDialog kind, const QString &number,
                                    const QString &name, const QString &copysource);
 
 // Copies every row of single project `from` to single project `to` (tables one to five, the
-// variables and the material fee settings; b3b and hlb except in edition "1"), the copies' hlb
-// rows pointing at the copied table-three rows; then gcxx.造价 from table one, T0 = `to`, T2 =
-// `name`. Runs inside the caller's transaction.
+// variables, the material fee settings and the detail rows hlb; b3b except in edition "1"), the
+// copies' hlb rows pointing at the copied table-three rows; then gcxx.造价 from table one, T0 =
+// `to`, T2 = `name`. Runs inside the caller's transaction.
 void copySingleProject(budget::BudgetDocument &doc, const QString &from, const QString &to,
                        const QString &name);
 
-// midele: deletes the single project or group `number` and every row it owns (its gcl quantity
-// lines stay). False when a statement failed (nothing is deleted then).
-bool deleteSingleProject(budget::BudgetDocument &doc, const QString &number);
+// midele: deletes a node of the tree: its own gcxx row (by 索引) and, for a single project, every
+// row it owns (its gcl quantity lines stay). False when a statement failed (nothing is deleted
+// then).
+bool deleteNode(budget::BudgetDocument &doc, const ProjectNode &node);
 
 // miesort: the single projects, in 项目编号 order, get the 索引 suffixes 01, 02, … .
 bool renumberSingleProjects(budget::BudgetDocument &doc);

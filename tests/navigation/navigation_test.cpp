@@ -192,6 +192,15 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='P' AND bh=? AND 系数=2.5"_s, {copy}), 2);
     EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=2"_s).toString(), u"复制"_s);
     EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=0"_s).toString(), u"P"_s);
+
+    // The earlier telecom edition has no instrument table, but the detail rows come all the same.
+    state->libedition = u"1"_s;
+    const navigation::ProjectTree again = navigation::loadlist(*doc, u"乙"_s);
+    ASSERT_EQ(navigation::confirmNode(*doc, again, again.selected, navigation::NodeDialog::PasteProject, u"Q"_s,
+                                      u"再复制"_s, u"010101"_s),
+              u"[Q]再复制"_s);
+    const qint64 second = db().scalar(u"SELECT id FROM b3j WHERE 项目编号='Q' AND 定额编号='TXL1-001'"_s).toLongLong();
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='Q' AND bh=? AND 系数=2.5"_s, {second}), 2);
 }
 
 TEST_F(SingleProjects, RefusalsLeaveTheTreeAsItWas)
@@ -242,12 +251,35 @@ TEST_F(SingleProjects, NewGroupAndEditedNode)
     EXPECT_EQ(navigation::confirmNode(*doc, tree, 0, navigation::NodeDialog::NewGroup, u"G3"_s, u"三组"_s, {}),
               u"三组"_s);
     EXPECT_EQ(db().scalar(u"SELECT 索引 FROM gcxx WHERE 项目编号='G3'"_s).toString(), u"0103"_s);
-    // A group's number may be given one another row has.
+    // A group's number is refused when another node holds it, a single project included; its
+    // own number is kept.
     tree = navigation::loadlist(*doc, u"三组"_s);
-    EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode, u"G1"_s,
+    for (const QString &taken : {u"G1"_s, u"010101"_s}) {
+        EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode, taken,
+                                          u"第三组"_s, {}),
+                  std::nullopt);
+        EXPECT_EQ(prompt.texts().last(), u"项目编号已存在,请重新输入!"_s);
+        EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {taken}), 1);
+    }
+    EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode, u"G3"_s,
                                       u"第三组"_s, {}),
               u"第三组"_s);
-    EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目编号='G1'"_s), 2);
+}
+
+// A group is deleted by its own row: a single project whose number it shares (an older file may
+// have one) keeps its row and its tables.
+TEST_F(SingleProjects, DeletingAGroupNeverReachesASingleProjectOfTheSameNumber)
+{
+    addQuotaRow();
+    const int quotaRows = count(u"SELECT count(*) FROM b3j WHERE 项目编号='010101'"_s);
+    run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '同号组', '0102')"_s);
+    navigation::ProjectTree tree = navigation::loadlist(*doc, u"同号组"_s);
+    ASSERT_EQ(tree.nodes.at(tree.selected).level(), 1);
+    ASSERT_TRUE(navigation::deleteNode(*doc, tree.nodes.at(tree.selected)));
+    EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目名称='同号组'"_s), 0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目编号='010101'"_s), 1);
+    EXPECT_EQ(count(u"SELECT count(*) FROM b3j WHERE 项目编号='010101'"_s), quotaRows);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='010101'"_s), 2);
 }
 
 TEST_F(SingleProjects, DeleteRemovesEveryRowButTheQuantityLines)
@@ -256,7 +288,8 @@ TEST_F(SingleProjects, DeleteRemovesEveryRowButTheQuantityLines)
     addQuotaRow(u"X"_s);
     run(u"INSERT INTO gcl (记录号, 计算式) VALUES (1, '2*3')"_s);
     run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 5, '1')"_s);
-    ASSERT_TRUE(navigation::deleteSingleProject(*doc, u"010101"_s));
+    const navigation::ProjectTree tree = navigation::loadlist(*doc, u"光缆线路"_s);
+    ASSERT_TRUE(navigation::deleteNode(*doc, tree.nodes.at(tree.selected)));
     for (const QString &table : {u"gcxx"_s, u"b3j"_s, u"b3y"_s, u"hlb"_s, u"B1"_s, u"B2"_s, u"B5J"_s, u"xtbl"_s})
         EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='010101'"_s), 0) << table.toStdString();
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='X'"_s), 2);
