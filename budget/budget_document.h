@@ -17,13 +17,21 @@ namespace telvanta::budget {
 
 class QuantityDialog;
 
+// The material lists of the library a material is taken from.
+enum class MaterialList {
+    Library, // clk, the library's materials
+    User,    // clk_yh, the materials the user added (classes "05…")
+};
+
 // Where the grid stands when a row is added: the insertion point's grid row (from 1) and id, and
-// the ids of the grid's rows in display order (empty: the engine reads the view's order itself).
+// the ids of the grid's rows in display order (empty: the engine reads the view's order itself);
+// for a material, the list it is taken from.
 struct GridPoint
 {
     int row = 0;
     qint64 id = 0;
     QList<qint64> displayIds;
+    MaterialList materialList = MaterialList::Library;
 };
 
 // What addh did: the row it added or changed and the grid column to go to.

@@ -365,6 +365,8 @@ AddResult BudgetDocument::addh(const QString &table, const QString &deh, int lb,
                            {curprojno, QString::number(row + 1), row + 1,
                             QString(u"bc"_s + QString::number(row + 1))})
                      .value_or(0);
+            if (!id)
+                return {};
         }
         // What the row held before, to take it out of its per-source table.
         QString oldCode, oldSource;
@@ -375,10 +377,25 @@ AddResult BudgetDocument::addh(const QString &table, const QString &deh, int lb,
                 oldSource = old.value(1).toString();
             }
         }
-        QSqlQuery m = libconn().query(
-            u"SELECT type, 材料编号, 材料名称, 规格程式, 单位, 单价 FROM clk WHERE 材料编号=?"_s, {deh});
+        // A material picked in the browser comes from the list it shows, the library's or the
+        // user's; a typed code is looked up in the library's, then in the user's.
+        QStringList lists{u"clk"_s, u"clk_yh"_s};
+        if (lb == 2)
+            lists = {at.materialList == MaterialList::User ? u"clk_yh"_s : u"clk"_s};
+        QSqlQuery m;
+        bool found = false;
+        for (const QString &list : lists) {
+            m = libconn().query(u"SELECT type, 材料编号, 材料名称, 规格程式, 单位, 单价 FROM "_s + list
+                                    + u" WHERE 材料编号=?"_s,
+                                {deh});
+            if ((found = m.next()))
+                break;
+        }
         bool priced = false;
-        if (m.next()) {
+        // A material that its list does not hold adds no row.
+        if (lb == 2 && !found)
+            return {};
+        if (found) {
             const MaterialClass cls = materialClass(m.value(0).toString());
             db.run(u"UPDATE b4 SET 材料编号=?, 名称=?, 规格程式=?, 单位=?, 单价=?, 合计=?, TYPE=?, SOURCE=? "
                    "WHERE id=?"_s,

@@ -10,6 +10,7 @@
 #include "budget/table_model.h"
 #include "budget/ui/command_states.h"
 #include "budget/ui/frmys.h"
+#include "budget/ui/material_browser.h"
 #include "budget/ui/quota_browser.h"
 #include "store/process_state.h"
 
@@ -202,6 +203,7 @@ void Frmys::enterItem(const QString &code)
     at.id = m_model->id(at.row - 1);
     at.displayIds = m_model->ids();
     const int mode = table == u"b4"_s && !code.isEmpty() ? 2 : 0;
+    at.materialList = m_material->shownList();
     AddResult added;
     runUndoable(code.isEmpty() ? u"插入"_s : u"录入"_s + code, [&] {
         added = m_doc.addh(m_doc.curtable, code, mode, at);

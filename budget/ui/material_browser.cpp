@@ -106,6 +106,7 @@ void MaterialBrowser::showClass(const QString &syid)
         return;
     if (fillList(static_cast<QSqlQueryModel *>(m_list->model()), m_library, sql, {syid})) {
         m_source = sql + syid;
+        m_shownList = table == u"clk_yh"_s ? MaterialList::User : MaterialList::Library;
         layoutMaterials();
     }
 }
@@ -143,17 +144,20 @@ void MaterialBrowser::search(const QString &text)
         const QString sql = materialColumns + u"clk ORDER BY id"_s;
         if (!m_machines && fillList(model, m_library, sql)) {
             m_source = sql;
+            m_shownList = MaterialList::Library;
             layoutMaterials();
         }
         return;
     }
     // The user material list when its class is shown, else the material list; machines and
     // instruments of either kind in their views.
+    const bool user = m_lastClass.startsWith(u"05"_s);
     const ListQuery q = m_machines ? machineSearch(m_library, t)
-                                   : materialSearch(m_library,
-                                                    m_lastClass.startsWith(u"05"_s) ? u"clk_yh"_s : u"clk"_s, t);
+                                   : materialSearch(m_library, user ? u"clk_yh"_s : u"clk"_s, t);
     if (!fillList(model, m_library, q.sql, q.params))
         return;
+    if (!m_machines)
+        m_shownList = user ? MaterialList::User : MaterialList::Library;
     m_source = q.sql + t;
     if (m_machines)
         layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});

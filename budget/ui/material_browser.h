@@ -1,5 +1,7 @@
 #pragma once
 
+#include "budget/budget_document.h"
+
 #include <QWidget>
 
 class QComboBox;
@@ -36,6 +38,9 @@ public:
     // Makes the list's row whose column `column` equals `text` current; false when none does.
     bool find(int column, const QString &text);
 
+    // The material list the rows shown come from: the library's (clk) or the user's (clk_yh).
+    MaterialList shownList() const { return m_shownList; }
+
     QTreeWidget *classTree() const { return m_tree; }
     QTableView *list() const { return m_list; }
     QComboBox *searchBox() const { return m_search; }
@@ -55,6 +60,7 @@ private:
     QString m_source; // the list's query, not run again when unchanged
     QString m_lastClass;
     bool m_machines = false; // showing machines or instruments
+    MaterialList m_shownList = MaterialList::Library;
 };
 
 } // namespace telvanta::budget

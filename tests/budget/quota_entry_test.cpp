@@ -244,6 +244,22 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
     EXPECT_EQ(count(u"SELECT count(*) FROM B4J WHERE 材料编号='M002'"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM B4J WHERE 材料编号='M001'"_s), 1);
 
+    // A material of the user's list, picked where the browser shows that list, comes with its
+    // name, unit, price and class; a code no list holds adds no row.
+    ASSERT_TRUE(lib().exec(u"INSERT INTO clk_yh (序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type) "
+                           "VALUES ('0501', 'YH01', '自备钢绞线', '7/2.2', 'kg', 8.5, '6')"_s));
+    budget::GridPoint userList = at;
+    userList.materialList = budget::MaterialList::User;
+    const budget::AddResult own = doc().addh(u"b4"_s, u"YH01"_s, 2, userList);
+    ASSERT_GT(own.id, 0);
+    EXPECT_EQ(text(u"SELECT 材料编号 || '|' || 名称 || '|' || 规格程式 || '|' || 单位 || '|' || 单价 || '|' || TYPE "
+                   "FROM b4 WHERE id=?"_s,
+                   {own.id}),
+              u"YH01|自备钢绞线|7/2.2|kg|8.5|钢材及其它"_s);
+    const int rows = count(u"SELECT count(*) FROM b4"_s);
+    EXPECT_EQ(doc().addh(u"b4"_s, u"YH01"_s, 2, at).id, 0); // not in the library's list
+    EXPECT_EQ(count(u"SELECT count(*) FROM b4"_s), rows);
+
     // Tables that take no rows, and rows that need an insertion point.
     EXPECT_EQ(doc().addh(u"B4J"_s, QString(), 0, at).id, 0);
     EXPECT_TRUE(prompt.saw(u"对不起！当前表格不可以增加行!"_s));
