@@ -64,24 +64,36 @@ bool shellcopy(const QString &source, const QString &target)
     return ok;
 }
 
+QString plainFileName(const QString &text, const QString &fallback)
+{
+    QString name;
+    name.reserve(text.size());
+    for (const QChar c : text) {
+        const bool refused = c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
+                             || c == u'<' || c == u'>' || c == u'|' || c.category() == QChar::Other_Control;
+        name += refused ? QChar(u'_') : c;
+    }
+    qsizetype start = 0;
+    while (start < name.size() && (name.at(start) == u'.' || name.at(start).isSpace()))
+        ++start;
+    name = name.mid(start).trimmed();
+    return name.isEmpty() ? fallback : name;
+}
+
 namespace {
 
-// The extension test: the path is cut after its first ".", then up to twice more after the next
-// "."; what remains, lower-cased, is compared with the accepted extensions.
+// The extension test: the text after the last "." of the file name (folders may have dots of
+// their own, names may carry versions such as "光缆v1.2.qvgc"), compared without case.
 bool hasAcceptedExtension(const QString &path, const QString &ext1, const QString &ext2)
 {
-    qsizetype dot = path.indexOf(u'.');
+    const qsizetype slash = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    const QString name = path.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
     if (dot < 0)
         return false;
-    QString rest = path.mid(dot + 1);
-    for (int i = 0; i < 2; ++i) {
-        dot = rest.indexOf(u'.');
-        if (dot < 0)
-            break;
-        rest = rest.mid(dot + 1);
-    }
-    rest = rest.toLower();
-    return (!ext1.isEmpty() && rest == ext1.toLower()) || (!ext2.isEmpty() && rest == ext2.toLower());
+    const QString extension = name.mid(dot + 1);
+    return (!ext1.isEmpty() && extension.compare(ext1, Qt::CaseInsensitive) == 0)
+           || (!ext2.isEmpty() && extension.compare(ext2, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace

@@ -17,6 +17,11 @@ QString basename(const QString &path);
 // temporary file beside it and renamed over it, so it is never left half-written.
 bool shellcopy(const QString &source, const QString &target);
 
+// Text made into a plain file name that stays inside the folder it is written to: folder
+// separators, characters a file system refuses (: * ? " < > |) and control characters become
+// "_", leading dots and spaces go ("..", ".hidden"), and an empty result becomes `fallback`.
+QString plainFileName(const QString &text, const QString &fallback = QStringLiteral("未命名"));
+
 // Shows the file dialog (mode "1" opens, any other value saves) and applies the checks after it:
 // missing file when opening, overwrite question when saving, and the extension test against ext1
 // and ext2. Returns the chosen path, or "" when cancelled or refused.

@@ -77,6 +77,12 @@ TEST(Shell, ChoosefileDecisions)
     ASSERT_TRUE(w.open(QIODevice::WriteOnly));
     w.close();
     const QString missing = dir.filePath(u"丙.qvgc"_s);
+    // Dots in a folder's name or in the file's own name are not its extension.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"li.ming"_s));
+    const QString dotted = dir.filePath(u"li.ming/光缆v1.2.qvgc"_s);
+    QFile d(dotted);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
+    d.close();
 
     struct Case
     {
@@ -96,6 +102,9 @@ TEST(Shell, ChoosefileDecisions)
         {existing, u"2"_s, true, existing, u"请注意！当前文件已存在,是否覆盖"_s},
         {existing, u"2"_s, false, QString(), u"请注意！当前文件已存在,是否覆盖"_s},
         {dir.filePath(u"丁.QVGC"_s), u"2"_s, false, dir.filePath(u"丁.QVGC"_s), QString()},
+        {dotted, u"1"_s, false, dotted, QString()},
+        {dir.filePath(u"li.ming/a.b.c.d.qvgc"_s), u"2"_s, false, dir.filePath(u"li.ming/a.b.c.d.qvgc"_s), QString()},
+        {dir.filePath(u"li.ming/戊.qvgc.txt"_s), u"2"_s, false, QString(), u"对不起！当前[戊]文件不是有效文件！"_s},
     };
     for (const Case &c : cases) {
         ScriptedPrompt prompt;
@@ -111,4 +120,22 @@ TEST(Shell, ChoosefileDecisions)
         ASSERT_EQ(prompt.fileRequests.size(), 1);
         EXPECT_EQ(prompt.fileRequests.first().filter, filter);
     }
+}
+
+// Names from data (a project's name, a report's) become plain file names inside their folder.
+TEST(Shell, PlainFileNames)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"示例光缆线路工程"_s, u"示例光缆线路工程"_s},
+        {u"a/b\\c"_s, u"a_b_c"_s},
+        {u"../../etc/passwd"_s, u"_.._etc_passwd"_s},
+        {u"..\\x"_s, u"_x"_s},
+        {u".hidden"_s, u"hidden"_s},
+        {u"表:一*?\"<>|"_s, u"表_一______"_s},
+        {u"  "_s, u"未命名"_s},
+        {u".."_s, u"未命名"_s},
+        {u"行\n二"_s, u"行_二"_s},
+    };
+    for (const auto &[text, name] : cases)
+        EXPECT_EQ(plainFileName(text), name) << text.toStdString();
 }
