@@ -246,9 +246,12 @@ void Frmys::buildLibraryBar()
     box->addWidget(m_browsers, 1);
 }
 
-void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows)
+void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool fileLoaded)
 {
-    m_reports->loadbb();
+    // The report list is the file's: it is read when a file is loaded, not when another single
+    // project is shown, so the reports ticked for a batch stay ticked.
+    if (fileLoaded)
+        m_reports->loadbb();
     // The steps of another file or single project cannot be undone here.
     m_undo->clear();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {

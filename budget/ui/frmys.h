@@ -41,10 +41,11 @@ public:
     Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent = nullptr);
     ~Frmys() override;
 
-    // After a file was loaded: hides the buttons of the hidden tables and shows the current
-    // view; without quota rows the view bar and the library bar are hidden and the grid is
-    // disabled.
-    void showFile(const QStringList &hiddenButtons, bool hasQuotaRows);
+    // After a file was loaded (fileLoaded) or another single project of it is shown: hides the
+    // buttons of the hidden tables and shows the current view; without quota rows the view bar
+    // and the library bar are hidden and the grid is disabled. The report list is read again
+    // only for a file loaded.
+    void showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool fileLoaded = true);
     // The file was closed: the grid is emptied.
     void clearFile();
     // Hosts a pane (the project tree) in the band "view2" at the window's left.

@@ -18,6 +18,7 @@
 #include "navigation/ui/frmnewmc.h"
 #include "navigation/ui/frmtree.h"
 #include "navigation/ui/frmxd.h"
+#include "reports/ui/frmview.h"
 #include "settings/ui/frmset.h"
 #include "store/database.h"
 #include "store/process_state.h"
@@ -260,8 +261,13 @@ TEST_F(Navigation, TreeSwitchesSingleProjectsAndShowsTheirFigures)
     tree().loadlist(u"光缆线路"_s);
     ASSERT_EQ(tree().tree()->topLevelItemCount(), 1);
     EXPECT_EQ(tree().frame()->title(), u"项目属性(010101)"_s);
+    // A report ticked for a batch stays ticked from one single project to the next.
+    reports::Frmview *pane = window->budgetWindow()->reportPane();
+    pane->setChecked(u"表一"_s, true);
+    ASSERT_TRUE(pane->hasCheckedReports());
 
     tree().clickNode(nodeNamed(u"管道"_s));
+    EXPECT_TRUE(pane->hasCheckedReports());
     EXPECT_EQ(doc().curprojno, u"010102"_s);
     EXPECT_EQ(doc().gcname, u"管道"_s);
     // The budget window shows it.
