@@ -158,7 +158,7 @@ std::optional<ViewState> ProjectFile::opengcfile(const QString &path)
     }
 
     if (previousIsCopy)
-        removeWorkingCopy(previousWork);
+        release(previousWork);
     previousLock.reset();
 
     if (m_recent)
@@ -404,11 +404,24 @@ bool ProjectFile::close(CloseMode mode)
         return false;
     m_doc.projconn().close();
     if (!work.isEmpty() && work != m_doc.gcpath && mode != CloseMode::KeepCopy)
-        removeWorkingCopy(work);
+        release(work);
     m_lock.reset();
     m_leftoverCopy = false;
     m_doc.workpath.clear();
     return true;
+}
+
+void ProjectFile::release(const QString &workingCopy)
+{
+    if (!removeWorkingCopy(workingCopy) && !m_released.contains(workingCopy))
+        m_released << workingCopy;
+}
+
+QStringList ProjectFile::cleanupReleasedCopies()
+{
+    const QStringList deleted = cleanupWorkingCopies(m_doc.state().folder(), m_released);
+    m_released.removeIf([](const QString &copy) { return !QFileInfo::exists(copy); });
+    return deleted;
 }
 
 } // namespace telvanta::app

@@ -65,6 +65,11 @@ public:
     // elsewhere or closed with Discard.
     bool close(CloseMode mode = CloseMode::Ask);
 
+    // The clean-up after a close: deletes the working copies this process released that are
+    // still there (a removal that failed at the close), never one another process holds or a
+    // crash left. Returns the deleted copies' file names.
+    QStringList cleanupReleasedCopies();
+
     bool isOpen() const;
     // True when the open file's working copy was there before it was opened (left by a crash or
     // by another window) rather than made by this open.
@@ -73,6 +78,9 @@ public:
     bool isShared(const QString &path) const;
 
 private:
+    // Deletes a working copy this process is done with; one that cannot be deleted now is left
+    // to the clean-up after the close.
+    void release(const QString &workingCopy);
     Result<void> copyBack(const QString &workingCopy, const QString &target);
     // Writes back what the user chose to keep; false (after "保存失败：…") when it failed.
     bool writeBack(const QString &workingCopy, const QString &target);
@@ -87,6 +95,8 @@ private:
     RecentFiles *m_recent;
     std::unique_ptr<WorkingCopyLock> m_lock;
     bool m_leftoverCopy = false;
+    // Working copies this process made and let go of whose removal has not yet succeeded.
+    QStringList m_released;
 };
 
 } // namespace telvanta::app

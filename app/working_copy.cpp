@@ -201,15 +201,15 @@ bool removeWorkingCopy(const QString &workingCopy)
     return gone;
 }
 
-QStringList cleanupWorkingCopies(const store::ProgramFolder &folder)
+QStringList cleanupWorkingCopies(const store::ProgramFolder &folder, const QStringList &released)
 {
     QStringList deleted;
     const QDir dir(folder.root());
-    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &name : files) {
-        if (!isWorkingCopyName(name))
+    for (const QString &path : released) {
+        const QString name = QFileInfo(path).fileName();
+        if (!isWorkingCopyName(name) || !QFileInfo::exists(path))
             continue;
-        const QString path = dir.filePath(name);
+        // Released here, but another Telvanta may have opened the same file since.
         WorkingCopyLock lock(path);
         if (!lock.acquire()) {
             qCInfo(lcApp) << "working copy in use, kept:" << name;

@@ -76,11 +76,13 @@ void copyModificationTime(const QString &from, const QString &to);
 // first), with the source's modification time.
 Result<void> snapshotFile(const QString &source, const QString &target);
 
-// Deletes every leftover working copy (a *.qvgc file whose name contains "~$") of the program
-// folder with its side files, except the ones a running Telvanta holds; also side files and
-// records whose copy is gone, and the temporary files of interrupted saves in the program folder
-// and the project folder. Returns the deleted working copies' file names.
-QStringList cleanupWorkingCopies(const store::ProgramFolder &folder);
+// The clean-up after a close: deletes the working copies this process made and has released
+// (`released`, full paths) with their side files, unless another running Telvanta holds one by
+// now; also side files and records whose copy is gone, and the temporary files of interrupted
+// saves in the program folder and the project folder. A copy left by a crash is never deleted
+// here: it holds the user's unsaved work until it is recovered. Returns the deleted working
+// copies' file names.
+QStringList cleanupWorkingCopies(const store::ProgramFolder &folder, const QStringList &released);
 
 // Removes the temporary files that interrupted saves left in the program folder and the project
 // folder, once they are an hour old (no running save takes that long).

@@ -12,6 +12,7 @@
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
 #include "navigation/ui/frmtree.h"
+#include "reports/ui/frmview.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
 
@@ -189,6 +191,9 @@ void MDIForm1::load()
         if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
             menu->popup(at);
     });
+    // Where a batch export went.
+    connect(m_frmys->reportPane(), &reports::Frmview::exported, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
     // 撤消 and 重做 follow the budget window's steps and name the step they undo or redo.
     QUndoStack *steps = m_frmys->undoStack();
     connect(steps, &QUndoStack::canUndoChanged, this,
@@ -277,8 +282,11 @@ void MDIForm1::closecd(int mode, bool on)
 bool MDIForm1::opengcfile(const QString &path)
 {
     const std::optional<ViewState> view = m_file->opengcfile(path);
-    if (view)
+    if (view) {
         applyView(*view);
+        // The clean-up after the file shown before was closed, between user actions.
+        QTimer::singleShot(1, this, [this] { m_file->cleanupReleasedCopies(); });
+    }
     return view.has_value();
 }
 
@@ -296,7 +304,7 @@ void MDIForm1::applyView(const ViewState &view)
     m_sub->showMaximized();
     if (!view.reloaded)
         m_frmtree->showTree(view.tree);
-    m_frmys->showFile(view.hiddenButtons, view.hasQuotaRows);
+    m_frmys->showFile(view.hiddenButtons, view.hasQuotaRows, !view.reloaded);
     closecd(0, view.hasQuotaRows);
     m_actions.value(u"miEysc"_s)->setChecked(m_frmys->viewBar()->isVisible());
     refreshRecent();
@@ -354,6 +362,8 @@ void MDIForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The clean-up after a close, at once: the program ends before a timer would fire.
+    m_file->cleanupReleasedCopies();
     m_tag = u"close"_s;
     closecd(1, false);
     if (m_jsq)

@@ -156,7 +156,7 @@ TEST_F(Lifecycle, WorkingCopyHeldByAnotherProgramIsNotOpened)
     app::ProjectFile other(otherDoc);
     EXPECT_FALSE(other.opengcfile(path));
     EXPECT_TRUE(otherPrompt.saw(u"对不起！当前[丁]工程已经打开！"_s));
-    EXPECT_TRUE(app::cleanupWorkingCopies(folder()).isEmpty());
+    EXPECT_TRUE(app::cleanupWorkingCopies(folder(), {copyOf(path)}).isEmpty());
     EXPECT_TRUE(QFile::exists(copyOf(path)));
 }
 
@@ -285,6 +285,23 @@ TEST_F(Lifecycle, OpeningAnotherFileSettlesThePreviousOne)
     EXPECT_FALSE(QFile::exists(copyOf(first)));
     EXPECT_FALSE(app::WorkingCopyLock::isHeld(copyOf(first)));
     EXPECT_EQ(doc->gcpath, second);
+}
+
+// The clean-up after a close takes only what this program let go of: the copy a crash left of
+// another file keeps the unsaved work until it is recovered.
+TEST_F(Lifecycle, CleanUpAfterACloseKeepsTheCopyACrashLeft)
+{
+    const QString crashed = makeProject(u"崩"_s);
+    ASSERT_TRUE(app::makeWorkingCopy(crashed, copyOf(crashed)).ok());
+    const QString first = makeProject(u"甲"_s);
+    const QString second = makeProject(u"乙"_s);
+    ASSERT_TRUE(file->opengcfile(first));
+    ASSERT_TRUE(file->opengcfile(second));
+    ASSERT_TRUE(file->close(app::CloseMode::Discard));
+    file->cleanupReleasedCopies();
+    EXPECT_FALSE(QFile::exists(copyOf(first)));
+    EXPECT_FALSE(QFile::exists(copyOf(second)));
+    EXPECT_TRUE(QFile::exists(copyOf(crashed)));
 }
 
 TEST_F(Lifecycle, RecentListDropsDeletedFilesAndShortensCaptions)
@@ -430,7 +447,7 @@ TEST_F(Lifecycle, KilledSaveLeavesAValidFile)
         p.waitForFinished();
         ASSERT_TRUE(store::isValidDatabaseFile(path)) << "attempt " << attempt;
         // The interrupted program's working copy is left for recovery; clear it for the next run.
-        app::cleanupWorkingCopies(folder());
+        app::removeWorkingCopy(app::workingCopyPath(folder(), path));
     }
     EXPECT_GT(scalarOf(path, u"SELECT count(*) FROM b3j"_s).toInt(), 0);
 }

@@ -28,37 +28,37 @@ TEST_F(WorkingCopies, PathIsBesideTheProgramFolder)
     EXPECT_EQ(app::workingCopyPath(folder(), u"/x/y/乙.qvgc"_s), path(u"~$乙.qvgc"_s));
 }
 
-// The clean-up deletes leftover working copies, keeps the ones a live Telvanta holds, and
-// takes over the lock of a process that is gone.
-TEST_F(WorkingCopies, CleanupSparesCopiesHeldByALiveProcess)
+// The clean-up deletes only the working copies this process released: never one a live
+// Telvanta holds by now, and never one a crash left (it holds the user's unsaved work).
+TEST_F(WorkingCopies, CleanupTakesOnlyReleasedCopies)
 {
-    const QString held = touch(u"~$甲.qvgc"_s);
-    const QString leftover = touch(u"~$乙.qvgc"_s);
-    const QString stale = touch(u"~$丙.qvgc"_s);
+    const QString released = touch(u"~$甲.qvgc"_s);
+    const QString heldAgain = touch(u"~$乙.qvgc"_s);
+    const QString crashed = touch(u"~$丙.qvgc"_s);
     touch(u"普通.qvgc"_s);
 
-    app::WorkingCopyLock lock(held);
+    app::WorkingCopyLock lock(heldAgain);
     ASSERT_TRUE(lock.acquire());
-    EXPECT_TRUE(app::WorkingCopyLock::isHeld(held));
-    app::WorkingCopyLock second(held);
+    EXPECT_TRUE(app::WorkingCopyLock::isHeld(heldAgain));
+    app::WorkingCopyLock second(heldAgain);
     EXPECT_FALSE(second.acquire());
 
-    // A lock file naming a process that no longer runs.
-    QFile staleLock(app::WorkingCopyLock::lockPath(stale));
+    // The crash's lock names a process that no longer runs.
+    QFile staleLock(app::WorkingCopyLock::lockPath(crashed));
     ASSERT_TRUE(staleLock.open(QIODevice::WriteOnly));
     staleLock.write("2147480000\ntelvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     staleLock.close();
 
-    const QStringList deleted = app::cleanupWorkingCopies(folder());
-    EXPECT_EQ(deleted.size(), 2);
-    EXPECT_TRUE(QFile::exists(held));
-    EXPECT_FALSE(QFile::exists(leftover));
-    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_EQ(app::cleanupWorkingCopies(folder(), {released, heldAgain}), QStringList{u"~$甲.qvgc"_s});
+    EXPECT_FALSE(QFile::exists(released));
+    EXPECT_TRUE(QFile::exists(heldAgain));
+    EXPECT_TRUE(QFile::exists(crashed));
     EXPECT_TRUE(QFile::exists(path(u"普通.qvgc"_s)));
 
     lock.release();
-    EXPECT_FALSE(app::WorkingCopyLock::isHeld(held));
-    EXPECT_EQ(app::cleanupWorkingCopies(folder()), QStringList{u"~$甲.qvgc"_s});
+    EXPECT_FALSE(app::WorkingCopyLock::isHeld(heldAgain));
+    EXPECT_EQ(app::cleanupWorkingCopies(folder(), {heldAgain}), QStringList{u"~$乙.qvgc"_s});
+    EXPECT_TRUE(QFile::exists(crashed));
 }
 
 // Side files and records whose copy is gone, and temporary files that interrupted saves left an
@@ -83,7 +83,7 @@ TEST_F(WorkingCopies, CleanupTakesSideFilesAndOldSaveLeftovers)
         f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime);
     }
 
-    EXPECT_EQ(app::cleanupWorkingCopies(folder()), QStringList{u"~$甲.qvgc"_s});
+    EXPECT_EQ(app::cleanupWorkingCopies(folder(), {copy}), QStringList{u"~$甲.qvgc"_s});
     for (const QString &gone : {copy, QString(copy + u"-journal"_s), QString(copy + u".source"_s),
                                 orphanJournal, orphanRecord, oldLeftover})
         EXPECT_FALSE(QFile::exists(gone)) << gone.toStdString();

@@ -173,8 +173,8 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
         switch (way) {
         case 0: // the next command finds the leftover copy and goes on with it
             break;
-        case 1: // the clean-up deletes it
-            app::cleanupWorkingCopies(folder);
+        case 1: // the copy is thrown away with its side files
+            app::removeWorkingCopy(copy);
             break;
         case 2: // the user deletes the copy by hand and leaves its journal
             QFile::remove(copy);
