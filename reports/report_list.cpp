@@ -1,5 +1,6 @@
 #include "reports/report_list.h"
 
+#include "base/shell.h"
 #include "reports/report.h"
 #include "reports/report_data.h"
 #include "store/database.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace telvanta::reports {
@@ -172,6 +174,36 @@ Result<void> storeTemplate(store::Database &db, const QString &name, const QByte
 QString batchFileName(int n, const QString &name, const QString &extension)
 {
     return (n <= 9 ? u"0"_s + QString::number(n) : QString::number(n)) + name + u'.' + extension;
+}
+
+ExportBatch::ExportBatch(const QString &exportFolder, const QString &projectFile, const QString &number,
+                         const QString &singleName)
+{
+    const QString file = plainFileName(basename(projectFile));
+    const QString project = plainFileName(number);
+    m_prefix = file + u'-' + project + u'-';
+    m_folder = QDir(exportFolder).filePath(plainFileName(m_prefix + singleName));
+}
+
+QString ExportBatch::filePath(int n, const QString &report, const QString &extension) const
+{
+    return QDir(m_folder).filePath(m_prefix + plainFileName(batchFileName(n, report, extension)));
+}
+
+Result<void> ExportBatch::prepare(const QString &extension) const
+{
+    QDir dir(m_folder);
+    if (!dir.mkpath(u"."_s))
+        return Error{u"无法建立文件夹 "_s + QDir::toNativeSeparators(m_folder)};
+    // The files of an earlier run of this batch: the prefix, two or more digits, the report.
+    const QRegularExpression earlier(u"^"_s + QRegularExpression::escape(m_prefix) + u"\\d{2,}.*\\."_s
+                                     + QRegularExpression::escape(extension) + u"$"_s,
+                                     QRegularExpression::CaseInsensitiveOption);
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        if (earlier.match(name).hasMatch() && !dir.remove(name))
+            return Error{u"无法替换 "_s + QDir::toNativeSeparators(dir.filePath(name))};
+    }
+    return {};
 }
 
 } // namespace telvanta::reports

@@ -63,6 +63,29 @@ Result<void> storeTemplate(store::Database &db, const QString &name, const QByte
 // The export file name of the n-th report of a batch: "01名称.pdf" … "10名称.pdf".
 QString batchFileName(int n, const QString &name, const QString &extension);
 
+// Where one batch export of a single project's reports goes: a folder of its own in 导出报表,
+// named after the project file and the single project ("示例光缆线路工程-010101-光缆线路"),
+// whose files carry the same names before the report's ("示例光缆线路工程-010101-01表一.pdf").
+// Another project's or another single project's exports are never touched.
+class ExportBatch
+{
+public:
+    ExportBatch(const QString &exportFolder, const QString &projectFile, const QString &number,
+                const QString &singleName);
+
+    QString folder() const { return m_folder; }
+    // The full path of the n-th report of the batch.
+    QString filePath(int n, const QString &report, const QString &extension) const;
+    // Makes the folder and removes the files an earlier run of this same batch wrote with this
+    // extension (nothing else of the folder). Fails with the reason when the folder cannot be
+    // made.
+    Result<void> prepare(const QString &extension) const;
+
+private:
+    QString m_folder;
+    QString m_prefix; // "<project file>-<项目编号>-"
+};
+
 } // namespace telvanta::reports
 
 namespace telvanta::reports {

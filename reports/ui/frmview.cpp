@@ -247,32 +247,43 @@ QStringList Frmview::dcexcel(const QString &kind)
 {
     if (kind == u"EXCEL"_s)
         return {};
-    const QString folder = m_doc.state().folder().path(u"导出报表"_s);
-    QDir dir(folder);
-    if (!dir.exists())
-        dir.mkpath(u"."_s);
-    for (const QString &old : dir.entryList({u"*.pdf"_s}, QDir::Files))
-        dir.remove(old);
-    pageno = 1;
+    const QList<QTreeWidgetItem *> checked = checkedReports();
     QStringList written;
-    int n = 1;
-    for (QTreeWidgetItem *item : checkedReports()) {
-        const QString name = item->data(0, kNameRole).toString();
-        if (!loadview(name, false))
-            continue;
-        m_report->setTitle(name);
-        const QString path = dir.filePath(batchFileName(n, name, u"pdf"_s));
-        if (m_report->exportPdf(path))
-            written << path;
-        ++n;
-    }
-    if (written.isEmpty()) {
+    if (checked.isEmpty()) {
         if (m_viewer && m_report->isLoaded())
             m_viewer->exportPdf();
         return written;
     }
-    if (openExportFolder && QGuiApplication::platformName() != u"offscreen"_s)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    // Each single project's batch has a folder of its own; only its own earlier files go.
+    const ExportBatch batch(m_doc.state().folder().path(u"导出报表"_s), m_doc.gcpath, m_doc.curprojno,
+                            m_doc.gcname);
+    if (Result<void> ready = batch.prepare(u"pdf"_s); !ready) {
+        m_doc.prompt().warn(u"导出失败："_s + ready.error());
+        return written;
+    }
+    pageno = 1;
+    QStringList failed;
+    int n = 1;
+    for (QTreeWidgetItem *item : checked) {
+        const QString name = item->data(0, kNameRole).toString();
+        if (!loadview(name, false)) {
+            failed << name;
+            continue;
+        }
+        m_report->setTitle(name);
+        const QString path = batch.filePath(n, name, u"pdf"_s);
+        if (m_report->exportPdf(path))
+            written << path;
+        else
+            failed << name;
+        ++n;
+    }
+    const QString folder = QDir::toNativeSeparators(batch.folder());
+    if (!failed.isEmpty())
+        m_doc.prompt().warn(u"以下报表未能导出："_s + failed.join(u"、"_s) + u"\n其余报表已导出到 "_s + folder);
+    Q_EMIT exported(u"已导出 %1 个报表到 %2"_s.arg(written.size()).arg(folder));
+    if (!written.isEmpty() && openExportFolder && QGuiApplication::platformName() != u"offscreen"_s)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(batch.folder()));
     return written;
 }
 

@@ -42,8 +42,10 @@ public:
     // at 1 when `restartPages`. True when something was printed.
     bool printChecked(bool restartPages);
     bool hasCheckedReports() const;
-    // dcexcel: exports the checked reports into 导出报表 ("01名称.pdf" …); kind "EXCEL" is the
-    // spreadsheet export, which is not provided yet. Gives the files written.
+    // dcexcel: exports the checked reports of the single project shown into its own folder of
+    // 导出报表 (ExportBatch), replacing only that batch's earlier files; kind "EXCEL" is the
+    // spreadsheet export, which is not provided yet. Gives the files written and says where
+    // they went (exported); a report that could not be written is named in a warning.
     QStringList dcexcel(const QString &kind);
     // butsave: saves the current template under a new file name in 报表文件.
     void saveAs();
@@ -60,6 +62,10 @@ public:
     int pageno = 1;
     // The export folder is shown in the file browser when a batch is done.
     bool openExportFolder = true;
+
+Q_SIGNALS:
+    // A batch export is done: what was written and where, for the status bar.
+    void exported(const QString &message);
 
 private:
     void initialize();

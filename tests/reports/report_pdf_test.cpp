@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -335,18 +336,32 @@ TEST_F(SampleReports, ReportPaneListsTheReportsShowsThemPageByPageAndExportsTheC
     EXPECT_EQ(viewer.document()->layout.borderWidth, 2);
     EXPECT_TRUE(pane.tool(u"butexcel"_s)->toolTip() == u"尚未提供"_s && !pane.tool(u"butexcel"_s)->isEnabled());
 
-    // Batch export: the checked reports, numbered, into 导出报表, old PDFs removed first; the
-    // page counter runs on through the batch.
+    // Batch export: the checked reports, numbered, into a folder of 导出报表 of this project and
+    // single project, replacing only that batch's earlier files; the page counter runs on
+    // through the batch, and the pane says where the files went.
+    doc.gcpath = copy;
+    doc.gcname = u"光缆线路"_s;
     const QString exports = state.folder().path(u"导出报表"_s);
-    QDir().mkpath(exports);
-    QFile old(exports + u"/旧的.pdf"_s);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.close();
+    const QString batch = exports + u"/pane-010101-光缆线路"_s;
+    const QString otherBatch = exports + u"/别的工程-010101-光缆线路"_s;
+    QDir().mkpath(batch);
+    QDir().mkpath(otherBatch);
+    const QStringList kept{exports + u"/旧的.pdf"_s, otherBatch + u"/别的工程-010101-01表一.pdf"_s,
+                           batch + u"/我的说明.pdf"_s};
+    for (const QString &path : kept + QStringList{batch + u"/pane-010101-05表五甲.pdf"_s}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
     pane.setChecked(u"表二"_s, true);
     pane.setChecked(u"表三甲"_s, true);
+    QSignalSpy said(&pane, &reports::Frmview::exported);
     const QStringList written = pane.dcexcel(u"PDF"_s);
-    EXPECT_EQ(QDir(exports).entryList({u"*.pdf"_s}, QDir::Files),
-              (QStringList{u"01表二.pdf"_s, u"02表三甲.pdf"_s}));
+    EXPECT_EQ(QDir(batch).entryList({u"*.pdf"_s}, QDir::Files),
+              (QStringList{u"pane-010101-01表二.pdf"_s, u"pane-010101-02表三甲.pdf"_s, u"我的说明.pdf"_s}));
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said.first().first().toString(), u"已导出 2 个报表到 "_s + QDir::toNativeSeparators(batch));
     ASSERT_EQ(written.size(), 2);
     EXPECT_EQ(pdfPages(written.at(0)), 2);
     EXPECT_TRUE(flat(pdfText(written.at(1))).contains(u"建筑安装工程量预算表（表三）甲"_s));
