@@ -7,8 +7,8 @@
 // every detail row joined with its quota row and writes one line per machine, material and total
 // in one transaction. Work that grows like the floor grows linearly.
 
-#include "app/engine_hooks.h"
-#include "app/project_file.h"
+#include "document/engine_hooks.h"
+#include "document/project_file.h"
 #include "app/startup.h"
 #include "base/prompt.h"
 #include "base/scripted_prompt.h"
@@ -147,8 +147,8 @@ public:
     void open()
     {
         doc = std::make_unique<budget::BudgetDocument>(*state, prompt);
-        file = std::make_unique<app::ProjectFile>(*doc);
-        app::connectEngine(*file);
+        file = std::make_unique<document::ProjectFile>(*doc);
+        document::connectEngine(*file);
         if (!file->opengcfile(path))
             std::abort();
         if (doc->curprojno != kProject) {
@@ -160,7 +160,7 @@ public:
 
     void close()
     {
-        if (!file->close(app::CloseMode::Discard))
+        if (!file->close(document::CloseMode::Discard))
             std::abort();
     }
 
@@ -193,7 +193,7 @@ public:
     ScriptedPrompt prompt;
     std::unique_ptr<store::ProcessState> state;
     std::unique_ptr<budget::BudgetDocument> doc;
-    std::unique_ptr<app::ProjectFile> file;
+    std::unique_ptr<document::ProjectFile> file;
     double floorMs = 0;
 };
 

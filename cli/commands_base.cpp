@@ -1,7 +1,7 @@
 // Commands of the program folder, the data files and the shared routines.
 
 #include "app/startup.h"
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "base/money_words.h"
 #include "cli/cli.h"
 #include "library/formula_pictures.h"
@@ -42,7 +42,7 @@ int initHome(Context &ctx, const QStringList &)
 
     store::ProcessState state(folder);
     const bool libraryOpen = app::loadMain(state);
-    const app::UserSettings settings = app::loadSettings(state);
+    const document::UserSettings settings = document::loadSettings(state);
     ctx.out << "library: " << folder.libraryPath() << (libraryOpen ? " (open)" : " (missing)") << '\n';
     if (libraryOpen) {
         const auto count = [&](const QString &table) {

@@ -4,7 +4,7 @@
 #include "base/shell.h"
 #include "cli/cli.h"
 #include "cli/project_session.h"
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 #include "store/database.h"
 
 #include <QFileInfo>
@@ -62,7 +62,7 @@ int info(Context &ctx, const QStringList &args)
             << "version: " << db.scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString() << '\n';
     QSqlQuery q = db.query(u"SELECT 项目编号, 项目名称, 索引, 造价 FROM gcxx ORDER BY 索引"_s);
     while (q.next()) {
-        const navigation::ProjectNode node{q.value(0).toString(), q.value(1).toString(),
+        const document::ProjectNode node{q.value(0).toString(), q.value(1).toString(),
                                            q.value(2).toString(), q.value(3).toDouble()};
         if (node.name.isEmpty())
             continue;

@@ -1,6 +1,6 @@
 // Commands of the whole recalculation: recalc (造价计算) and totals (the totals vector).
 
-#include "app/engine_hooks.h"
+#include "document/engine_hooks.h"
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/recalculation.h"
@@ -73,7 +73,7 @@ int recalc(Context &ctx, const QStringList &arguments)
     if (args.size() != 1 || project.isEmpty() == !all || (!all && !isProjectNumber(ctx, project)))
         return 2;
     ProjectSession session(ctx);
-    app::connectEngine(session.file);
+    document::connectEngine(session.file);
     if (!session.open(args.first()))
         return 1;
     const QStringList projects = all ? singleProjects(session.doc.projconn()) : QStringList{project};

@@ -3,7 +3,7 @@
 
 #include "cli/cli.h"
 #include "cli/project_session.h"
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 #include "settings/new_single_project.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
@@ -72,7 +72,7 @@ int settingsCommand(Context &ctx, const QStringList &arguments)
 
     settings::ConfirmHooks hooks;
     // The command line shows no project tree: loading it only selects the single project.
-    hooks.loadlist = [&](const QString &name) { navigation::loadlist(doc, name); };
+    hooks.loadlist = [&](const QString &name) { document::loadlist(doc, name); };
     hooks.loadfile = [&] { return session.file.loadfile(QString()).has_value(); };
     switch (settings::confirmSettings(doc, model, doc.curprojname, hooks)) {
     case settings::Confirmation::Done:

@@ -1,8 +1,8 @@
 #include "cli/project_session.h"
 
-#include "app/engine_hooks.h"
+#include "document/engine_hooks.h"
 #include "app/startup.h"
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 #include "store/database.h"
 
 #include <QDir>
@@ -23,9 +23,9 @@ ProjectSession::ProjectSession(Context &ctx)
 {
     if (Result<QStringList> r = state.folder().ensure(); !r)
         ctx.err << r.error() << Qt::endl;
-    app::connectEngine(file);
+    document::connectEngine(file);
     app::loadMain(state);
-    settings = app::loadSettings(state);
+    settings = document::loadSettings(state);
 }
 
 ProjectSession::~ProjectSession()
@@ -33,13 +33,13 @@ ProjectSession::~ProjectSession()
     // Leaving without saving: the user's file stays as it was.
     if (file.isOpen())
         std::ignore = file.close(closeMode());
-    app::saveSettings(state, settings, settings.folders.value(0, state.folder().projectsFolder()));
+    document::saveSettings(state, settings, settings.folders.value(0, state.folder().projectsFolder()));
 }
 
-app::CloseMode ProjectSession::closeMode() const
+document::CloseMode ProjectSession::closeMode() const
 {
     // A working copy this command did not make (a crash's, another window's) is never deleted.
-    return file.openedLeftoverCopy() ? app::CloseMode::KeepCopy : app::CloseMode::Discard;
+    return file.openedLeftoverCopy() ? document::CloseMode::KeepCopy : document::CloseMode::Discard;
 }
 
 bool ProjectSession::open(const QString &path)
@@ -53,7 +53,7 @@ bool ProjectSession::selectProject(const QString &number)
                              .scalar(u"SELECT 项目名称 FROM gcxx WHERE 项目编号=? AND length(索引)=6"_s,
                                      {number})
                              .toString();
-    if (name.isEmpty() || !navigation::selectproj(doc, name)) {
+    if (name.isEmpty() || !document::selectproj(doc, name)) {
         m_ctx.err << "no single project numbered " << number << Qt::endl;
         return false;
     }

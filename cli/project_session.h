@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/project_file.h"
-#include "app/recent_files.h"
-#include "app/user_settings.h"
+#include "document/project_file.h"
+#include "document/recent_files.h"
+#include "document/user_settings.h"
 #include "budget/budget_document.h"
 #include "cli/cli.h"
 #include "store/process_state.h"
@@ -26,13 +26,13 @@ public:
     bool selectProject(const QString &number);
 
     store::ProcessState state;
-    app::UserSettings settings;
+    document::UserSettings settings;
     budget::BudgetDocument doc;
-    app::RecentFiles recent;
-    app::ProjectFile file;
+    document::RecentFiles recent;
+    document::ProjectFile file;
 
 private:
-    app::CloseMode closeMode() const;
+    document::CloseMode closeMode() const;
 
     Context &m_ctx;
 };

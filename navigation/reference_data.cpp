@@ -90,12 +90,12 @@ void OtherProjectFile::close()
     m_db.close();
 }
 
-ProjectTree OtherProjectFile::tree()
+document::ProjectTree OtherProjectFile::tree()
 {
-    ProjectTree tree;
+    document::ProjectTree tree;
     QSqlQuery q = m_db.query(u"SELECT 项目编号, 项目名称, 索引, 造价 FROM gcxx ORDER BY 索引"_s);
     while (q.next()) {
-        ProjectNode node{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+        document::ProjectNode node{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                          q.value(3).toDouble()};
         if (node.name.isEmpty())
             continue;

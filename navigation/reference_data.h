@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 #include "store/database.h"
 
 #include <QList>
@@ -39,7 +39,7 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
 
     // Its project tree; `selected` is the first single project (the first node without one).
-    ProjectTree tree();
+    document::ProjectTree tree();
     // The table-3甲 rows of the single project named `nodeName`, in SUBSORT, SORT, id order;
     // nothing when no gcxx row has that name (the window then keeps the rows it shows).
     std::optional<QList<QuotaRow>> rows(const QString &nodeName);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
 
@@ -9,6 +9,10 @@
 #include <optional>
 
 namespace telvanta::navigation {
+
+// The tree's nodes as the open file holds them (read by document::loadlist).
+using document::ProjectNode;
+using document::ProjectTree;
 
 // The figures of a tree node shown under the tree: the frame caption "项目属性(项目编号)", 工程造价
 // (table one's total, rectype 4) and 工程费 (table two's total line, option 0); for the first node

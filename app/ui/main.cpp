@@ -2,12 +2,12 @@
 
 #include "app/branding.h"
 #include "app/ui/dialog_prompt.h"
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "app/ui/forgy.h"
 #include "app/ui/start_sequence.h"
 #include "app/ui/main_window.h"
 #include "app/ui/screenshots.h"
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "store/process_state.h"
 
 #include <QApplication>
@@ -61,10 +61,10 @@ int main(int argc, char *argv[])
         start.start();
     window.startedWithFile = !file.isEmpty();
     window.load();
-    app::UserSettings settings = app::loadSettings(state);
+    document::UserSettings settings = document::loadSettings(state);
     window.setSettings(&settings);
     app::applyBranding(window, branding);
-    app::removeSaveLeftovers(folder);
+    document::removeSaveLeftovers(folder);
     if (screenshots) {
         window.show();
         if (!file.isEmpty())
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     const int rc = QApplication::exec();
-    app::saveSettings(state, settings, settings.folders.value(0, folder.projectsFolder()));
+    document::saveSettings(state, settings, settings.folders.value(0, folder.projectsFolder()));
     state.sysconn.close();
     return rc;
 }

@@ -1,12 +1,12 @@
 #include "app/ui/main_window.h"
 
-#include "app/engine_hooks.h"
-#include "app/project_file.h"
-#include "app/recent_files.h"
+#include "document/engine_hooks.h"
+#include "document/project_file.h"
+#include "document/recent_files.h"
 #include "app/startup.h"
 #include "app/ui/command_table.h"
 #include "app/ui/dialog_prompt.h"
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "budget/budget_document.h"
 #include "budget/ui/frmhs.h"
 #include "budget/ui/frmys.h"
@@ -59,7 +59,7 @@ MDIForm1::MDIForm1(store::ProcessState &state, Prompt &prompt, QWidget *parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(u"mdiArea"_s);
     setCentralWidget(m_mdi);
-    m_file = std::make_unique<ProjectFile>(*m_doc);
+    m_file = std::make_unique<document::ProjectFile>(*m_doc);
     connectEngine(*m_file);
     registerCommands();
     createCommandBar();
@@ -215,11 +215,11 @@ void MDIForm1::load()
     }
 }
 
-void MDIForm1::setSettings(UserSettings *settings)
+void MDIForm1::setSettings(document::UserSettings *settings)
 {
     m_settings = settings;
-    m_recent = std::make_unique<RecentFiles>(m_state.sysconn, *settings);
-    m_file = std::make_unique<ProjectFile>(*m_doc, m_recent.get());
+    m_recent = std::make_unique<document::RecentFiles>(m_state.sysconn, *settings);
+    m_file = std::make_unique<document::ProjectFile>(*m_doc, m_recent.get());
     connectEngine(*m_file);
     applyStyle(settings->xp);
     applyBackColor();
@@ -281,7 +281,7 @@ void MDIForm1::closecd(int mode, bool on)
 
 bool MDIForm1::opengcfile(const QString &path)
 {
-    const std::optional<ViewState> view = m_file->opengcfile(path);
+    const std::optional<document::ViewState> view = m_file->opengcfile(path);
     if (view) {
         applyView(*view);
         // The clean-up after the file shown before was closed, between user actions.
@@ -290,7 +290,7 @@ bool MDIForm1::opengcfile(const QString &path)
     return view.has_value();
 }
 
-void MDIForm1::applyView(const ViewState &view)
+void MDIForm1::applyView(const document::ViewState &view)
 {
     m_sub->setWindowTitle(view.caption);
     m_texts.value(u"text2"_s)->setText(view.status.text2);
@@ -314,14 +314,14 @@ void MDIForm1::refreshRecent()
 {
     if (!m_recent)
         return;
-    const QList<RecentEntry> entries = m_recent->loadrecent();
+    const QList<document::RecentEntry> entries = m_recent->loadrecent();
     for (int i = 1; i <= 5; ++i) {
         QAction *a = m_actions.value(u"file"_s + QString::number(i));
         // Four entries are listed; file5 stays for a fifth that the list never fills.
         const bool listed = i <= 4 && i <= entries.size();
         a->setVisible(listed);
         if (listed) {
-            a->setText(RecentFiles::menuCaption(i, entries.at(i - 1).path));
+            a->setText(document::RecentFiles::menuCaption(i, entries.at(i - 1).path));
             a->setData(entries.at(i - 1).path);
         }
     }
@@ -358,7 +358,7 @@ void MDIForm1::closeEvent(QCloseEvent *event)
 {
     // The budget window goes first: it settles the open file. When what the user wants kept
     // cannot be written, the program stays open with the file.
-    if (m_file->isOpen() && !m_file->close(CloseMode::Ask)) {
+    if (m_file->isOpen() && !m_file->close(document::CloseMode::Ask)) {
         event->ignore();
         return;
     }

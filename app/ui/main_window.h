@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/view_state.h"
+#include "document/view_state.h"
 #include "budget/ui/command_states.h"
 #include "settings/confirmation.h"
 
@@ -34,12 +34,16 @@ class Frmtree;
 class Frmxd;
 } // namespace telvanta::navigation
 
-namespace telvanta::app {
-
-class DialogPrompt;
+namespace telvanta::document {
 class ProjectFile;
 class RecentFiles;
 struct UserSettings;
+struct ViewState;
+} // namespace telvanta::document
+
+namespace telvanta::app {
+
+class DialogPrompt;
 
 // MDIForm1: the main window, a multiple-document frame with the command bar: the menu bar
 // mnuMain, the tool bar barTable, the status bar barStatus and the pop-ups. Every entry is one
@@ -58,7 +62,7 @@ public:
     // derived from it, then the budget window.
     void load();
     // The user's settings read at start: the recent files and the command-bar style.
-    void setSettings(UserSettings *settings);
+    void setSettings(document::UserSettings *settings);
 
     // The dispatcher: recent files (file1 … file5), styles (Tcd1 … Tcd4), then the command of
     // the entry's name.
@@ -74,7 +78,7 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     budget::Frmys *budgetWindow() const { return m_frmys; }
     budget::BudgetDocument &document() { return *m_doc; }
-    ProjectFile &projectFile() { return *m_file; }
+    document::ProjectFile &projectFile() { return *m_file; }
     calc::Frmjsq *calculator() const { return m_jsq; }
     // The project tree pane in the budget window's band view2.
     navigation::Frmtree *projectTree() const { return m_frmtree; }
@@ -105,7 +109,7 @@ private:
     void createStatusBar();
     void registerCommands();
     void registerEditCommands();
-    void applyView(const ViewState &view);
+    void applyView(const document::ViewState &view);
     void refreshRecent();
     void applyStyle(int style);
     void applyBackColor();
@@ -122,9 +126,9 @@ private:
     store::ProcessState &m_state;
     Prompt &m_prompt;
     std::unique_ptr<budget::BudgetDocument> m_doc;
-    std::unique_ptr<RecentFiles> m_recent;
-    std::unique_ptr<ProjectFile> m_file;
-    UserSettings *m_settings = nullptr;
+    std::unique_ptr<document::RecentFiles> m_recent;
+    std::unique_ptr<document::ProjectFile> m_file;
+    document::UserSettings *m_settings = nullptr;
     QMdiArea *m_mdi = nullptr;
     QMdiSubWindow *m_sub = nullptr;
     budget::Frmys *m_frmys = nullptr;
@@ -132,7 +136,7 @@ private:
     calc::Frmjsq *m_jsq = nullptr;
     navigation::Frmtree *m_frmtree = nullptr;
     navigation::Frmxd *m_frmxd = nullptr;
-    std::unique_ptr<UserSettings> m_ownSettings; // until setSettings gives the user's
+    std::unique_ptr<document::UserSettings> m_ownSettings; // until setSettings gives the user's
     QProgressBar *m_progress = nullptr;
     QHash<QString, QLabel *> m_texts; // text1 … text6
     QHash<QString, QAction *> m_actions;

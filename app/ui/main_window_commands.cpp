@@ -1,6 +1,6 @@
 // The commands of the main window's command bar, registered by entry name.
 
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "app/ui/dialog_prompt.h"
 #include "app/ui/main_window.h"
 #include "base/prompt.h"
@@ -9,7 +9,7 @@
 #include "budget/recompute.h"
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 #include "navigation/ui/frmtree.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
@@ -136,9 +136,9 @@ settings::ConfirmHooks MDIForm1::settingsHooks()
         for (int i = 0; i < texts.size() && i < 4; ++i)
             m_texts.value(u"text"_s + QString::number(i + 3))->setText(texts.at(i));
     };
-    hooks.loadlist = [this](const QString &name) { navigation::loadlist(*m_doc, name); };
+    hooks.loadlist = [this](const QString &name) { document::loadlist(*m_doc, name); };
     const auto reload = [this] {
-        const std::optional<ViewState> view = m_file->loadfile(QString());
+        const std::optional<document::ViewState> view = m_file->loadfile(QString());
         if (view)
             applyView(*view);
         return view.has_value();

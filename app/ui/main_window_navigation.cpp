@@ -2,11 +2,11 @@
 // project files and the tips.
 
 #include "app/branding.h"
-#include "app/project_file.h"
-#include "app/recent_files.h"
+#include "document/project_file.h"
+#include "document/recent_files.h"
 #include "app/ui/frmtip.h"
 #include "app/ui/main_window.h"
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "budget/budget_document.h"
 #include "budget/recalculation.h"
 #include "budget/ui/frmys.h"
@@ -31,7 +31,7 @@ void MDIForm1::createProjectTree()
     navigation::TreeHooks hooks;
     hooks.runPending = [this] { std::ignore = budget::zjs(*m_doc); };
     hooks.reloadFile = [this] {
-        if (const std::optional<ViewState> view = m_file->loadfile(QString()))
+        if (const std::optional<document::ViewState> view = m_file->loadfile(QString()))
             applyView(*view);
     };
     hooks.openShared = [this](const QString &path) { return opengcfile(path); };
@@ -58,7 +58,7 @@ navigation::Frmxd *MDIForm1::quickWizard()
 {
     if (!m_frmxd) {
         if (!m_settings) {
-            m_ownSettings = std::make_unique<UserSettings>();
+            m_ownSettings = std::make_unique<document::UserSettings>();
             m_settings = m_ownSettings.get();
         }
         navigation::WizardContext context{m_state, m_prompt, *m_doc, *m_settings, m_recent.get(),

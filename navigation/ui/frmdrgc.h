@@ -49,7 +49,7 @@ public:
 private:
     budget::BudgetDocument &m_doc;
     OtherProjectFile m_other;
-    ProjectTree m_nodes;
+    document::ProjectTree m_nodes;
     QList<QuotaRow> m_rows;
     QTreeWidget *m_tree = nullptr;
     QTableWidget *m_grid = nullptr;

@@ -163,7 +163,7 @@ void Frmtree::showTree(const ProjectTree &tree)
 
 void Frmtree::loadlist(const QString &name)
 {
-    showTree(navigation::loadlist(m_doc, name));
+    showTree(document::loadlist(m_doc, name));
 }
 
 void Frmtree::clear()
@@ -231,7 +231,7 @@ void Frmtree::switchTo(const QString &name)
 {
     if (m_hooks.runPending)
         m_hooks.runPending();
-    if (!navigation::selectproj(m_doc, name))
+    if (!document::selectproj(m_doc, name))
         return;
     if (m_hooks.reloadFile)
         m_hooks.reloadFile();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/project_tree.h"
+#include "navigation/single_projects.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "navigation/ui/frmxd.h"
 
-#include "app/recent_files.h"
-#include "app/user_settings.h"
-#include "app/working_copy.h"
+#include "document/recent_files.h"
+#include "document/user_settings.h"
+#include "document/working_copy.h"
 #include "base/prompt.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
@@ -224,7 +224,7 @@ void Frmxd::load(bool recover)
         return;
     m_loaded = true;
     if (recover)
-        app::recoverWorkingCopies(m_ctx.state.folder(), m_ctx.prompt);
+        document::recoverWorkingCopies(m_ctx.state.folder(), m_ctx.prompt);
     for (const QString &f : std::as_const(m_ctx.settings.folders)) {
         if (!f.isEmpty() && m_path->findText(f) < 0)
             m_path->addItem(f);
@@ -313,7 +313,7 @@ void Frmxd::loadrecent()
     m_recent->clear();
     if (!m_ctx.recent)
         return;
-    for (const app::RecentEntry &e : m_ctx.recent->loadrecent()) {
+    for (const document::RecentEntry &e : m_ctx.recent->loadrecent()) {
         new QTreeWidgetItem(m_recent, {e.name, e.size, e.modified.toString(u"yyyy-MM-dd HH:mm"_s), e.path});
     }
 }
@@ -393,7 +393,7 @@ void Frmxd::reject()
 
 void Frmxd::hideAndKeep(int result)
 {
-    app::saveSettings(m_ctx.state, m_ctx.settings, m_ctx.settings.folders.value(0, m_folder));
+    document::saveSettings(m_ctx.state, m_ctx.settings, m_ctx.settings.folders.value(0, m_folder));
     QDialog::done(result);
 }
 

@@ -20,10 +20,10 @@ class ProcessState;
 namespace telvanta::budget {
 class BudgetDocument;
 }
-namespace telvanta::app {
+namespace telvanta::document {
 class RecentFiles;
 struct UserSettings;
-} // namespace telvanta::app
+} // namespace telvanta::document
 
 namespace telvanta::navigation {
 
@@ -33,8 +33,8 @@ struct WizardContext
     store::ProcessState &state;
     Prompt &prompt;
     budget::BudgetDocument &doc;
-    app::UserSettings &settings;
-    app::RecentFiles *recent = nullptr;
+    document::UserSettings &settings;
+    document::RecentFiles *recent = nullptr;
     // opengcfile of the main window: opens a project file and shows it.
     std::function<bool(const QString &path)> opengcfile;
     // After a new project was opened with a single project selected: the settings dialog

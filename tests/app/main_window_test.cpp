@@ -1,4 +1,4 @@
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "app/ui/dialog_prompt.h"
 #include "app/ui/main_window.h"
 #include "app/ui/screenshots.h"
@@ -158,7 +158,7 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
 
     // The recent file is listed.
     EXPECT_FALSE(window->action(u"file1"_s)->isVisible()); // no settings file given
-    window->projectFile().close(app::CloseMode::Discard);
+    window->projectFile().close(document::CloseMode::Discard);
     window->closecd(1, false);
     EXPECT_FALSE(window->action(u"miFSave"_s)->isEnabled());
 }
@@ -581,7 +581,7 @@ TEST_F(Budget, RowsAreCopiedMovedDeletedAndKept)
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh NOT IN (SELECT id FROM b3j)"_s), 0);
 
     ASSERT_TRUE(window->projectFile().save());
-    window->projectFile().close(app::CloseMode::Discard);
+    window->projectFile().close(document::CloseMode::Discard);
     ASSERT_TRUE(window->opengcfile(path));
     frmys->openGroup(u"but3"_s);
     EXPECT_EQ(grid().rowCount(), 5);

@@ -1,7 +1,7 @@
-#include "app/project_file.h"
-#include "app/recent_files.h"
-#include "app/user_settings.h"
-#include "app/working_copy.h"
+#include "document/project_file.h"
+#include "document/recent_files.h"
+#include "document/user_settings.h"
+#include "document/working_copy.h"
 #include "base/scripted_prompt.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
@@ -41,10 +41,10 @@ protected:
     {
         test::ProgramFolderTest::SetUp();
         state = std::make_unique<store::ProcessState>(folder());
-        settings = app::loadSettings(*state);
+        settings = document::loadSettings(*state);
         doc = std::make_unique<budget::BudgetDocument>(*state, prompt);
-        recent = std::make_unique<app::RecentFiles>(state->sysconn, settings);
-        file = std::make_unique<app::ProjectFile>(*doc, recent.get());
+        recent = std::make_unique<document::RecentFiles>(state->sysconn, settings);
+        file = std::make_unique<document::ProjectFile>(*doc, recent.get());
         QDir().mkpath(tempPath(u"projects"_s));
     }
 
@@ -59,24 +59,24 @@ protected:
         return path;
     }
 
-    QString copyOf(const QString &path) const { return app::workingCopyPath(folder(), path); }
+    QString copyOf(const QString &path) const { return document::workingCopyPath(folder(), path); }
 
     ScriptedPrompt prompt;
     std::unique_ptr<store::ProcessState> state;
-    app::UserSettings settings;
+    document::UserSettings settings;
     std::unique_ptr<budget::BudgetDocument> doc;
-    std::unique_ptr<app::RecentFiles> recent;
-    std::unique_ptr<app::ProjectFile> file;
+    std::unique_ptr<document::RecentFiles> recent;
+    std::unique_ptr<document::ProjectFile> file;
 };
 
 TEST_F(Lifecycle, OpenMakesAWorkingCopyAndSelectsTheSingleProject)
 {
     const QString path = makeProject(u"甲"_s);
-    const std::optional<app::ViewState> view = file->opengcfile(path);
+    const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
     EXPECT_EQ(doc->workpath, copyOf(path));
     EXPECT_TRUE(QFile::exists(copyOf(path)));
-    EXPECT_TRUE(app::WorkingCopyLock::isHeld(copyOf(path)));
+    EXPECT_TRUE(document::WorkingCopyLock::isHeld(copyOf(path)));
     EXPECT_EQ(doc->gcpath, path);
     EXPECT_EQ(doc->curprojno, u"010101"_s);
     EXPECT_EQ(doc->gcname, u"光缆线路"_s);
@@ -101,7 +101,7 @@ TEST_F(Lifecycle, ExistingWorkingCopyIsOpenedWithItsChanges)
         ASSERT_TRUE(db.open(copyOf(path)).ok());
         EXPECT_TRUE(db.exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '未保存的修改')"_s));
     }
-    const std::optional<app::ViewState> view = file->opengcfile(path);
+    const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
     EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 1);
     EXPECT_TRUE(view->hasQuotaRows);
@@ -122,7 +122,7 @@ TEST_F(Lifecycle, ViewStateNamesHiddenButtonsAndStatusTexts)
         EXPECT_TRUE(db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'T', 4, '120'), "
                             "('010101', 'C', 5, '通信线路工程')"_s));
     }
-    const std::optional<app::ViewState> view = file->opengcfile(path);
+    const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->hiddenButtons, (QStringList{u"but42"_s, u"but52"_s}));
     EXPECT_EQ(view->status.text4, u"120公里"_s);
@@ -153,10 +153,10 @@ TEST_F(Lifecycle, WorkingCopyHeldByAnotherProgramIsNotOpened)
     ScriptedPrompt otherPrompt;
     store::ProcessState otherState(folder());
     budget::BudgetDocument otherDoc(otherState, otherPrompt);
-    app::ProjectFile other(otherDoc);
+    document::ProjectFile other(otherDoc);
     EXPECT_FALSE(other.opengcfile(path));
     EXPECT_TRUE(otherPrompt.saw(u"对不起！当前[丁]工程已经打开！"_s));
-    EXPECT_TRUE(app::cleanupWorkingCopies(folder(), {copyOf(path)}).isEmpty());
+    EXPECT_TRUE(document::cleanupWorkingCopies(folder(), {copyOf(path)}).isEmpty());
     EXPECT_TRUE(QFile::exists(copyOf(path)));
 }
 
@@ -219,7 +219,7 @@ TEST_F(Lifecycle, CloseWithoutChangesAsksNothingAndDeletesTheCopy)
     file->close();
     EXPECT_TRUE(prompt.messages.isEmpty());
     EXPECT_FALSE(QFile::exists(copyOf(path)));
-    EXPECT_FALSE(QFile::exists(app::WorkingCopyLock::lockPath(copyOf(path))));
+    EXPECT_FALSE(QFile::exists(document::WorkingCopyLock::lockPath(copyOf(path))));
     EXPECT_FALSE(file->isOpen());
 }
 
@@ -283,7 +283,7 @@ TEST_F(Lifecycle, OpeningAnotherFileSettlesThePreviousOne)
     EXPECT_EQ(prompt.texts(), QStringList{u"打开新文件,是否保存[前]工程？"_s});
     EXPECT_EQ(scalarOf(first, u"SELECT count(*) FROM b3j"_s), u"1"_s);
     EXPECT_FALSE(QFile::exists(copyOf(first)));
-    EXPECT_FALSE(app::WorkingCopyLock::isHeld(copyOf(first)));
+    EXPECT_FALSE(document::WorkingCopyLock::isHeld(copyOf(first)));
     EXPECT_EQ(doc->gcpath, second);
 }
 
@@ -292,12 +292,12 @@ TEST_F(Lifecycle, OpeningAnotherFileSettlesThePreviousOne)
 TEST_F(Lifecycle, CleanUpAfterACloseKeepsTheCopyACrashLeft)
 {
     const QString crashed = makeProject(u"崩"_s);
-    ASSERT_TRUE(app::makeWorkingCopy(crashed, copyOf(crashed)).ok());
+    ASSERT_TRUE(document::makeWorkingCopy(crashed, copyOf(crashed)).ok());
     const QString first = makeProject(u"甲"_s);
     const QString second = makeProject(u"乙"_s);
     ASSERT_TRUE(file->opengcfile(first));
     ASSERT_TRUE(file->opengcfile(second));
-    ASSERT_TRUE(file->close(app::CloseMode::Discard));
+    ASSERT_TRUE(file->close(document::CloseMode::Discard));
     file->cleanupReleasedCopies();
     EXPECT_FALSE(QFile::exists(copyOf(first)));
     EXPECT_FALSE(QFile::exists(copyOf(second)));
@@ -310,7 +310,7 @@ TEST_F(Lifecycle, RecentListDropsDeletedFilesAndShortensCaptions)
     const QString b = makeProject(u"近二"_s);
     ASSERT_TRUE(file->opengcfile(a));
     ASSERT_TRUE(file->opengcfile(b));
-    QList<app::RecentEntry> list = recent->loadrecent();
+    QList<document::RecentEntry> list = recent->loadrecent();
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list.first().name, u"近二"_s);
     EXPECT_TRUE(list.first().size.endsWith(u"KB"_s));
@@ -321,8 +321,8 @@ TEST_F(Lifecycle, RecentListDropsDeletedFilesAndShortensCaptions)
     EXPECT_EQ(list.first().path, b);
     EXPECT_EQ(state->sysconn.scalar(u"SELECT count(*) FROM filelist"_s).toInt(), 1);
 
-    EXPECT_EQ(app::RecentFiles::menuCaption(1, u"/short/甲.qvgc"_s), u"&1 /short/甲.qvgc"_s);
-    EXPECT_EQ(app::RecentFiles::menuCaption(2, u"/home/user/documents/projects/2026/光缆工程.qvgc"_s),
+    EXPECT_EQ(document::RecentFiles::menuCaption(1, u"/short/甲.qvgc"_s), u"&1 /short/甲.qvgc"_s);
+    EXPECT_EQ(document::RecentFiles::menuCaption(2, u"/home/user/documents/projects/2026/光缆工程.qvgc"_s),
               u"&2 /home/user/d...2026/光缆工程.qvgc"_s);
 }
 
@@ -331,7 +331,7 @@ TEST_F(Lifecycle, RecoveryCopiesLeftoverWorkingCopiesToTheProjectFolder)
     const QString path = makeProject(u"崩溃"_s);
     ASSERT_TRUE(shellcopy(path, copyOf(path)));
     prompt.yesNoAnswers.enqueue(true);
-    const QStringList recovered = app::recoverWorkingCopies(folder(), prompt);
+    const QStringList recovered = document::recoverWorkingCopies(folder(), prompt);
     EXPECT_EQ(prompt.texts(), QStringList{u"系统检测到你上次意外退出,是否恢复上次文件？"_s});
     ASSERT_EQ(recovered, QStringList{folder().projectsFolder() + u"/崩溃.qvgc"_s});
     EXPECT_TRUE(store::isValidDatabaseFile(recovered.first()));
@@ -341,12 +341,12 @@ TEST_F(Lifecycle, RecoveryCopiesLeftoverWorkingCopiesToTheProjectFolder)
     ASSERT_TRUE(shellcopy(path, copyOf(path)));
     prompt.messages.clear();
     prompt.yesNoAnswers.enqueue(false);
-    EXPECT_TRUE(app::recoverWorkingCopies(folder(), prompt).isEmpty());
+    EXPECT_TRUE(document::recoverWorkingCopies(folder(), prompt).isEmpty());
     EXPECT_TRUE(QFile::exists(copyOf(path)));
     QFile::remove(copyOf(path));
     ASSERT_TRUE(file->opengcfile(path));
     prompt.messages.clear();
-    EXPECT_TRUE(app::recoverWorkingCopies(folder(), prompt).isEmpty());
+    EXPECT_TRUE(document::recoverWorkingCopies(folder(), prompt).isEmpty());
     EXPECT_TRUE(prompt.messages.isEmpty());
 }
 
@@ -359,7 +359,7 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
         EXPECT_TRUE(db.exec(u"DROP TABLE hlb"_s));
         EXPECT_TRUE(db.exec(u"DELETE FROM xtxx WHERE mc='版本'"_s));
     }
-    std::optional<app::ViewState> view = file->opengcfile(path);
+    std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->formatVersion, u"2.5"_s);
     EXPECT_TRUE(doc->projconn().hasTable(u"hlb"));
@@ -447,7 +447,7 @@ TEST_F(Lifecycle, KilledSaveLeavesAValidFile)
         p.waitForFinished();
         ASSERT_TRUE(store::isValidDatabaseFile(path)) << "attempt " << attempt;
         // The interrupted program's working copy is left for recovery; clear it for the next run.
-        app::removeWorkingCopy(app::workingCopyPath(folder(), path));
+        document::removeWorkingCopy(document::workingCopyPath(folder(), path));
     }
     EXPECT_GT(scalarOf(path, u"SELECT count(*) FROM b3j"_s).toInt(), 0);
 }
@@ -516,7 +516,7 @@ TEST_F(Lifecycle, FailedWriteBackKeepsTheWorkingCopy)
     // With room again the same file saves; or it can be thrown away on purpose.
     ASSERT_TRUE(file->save().ok());
     EXPECT_EQ(scalarOf(path, u"SELECT 项目名称 FROM b3j"_s), u"新行"_s);
-    EXPECT_TRUE(file->close(app::CloseMode::Discard));
+    EXPECT_TRUE(file->close(document::CloseMode::Discard));
     EXPECT_FALSE(QFile::exists(copyOf(path)));
     EXPECT_FALSE(file->save().ok());
 }
@@ -532,7 +532,7 @@ TEST_F(Lifecycle, LeftoverCopyOfAnotherFileOfTheSameNameIsNotUsed)
     ASSERT_TRUE(QFile::copy(makeProject(u"同名"_s), a));
     ASSERT_TRUE(QFile::rename(tempPath(u"projects/同名.qvgc"_s), b));
     // A's copy with an unsaved edit, left by a crash.
-    ASSERT_TRUE(app::makeWorkingCopy(a, copyOf(a)).ok());
+    ASSERT_TRUE(document::makeWorkingCopy(a, copyOf(a)).ok());
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(copyOf(a)).ok());
@@ -545,13 +545,13 @@ TEST_F(Lifecycle, LeftoverCopyOfAnotherFileOfTheSameNameIsNotUsed)
 
     prompt.yesNoAnswers.enqueue(false);
     EXPECT_FALSE(file->opengcfile(b));
-    EXPECT_EQ(app::recordedSource(copyOf(a)), a);
+    EXPECT_EQ(document::recordedSource(copyOf(a)), a);
     EXPECT_EQ(scalarOf(copyOf(a), u"SELECT count(*) FROM b3j"_s), u"1"_s);
 
     prompt.yesNoAnswers.enqueue(true);
     ASSERT_TRUE(file->opengcfile(b));
     EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 0);
-    EXPECT_EQ(app::recordedSource(copyOf(b)), b);
+    EXPECT_EQ(document::recordedSource(copyOf(b)), b);
     EXPECT_EQ(bytesOf(unrelated), unrelatedBytes);
     EXPECT_EQ(scalarOf(folder().projectsFolder() + u"/同名(恢复).qvgc"_s,
                        u"SELECT 项目名称 FROM b3j"_s),

@@ -3,7 +3,7 @@
 // The main window at the size of the smallest screen the program is made for, with the sample
 // project open, a scripted prompt and a scripted quantity dialog: the fixture of the window tests.
 
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "app/ui/main_window.h"
 #include "base/scripted_prompt.h"
 #include "budget/budget_document.h"
@@ -39,7 +39,7 @@ protected:
     void TearDown() override
     {
         if (window->projectFile().isOpen())
-            window->projectFile().close(app::CloseMode::Discard);
+            window->projectFile().close(document::CloseMode::Discard);
         window.reset();
     }
 

@@ -1,7 +1,7 @@
 // Test helper: opens a project file the way the program does and saves it over and over, with
 // new rows between saves, until it is killed.
 
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "base/scripted_prompt.h"
 #include "budget/budget_document.h"
 #include "store/process_state.h"
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     store::ProcessState state{store::ProgramFolder(args.at(1))};
     ScriptedPrompt prompt;
     budget::BudgetDocument doc(state, prompt);
-    app::ProjectFile file(doc);
+    document::ProjectFile file(doc);
     if (!file.opengcfile(args.at(2)))
         return 1;
     QTextStream out(stdout);

@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "store/data_files.h"
 #include "store/process_state.h"
 #include "tests/support/fixtures.h"
@@ -94,7 +94,7 @@ TEST_F(StartupFolder, LoadMainOpensTheShippedLibrary)
 TEST_F(StartupFolder, SettingsReadAndWrittenBack)
 {
     store::ProcessState state(folder());
-    app::UserSettings s = app::loadSettings(state);
+    document::UserSettings s = document::loadSettings(state);
     ASSERT_TRUE(s.loaded);
     EXPECT_EQ(s.nextfileid, 1);
     EXPECT_TRUE(state.backcolor.isEmpty());
@@ -104,17 +104,17 @@ TEST_F(StartupFolder, SettingsReadAndWrittenBack)
     s.xp = 2;
     state.defbuilder = u"某通信工程公司"_s;
     state.defcompiler = u"王'工"_s;
-    app::saveSettings(state, s, u"/data/工程B"_s);
+    document::saveSettings(state, s, u"/data/工程B"_s);
     // No colour chosen: no color row is added.
     EXPECT_EQ(state.sysconn.scalar(u"SELECT count(*) FROM xtb WHERE mc='color'"_s).toInt(), 0);
     EXPECT_EQ(state.sysconn.scalar(u"SELECT \"set\" FROM xtb WHERE mc='浏览'"_s).toString(),
               u"/data/工程B|/data/工程A|"_s);
     state.backcolor = u"16777215"_s;
-    app::saveSettings(state, s, u"/data/工程B"_s);
+    document::saveSettings(state, s, u"/data/工程B"_s);
     state.sysconn.close();
 
     store::ProcessState again(folder());
-    const app::UserSettings read = app::loadSettings(again);
+    const document::UserSettings read = document::loadSettings(again);
     EXPECT_EQ(read.nextfileid, 7);
     EXPECT_EQ(read.xp, 2);
     EXPECT_EQ(read.folders, (QStringList{u"/data/工程B"_s, u"/data/工程A"_s}));

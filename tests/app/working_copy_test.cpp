@@ -1,4 +1,4 @@
-#include "app/working_copy.h"
+#include "document/working_copy.h"
 #include "tests/support/fixtures.h"
 
 #include <QDateTime>
@@ -24,8 +24,8 @@ protected:
 
 TEST_F(WorkingCopies, PathIsBesideTheProgramFolder)
 {
-    EXPECT_EQ(app::workingCopyPath(folder(), u"D:\\工程\\甲.qvgc"_s), path(u"~$甲.qvgc"_s));
-    EXPECT_EQ(app::workingCopyPath(folder(), u"/x/y/乙.qvgc"_s), path(u"~$乙.qvgc"_s));
+    EXPECT_EQ(document::workingCopyPath(folder(), u"D:\\工程\\甲.qvgc"_s), path(u"~$甲.qvgc"_s));
+    EXPECT_EQ(document::workingCopyPath(folder(), u"/x/y/乙.qvgc"_s), path(u"~$乙.qvgc"_s));
 }
 
 // The clean-up deletes only the working copies this process released: never one a live
@@ -37,27 +37,27 @@ TEST_F(WorkingCopies, CleanupTakesOnlyReleasedCopies)
     const QString crashed = touch(u"~$丙.qvgc"_s);
     touch(u"普通.qvgc"_s);
 
-    app::WorkingCopyLock lock(heldAgain);
+    document::WorkingCopyLock lock(heldAgain);
     ASSERT_TRUE(lock.acquire());
-    EXPECT_TRUE(app::WorkingCopyLock::isHeld(heldAgain));
-    app::WorkingCopyLock second(heldAgain);
+    EXPECT_TRUE(document::WorkingCopyLock::isHeld(heldAgain));
+    document::WorkingCopyLock second(heldAgain);
     EXPECT_FALSE(second.acquire());
 
     // The crash's lock names a process that no longer runs.
-    QFile staleLock(app::WorkingCopyLock::lockPath(crashed));
+    QFile staleLock(document::WorkingCopyLock::lockPath(crashed));
     ASSERT_TRUE(staleLock.open(QIODevice::WriteOnly));
     staleLock.write("2147480000\ntelvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     staleLock.close();
 
-    EXPECT_EQ(app::cleanupWorkingCopies(folder(), {released, heldAgain}), QStringList{u"~$甲.qvgc"_s});
+    EXPECT_EQ(document::cleanupWorkingCopies(folder(), {released, heldAgain}), QStringList{u"~$甲.qvgc"_s});
     EXPECT_FALSE(QFile::exists(released));
     EXPECT_TRUE(QFile::exists(heldAgain));
     EXPECT_TRUE(QFile::exists(crashed));
     EXPECT_TRUE(QFile::exists(path(u"普通.qvgc"_s)));
 
     lock.release();
-    EXPECT_FALSE(app::WorkingCopyLock::isHeld(heldAgain));
-    EXPECT_EQ(app::cleanupWorkingCopies(folder(), {heldAgain}), QStringList{u"~$乙.qvgc"_s});
+    EXPECT_FALSE(document::WorkingCopyLock::isHeld(heldAgain));
+    EXPECT_EQ(document::cleanupWorkingCopies(folder(), {heldAgain}), QStringList{u"~$乙.qvgc"_s});
     EXPECT_TRUE(QFile::exists(crashed));
 }
 
@@ -67,7 +67,7 @@ TEST_F(WorkingCopies, CleanupTakesSideFilesAndOldSaveLeftovers)
 {
     const QString copy = touch(u"~$甲.qvgc"_s);
     touch(u"~$甲.qvgc-journal"_s);
-    ASSERT_TRUE(app::recordSource(copy, u"/projects/甲.qvgc"_s));
+    ASSERT_TRUE(document::recordSource(copy, u"/projects/甲.qvgc"_s));
     const QString orphanJournal = touch(u"~$乙.qvgc-journal"_s);
     const QString orphanRecord = touch(u"~$丙.qvgc.source"_s);
     QDir().mkpath(folder().projectsFolder());
@@ -83,7 +83,7 @@ TEST_F(WorkingCopies, CleanupTakesSideFilesAndOldSaveLeftovers)
         f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime);
     }
 
-    EXPECT_EQ(app::cleanupWorkingCopies(folder(), {copy}), QStringList{u"~$甲.qvgc"_s});
+    EXPECT_EQ(document::cleanupWorkingCopies(folder(), {copy}), QStringList{u"~$甲.qvgc"_s});
     for (const QString &gone : {copy, QString(copy + u"-journal"_s), QString(copy + u".source"_s),
                                 orphanJournal, orphanRecord, oldLeftover})
         EXPECT_FALSE(QFile::exists(gone)) << gone.toStdString();

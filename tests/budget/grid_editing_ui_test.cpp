@@ -1,4 +1,4 @@
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "app/ui/main_window.h"
 #include "base/scripted_prompt.h"
 #include "budget/budget_document.h"

@@ -2,7 +2,7 @@
 // chapters sorted, tables read back. Each changing command works through a working copy and
 // leaves none behind.
 
-#include "app/working_copy.h"
+#include "document/working_copy.h"
 #include "store/database.h"
 #include "tests/support/fixtures.h"
 
@@ -180,8 +180,8 @@ TEST_F(CommandLine, RefusesBadInputAndKeepsCopiesItDidNotMake)
     EXPECT_TRUE(workingCopies().isEmpty());
 
     // A crash left the working copy with an edit.
-    const QString copy = app::workingCopyPath(store::ProgramFolder(home), project);
-    ASSERT_TRUE(app::makeWorkingCopy(project, copy).ok());
+    const QString copy = document::workingCopyPath(store::ProgramFolder(home), project);
+    ASSERT_TRUE(document::makeWorkingCopy(project, copy).ok());
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(copy).ok());

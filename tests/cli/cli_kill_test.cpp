@@ -3,7 +3,7 @@
 // recovered), the user's file stays whole and holds a consistent state: never rows of one state
 // mixed into another.
 
-#include "app/working_copy.h"
+#include "document/working_copy.h"
 #include "base/scripted_prompt.h"
 #include "store/database.h"
 #include "store/transaction.h"
@@ -130,7 +130,7 @@ protected:
 
 TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
 {
-    const QString copy = app::workingCopyPath(folder, project);
+    const QString copy = document::workingCopyPath(folder, project);
     auto *rng = QRandomGenerator::global();
     State state = readState(project);
     ASSERT_TRUE(state.whole);
@@ -153,7 +153,7 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
         ASSERT_TRUE(victim->waitForStarted());
         // The command is at work once it holds the working copy's lock; it is killed at a random
         // moment of the time such a command takes, however busy the machine is.
-        const QString lock = app::WorkingCopyLock::lockPath(copy);
+        const QString lock = document::WorkingCopyLock::lockPath(copy);
         QElapsedTimer waiting;
         waiting.start();
         while (!QFile::exists(lock) && victim->state() == QProcess::Running && waiting.elapsed() < 60000)
@@ -174,7 +174,7 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
         case 0: // the next command finds the leftover copy and goes on with it
             break;
         case 1: // the copy is thrown away with its side files
-            app::removeWorkingCopy(copy);
+            document::removeWorkingCopy(copy);
             break;
         case 2: // the user deletes the copy by hand and leaves its journal
             QFile::remove(copy);
@@ -182,7 +182,7 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
         case 3: { // the user accepts the recovery
             ScriptedPrompt yes;
             yes.defaultYes = true;
-            app::recoverWorkingCopies(folder, yes);
+            document::recoverWorkingCopies(folder, yes);
             EXPECT_FALSE(QFile::exists(copy));
             break;
         }
@@ -260,7 +260,7 @@ TEST(StaleJournal, IsNotPlayedIntoANewWorkingCopy)
     }
     // The file moves on to a new state, and the old journal is left where the copy will be.
     fill(u"新"_s);
-    const QString copy = app::workingCopyPath(store::ProgramFolder(home), project);
+    const QString copy = document::workingCopyPath(store::ProgramFolder(home), project);
     QFile planted(copy + u"-journal"_s);
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
     planted.write(journal);

@@ -171,7 +171,7 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
     run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('G', '一组', '0102'), "
         "('B', '乙', '010202'), ('C', '丙', '010203'), ('H', '二组', '0103'), ('D', '丁', '010301')"_s);
     const qint64 quota = addQuotaRow();
-    const navigation::ProjectTree tree = navigation::loadlist(*doc, u"乙"_s);
+    const document::ProjectTree tree = document::loadlist(*doc, u"乙"_s);
     ASSERT_EQ(tree.nodes.at(tree.selected).name, u"乙"_s);
 
     const std::optional<QString> made = navigation::confirmNode(
@@ -195,7 +195,7 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
 
     // The earlier telecom edition has no instrument table, but the detail rows come all the same.
     state->libedition = u"1"_s;
-    const navigation::ProjectTree again = navigation::loadlist(*doc, u"乙"_s);
+    const document::ProjectTree again = document::loadlist(*doc, u"乙"_s);
     ASSERT_EQ(navigation::confirmNode(*doc, again, again.selected, navigation::NodeDialog::PasteProject, u"Q"_s,
                                       u"再复制"_s, u"010101"_s),
               u"[Q]再复制"_s);
@@ -206,7 +206,7 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
 TEST_F(SingleProjects, RefusalsLeaveTheTreeAsItWas)
 {
     run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('B', '乙', '010102')"_s);
-    const navigation::ProjectTree tree = navigation::loadlist(*doc, u"光缆线路"_s);
+    const document::ProjectTree tree = document::loadlist(*doc, u"光缆线路"_s);
     const QStringList before = treeRows(db());
     struct Case
     {
@@ -235,7 +235,7 @@ TEST_F(SingleProjects, AFileWithoutSingleProjectsShowsNone)
 {
     doc->gcname = u"光缆线路"_s;
     run(u"DELETE FROM gcxx WHERE 项目编号='010101'"_s);
-    const navigation::ProjectTree tree = navigation::loadlist(*doc, QString());
+    const document::ProjectTree tree = document::loadlist(*doc, QString());
     EXPECT_EQ(tree.selected, 0);
     EXPECT_TRUE(doc->curprojno.isEmpty());
     EXPECT_TRUE(doc->gcname.isEmpty());
@@ -245,7 +245,7 @@ TEST_F(SingleProjects, AFileWithoutSingleProjectsShowsNone)
 TEST_F(SingleProjects, NewGroupAndEditedNode)
 {
     run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('G1', '一组', '0101'), ('G2', '二组', '0102')"_s);
-    navigation::ProjectTree tree = navigation::loadlist(*doc, u"建设项目"_s);
+    document::ProjectTree tree = document::loadlist(*doc, u"建设项目"_s);
     ASSERT_EQ(tree.selected, 0);
     EXPECT_EQ(navigation::childCount(tree, 0), 2);
     EXPECT_EQ(navigation::confirmNode(*doc, tree, 0, navigation::NodeDialog::NewGroup, u"G3"_s, u"三组"_s, {}),
@@ -253,7 +253,7 @@ TEST_F(SingleProjects, NewGroupAndEditedNode)
     EXPECT_EQ(db().scalar(u"SELECT 索引 FROM gcxx WHERE 项目编号='G3'"_s).toString(), u"0103"_s);
     // A group's number is refused when another node holds it, a single project included; its
     // own number is kept.
-    tree = navigation::loadlist(*doc, u"三组"_s);
+    tree = document::loadlist(*doc, u"三组"_s);
     for (const QString &taken : {u"G1"_s, u"010101"_s}) {
         EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode, taken,
                                           u"第三组"_s, {}),
@@ -273,7 +273,7 @@ TEST_F(SingleProjects, DeletingAGroupNeverReachesASingleProjectOfTheSameNumber)
     addQuotaRow();
     const int quotaRows = count(u"SELECT count(*) FROM b3j WHERE 项目编号='010101'"_s);
     run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '同号组', '0102')"_s);
-    navigation::ProjectTree tree = navigation::loadlist(*doc, u"同号组"_s);
+    document::ProjectTree tree = document::loadlist(*doc, u"同号组"_s);
     ASSERT_EQ(tree.nodes.at(tree.selected).level(), 1);
     ASSERT_TRUE(navigation::deleteNode(*doc, tree.nodes.at(tree.selected)));
     EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目名称='同号组'"_s), 0);
@@ -288,7 +288,7 @@ TEST_F(SingleProjects, DeleteRemovesEveryRowButTheQuantityLines)
     addQuotaRow(u"X"_s);
     run(u"INSERT INTO gcl (记录号, 计算式) VALUES (1, '2*3')"_s);
     run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 5, '1')"_s);
-    const navigation::ProjectTree tree = navigation::loadlist(*doc, u"光缆线路"_s);
+    const document::ProjectTree tree = document::loadlist(*doc, u"光缆线路"_s);
     ASSERT_TRUE(navigation::deleteNode(*doc, tree.nodes.at(tree.selected)));
     for (const QString &table : {u"gcxx"_s, u"b3j"_s, u"b3y"_s, u"hlb"_s, u"B1"_s, u"B2"_s, u"B5J"_s, u"xtbl"_s})
         EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='010101'"_s), 0) << table.toStdString();
@@ -335,7 +335,7 @@ TEST_F(SingleProjects, QuotaRowsOfAnotherFileComeWithTheirDetailRows)
     }
     navigation::OtherProjectFile other;
     ASSERT_TRUE(other.open(otherPath));
-    const navigation::ProjectTree tree = other.tree();
+    const document::ProjectTree tree = other.tree();
     ASSERT_EQ(tree.nodes.at(tree.selected).name, u"光缆线路"_s);
     const std::optional<QList<navigation::QuotaRow>> rows = other.rows(u"光缆线路"_s);
     ASSERT_TRUE(rows);

@@ -1,13 +1,13 @@
 // The navigation windows offscreen: the quick wizard, the project tree pane, the reference to
 // another project file, the splash and the tips, and the start of the program.
 
-#include "app/project_file.h"
-#include "app/recent_files.h"
+#include "document/project_file.h"
+#include "document/recent_files.h"
 #include "app/ui/forgy.h"
 #include "app/ui/frmtip.h"
 #include "app/ui/main_window.h"
 #include "app/ui/start_sequence.h"
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "base/scripted_prompt.h"
 #include "budget/budget_document.h"
 #include "budget/ui/frmhs.h"
@@ -119,14 +119,14 @@ protected:
         window = std::make_unique<app::MDIForm1>(*state, prompt);
         window->startedWithFile = true; // no recovery question
         window->load();
-        settings = app::loadSettings(*state);
+        settings = document::loadSettings(*state);
         window->setSettings(&settings);
         window->resize(1366, 768);
     }
     void TearDown() override
     {
         if (window->projectFile().isOpen())
-            window->projectFile().close(app::CloseMode::Discard);
+            window->projectFile().close(document::CloseMode::Discard);
         window.reset();
         state->sysconn.close();
     }
@@ -151,7 +151,7 @@ protected:
     ScriptedPrompt prompt;
     std::unique_ptr<store::ProcessState> state;
     std::unique_ptr<app::MDIForm1> window;
-    app::UserSettings settings;
+    document::UserSettings settings;
 };
 
 TEST_F(Navigation, WizardMakesAProjectFromTheTemplateAndRefusesAnExistingName)
@@ -591,7 +591,7 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
     EXPECT_NE(tree().costBox()->text(), u"0.00"_s);
     snap(window.get(), u"walk_budget"_s);
     ASSERT_TRUE(window->projectFile().save().ok());
-    ASSERT_TRUE(window->projectFile().close(app::CloseMode::Ask));
+    ASSERT_TRUE(window->projectFile().close(document::CloseMode::Ask));
     EXPECT_FALSE(window->hasOpenFile());
 
     onModal(u"Frmxd"_s, [&](QWidget *) {

@@ -2,7 +2,7 @@
 // project, a changed setting, the edition's rules, the table settings, the screen), the
 // material price fee grid Frmzcjs and the system fee rates Frmfl, on real project files.
 
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "app/ui/main_window.h"
 #include "budget/ui/frmys.h"
 #include "settings/material_fee_lines.h"

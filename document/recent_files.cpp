@@ -1,6 +1,6 @@
-#include "app/recent_files.h"
+#include "document/recent_files.h"
 
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 #include "base/shell.h"
 #include "store/database.h"
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <tuple>
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 using namespace Qt::StringLiterals;
 
@@ -91,4 +91,4 @@ QString RecentFiles::menuCaption(int n, const QString &path)
     return u"&"_s + QString::number(n) + u' ' + shown;
 }
 
-} // namespace telvanta::app
+} // namespace telvanta::document

@@ -1,11 +1,11 @@
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 
 #include "budget/budget_document.h"
 #include "store/database.h"
 
 #include <QSqlQuery>
 
-namespace telvanta::navigation {
+namespace telvanta::document {
 
 using namespace Qt::StringLiterals;
 
@@ -65,4 +65,4 @@ bool selectproj(budget::BudgetDocument &doc, const QString &name)
     return true;
 }
 
-} // namespace telvanta::navigation
+} // namespace telvanta::document

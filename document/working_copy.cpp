@@ -1,4 +1,4 @@
-#include "app/working_copy.h"
+#include "document/working_copy.h"
 
 #include "base/logging.h"
 #include "base/prompt.h"
@@ -13,7 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 using namespace Qt::StringLiterals;
 
@@ -283,4 +283,4 @@ QStringList recoverWorkingCopies(const store::ProgramFolder &folder, Prompt &pro
     return recovered;
 }
 
-} // namespace telvanta::app
+} // namespace telvanta::document

@@ -8,7 +8,7 @@ namespace telvanta::budget {
 class BudgetDocument;
 }
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 // The step of the upgrade that table two's computation provides: rebuilding the parent links of
 // tables two and five.
@@ -32,4 +32,4 @@ bool addcolumns(budget::BudgetDocument &doc);
 // projects, by 项目编号 then id), with both factors 1.
 void relinkquotas(budget::BudgetDocument &doc);
 
-} // namespace telvanta::app
+} // namespace telvanta::document

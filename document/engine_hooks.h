@@ -1,6 +1,6 @@
 #pragma once
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 class ProjectFile;
 
@@ -9,4 +9,4 @@ class ProjectFile;
 // upgrade. Whoever makes a ProjectFile calls this before opening a file.
 void connectEngine(ProjectFile &file);
 
-} // namespace telvanta::app
+} // namespace telvanta::document

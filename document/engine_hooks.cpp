@@ -1,10 +1,10 @@
-#include "app/engine_hooks.h"
+#include "document/engine_hooks.h"
 
-#include "app/project_file.h"
+#include "document/project_file.h"
 #include "budget/recalculation.h"
 #include "budget/table_two.h"
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 void connectEngine(ProjectFile &file)
 {
@@ -14,4 +14,4 @@ void connectEngine(ProjectFile &file)
     };
 }
 
-} // namespace telvanta::app
+} // namespace telvanta::document

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/format_upgrade.h"
-#include "app/view_state.h"
-#include "app/working_copy.h"
+#include "document/format_upgrade.h"
+#include "document/view_state.h"
+#include "document/working_copy.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ namespace telvanta::budget {
 class BudgetDocument;
 }
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 class RecentFiles;
 
@@ -99,4 +99,4 @@ private:
     QStringList m_released;
 };
 
-} // namespace telvanta::app
+} // namespace telvanta::document

@@ -15,7 +15,7 @@ namespace telvanta::store {
 class ProgramFolder;
 }
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 // The working copy of a project file: "~$" + basename + ".qvgc" in the program folder. Beside it
 // live its lock ("~$name.qvgc.lock"), the record of the project file it was made from
@@ -95,4 +95,4 @@ QStringList recoverWorkingCopies(const store::ProgramFolder &folder, Prompt &pro
 // Recovers one leftover working copy (held by the caller's lock) as recoverWorkingCopies does.
 Result<QString> recoverWorkingCopy(const store::ProgramFolder &folder, const QString &workingCopy);
 
-} // namespace telvanta::app
+} // namespace telvanta::document

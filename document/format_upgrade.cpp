@@ -1,4 +1,4 @@
-#include "app/format_upgrade.h"
+#include "document/format_upgrade.h"
 
 #include "base/logging.h"
 #include "base/prompt.h"
@@ -13,7 +13,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 using namespace Qt::StringLiterals;
 
@@ -135,4 +135,4 @@ QString upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &v
     return upgraded;
 }
 
-} // namespace telvanta::app
+} // namespace telvanta::document

@@ -7,7 +7,7 @@ namespace telvanta::store {
 class ProcessState;
 }
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 // The user's preferences kept in table xtb of qvsd.sys, as the quick wizard reads them when it
 // loads and writes them back when it unloads.
@@ -29,4 +29,4 @@ UserSettings loadSettings(store::ProcessState &state);
 void saveSettings(store::ProcessState &state, const UserSettings &settings,
                   const QString &currentFolder);
 
-} // namespace telvanta::app
+} // namespace telvanta::document

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "navigation/project_tree.h"
+#include "document/project_tree.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 // The status-bar texts of the open single project. text2 is always set; a panel whose variable
 // has no row is nothing here, and the window leaves it as it was.
@@ -23,7 +23,7 @@ struct StatusTexts
 struct ViewState
 {
     QString caption;             // the budget window's caption: gcpath
-    navigation::ProjectTree tree; // the project tree and the single project chosen
+    document::ProjectTree tree; // the project tree and the single project chosen
     QStringList hiddenButtons;   // view keys (but11 …) whose table's bgset row has 显示 false
     StatusTexts status;
     QString formatVersion;       // 版本 after the upgrade
@@ -31,4 +31,4 @@ struct ViewState
     bool reloaded = false;       // loadfile("") after a change of single project: tree unchanged
 };
 
-} // namespace telvanta::app
+} // namespace telvanta::document

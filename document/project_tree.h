@@ -7,7 +7,7 @@ namespace telvanta::budget {
 class BudgetDocument;
 }
 
-namespace telvanta::navigation {
+namespace telvanta::document {
 
 // One node of the project tree, from a gcxx row.
 struct ProjectNode
@@ -38,4 +38,4 @@ ProjectTree loadlist(budget::BudgetDocument &doc, const QString &name);
 // reloads the window after.
 bool selectproj(budget::BudgetDocument &doc, const QString &name);
 
-} // namespace telvanta::navigation
+} // namespace telvanta::document

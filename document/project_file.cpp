@@ -1,6 +1,6 @@
-#include "app/project_file.h"
+#include "document/project_file.h"
 
-#include "app/recent_files.h"
+#include "document/recent_files.h"
 #include "base/logging.h"
 #include "base/prompt.h"
 #include "base/shell.h"
@@ -17,7 +17,7 @@
 #include <tuple>
 #include <utility>
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 using namespace Qt::StringLiterals;
 
@@ -205,7 +205,7 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
             std::ignore = db.exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {basename(view.caption)});
         }
 
-        view.tree = navigation::loadlist(m_doc, shownName);
+        view.tree = document::loadlist(m_doc, shownName);
         view.hiddenButtons = hiddenButtons();
     }
 
@@ -424,4 +424,4 @@ QStringList ProjectFile::cleanupReleasedCopies()
     return deleted;
 }
 
-} // namespace telvanta::app
+} // namespace telvanta::document

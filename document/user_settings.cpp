@@ -1,4 +1,4 @@
-#include "app/user_settings.h"
+#include "document/user_settings.h"
 
 #include "base/logging.h"
 #include "store/process_state.h"
@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 using namespace Qt::StringLiterals;
 
@@ -87,4 +87,4 @@ void saveSettings(store::ProcessState &state, const UserSettings &settings,
         qCWarning(lcApp) << "the settings were not saved";
 }
 
-} // namespace telvanta::app
+} // namespace telvanta::document

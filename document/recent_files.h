@@ -8,7 +8,7 @@ namespace telvanta::store {
 class Database;
 }
 
-namespace telvanta::app {
+namespace telvanta::document {
 
 struct UserSettings;
 
@@ -53,4 +53,4 @@ private:
     UserSettings &m_settings;
 };
 
-} // namespace telvanta::app
+} // namespace telvanta::document
