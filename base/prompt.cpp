@@ -4,6 +4,17 @@
 
 namespace telvanta {
 
+using namespace Qt::StringLiterals;
+
+bool reportFailure(Prompt &prompt, const QString &action, const Result<void> &result)
+{
+    if (result.ok())
+        return true;
+    if (!result.cancelled())
+        prompt.warn(action + u"失败："_s + result.error());
+    return false;
+}
+
 QString toQtNameFilter(const QString &filter)
 {
     const QStringList parts = filter.split(u'|');

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 namespace telvanta {
@@ -42,6 +44,16 @@ public:
     virtual QString chooseFile(const FileDialogRequest &request) = 0;
     virtual Progress &progress() = 0;
 };
+
+// Tells the person that `action` failed and why ("造价计算失败：…", a warning), unless they
+// cancelled it themselves. True when it succeeded, so a caller can go on:
+//     if (!reportFailure(prompt, u"造价计算"_s, recalculate(doc, progress))) return;
+bool reportFailure(Prompt &prompt, const QString &action, const Result<void> &result);
+template<typename T>
+bool reportFailure(Prompt &prompt, const QString &action, const Result<T> &result)
+{
+    return reportFailure(prompt, action, result.ok() ? Result<void>() : Result<void>(result.failure()));
+}
 
 // Turns a filter of the form "label|pattern|label|pattern|" into a Qt name filter list.
 QString toQtNameFilter(const QString &filter);

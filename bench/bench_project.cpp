@@ -139,7 +139,7 @@ public:
         open();
         // Bring the single project up to date once, as a saved project would be.
         Progress quiet;
-        if (budget::recalculate(*doc, quiet) != budget::Recalculation::Done || !file->save())
+        if (!budget::recalculate(*doc, quiet) || !file->save())
             std::abort();
         floorMs = measureFloor();
     }
@@ -232,7 +232,7 @@ void recalculation(benchmark::State &st)
     SyntheticProject &p = project(int(st.range(0)));
     Progress quiet;
     timed(st, p.floorMs, [&] {
-        if (budget::recalculate(*p.doc, quiet) != budget::Recalculation::Done)
+        if (!budget::recalculate(*p.doc, quiet))
             st.SkipWithError("recalculation failed");
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/totals.h"
 
 #include <QList>
@@ -122,15 +123,15 @@ public:
     // addrcj: derives the detail rows (materials, machines, instruments) of a table-three row
     // from its quota. Mode 1 first deletes the row's detail rows; mode 0 adds nothing when the
     // row has some. False (nothing stored) when a statement failed.
-    bool addrcj(int mode, const QString &project, qint64 id, const QString &code, double xs1,
+    Result<void> addrcj(int mode, const QString &project, qint64 id, const QString &code, double xs1,
                 double xs2);
     // newbh: renumbers the sort keys of a table before a row is inserted after grid row `row`
     // (lb 1 for the table-four material table, 0 otherwise). False when it failed.
-    bool newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds = {});
+    Result<void> newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds = {});
     // allrcj: derives the detail rows of every linked table-three row of the file (all single
     // projects, by 项目编号 then id) with factors 1; mode as addrcj's, 0 unless said. One
     // transaction for the whole file; false (nothing stored) when a statement failed.
-    bool allrcj(int mode = 0);
+    Result<void> allrcj(int mode = 0);
     // The ids of a table's rows of the current single project in the order of its view.
     QList<qint64> displayOrder(const QString &table);
 
@@ -138,14 +139,14 @@ public:
 
     // jsb3: the labour-day subtotal, adjustment, discount and total rows of b3j; slots 0, 1, 19, 20.
     // Like every computation below, false (and nothing stored) when a statement failed.
-    bool jsb3();
+    Result<void> jsb3();
     // rejxb: rebuilds the generated machine and instrument rows from the detail rows, then jsb32.
-    bool rejxb();
+    Result<void> rejxb();
     // jsb32: the money rows of b3y and b3b; slots 2 and 18.
-    bool jsb32();
+    Result<void> jsb32();
     // Chapter sorting (miEsort): asks, then orders the quota rows by number with volume and
     // chapter headings. False when the person said No or it failed.
-    bool sortChapters();
+    Result<void> sortChapters();
 
 private:
     store::ProcessState &m_state;

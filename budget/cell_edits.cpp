@@ -178,14 +178,14 @@ void labourDays(store::Database &db, qint64 id)
              {id});
 }
 
-bool machineLine(Edit &e)
+Result<void> machineLine(Edit &e)
 {
     QSqlQuery q = e.db.query(u"SELECT coalesce(数量,0), coalesce(单位数量,0), coalesce(单位单价,0), "
                              "coalesce(机械编号,'') FROM "_s
                                  + e.table() + u" WHERE id=?"_s,
                              {e.id});
     if (!q.next())
-        return false;
+        return store::missingOrFailed(q, u"这一行已不在表中"_s);
     const double quantity = q.value(0).toDouble();
     const double perUnit = q.value(1).toDouble();
     const double price = q.value(2).toDouble();
@@ -204,7 +204,7 @@ bool machineLine(Edit &e)
     return e.doc.jsb32();
 }
 
-bool materialLine(Edit &e, const QString &newText)
+Result<void> materialLine(Edit &e, const QString &newText)
 {
     const bool summary = e.view.key == u"but41"_s;
     const QVariantList after = readRow(e.db, e.view, e.id, e.doc.curprojno);
@@ -228,20 +228,18 @@ bool materialLine(Edit &e, const QString &newText)
             e.db.run(u"UPDATE "_s + quotedTwin
                          + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE 材料编号=? AND 项目编号=?"_s,
                      {code, e.doc.curprojno});
-            if (!jsb4(e.doc, summary ? twin : e.view.table, QString(), QString()))
-                return false;
+            TELVANTA_TRY(jsb4(e.doc, summary ? twin : e.view.table, QString(), QString()));
         }
     }
     if (!summary && (e.column == 5 || e.column == 6 || e.column == 8)) {
-        if (!jsb4(e.doc, e.view.table, after.value(8).toString(), sourceOfTable(e.view.table)))
-            return false;
+        TELVANTA_TRY(jsb4(e.doc, e.view.table, after.value(8).toString(), sourceOfTable(e.view.table)));
     }
     if (summary && (e.column == 8 || e.column == 9))
         return rercj(e.doc, code, textOf(e.before.value(e.column)), newText);
-    return true;
+    return {};
 }
 
-bool importedLine(Edit &e)
+Result<void> importedLine(Edit &e)
 {
     const double rate = e.doc.exrate;
     e.db.run(u"UPDATE B5Y SET 合计_外币=coalesce(数量,0)*coalesce(单价_外币,0), 单价_折合人民币=?*coalesce(单价_外币,0), "
@@ -250,11 +248,11 @@ bool importedLine(Edit &e)
     return jsb52(e.doc);
 }
 
-bool runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &edition)
+Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &edition)
 {
     switch (after) {
     case AfterEdit::Nothing:
-        return true;
+        return {};
     case AfterEdit::TableOne:
         return jsb1(e.doc);
     case AfterEdit::TableTwo:
@@ -263,7 +261,7 @@ bool runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &e
         const qsizetype dash = newText.indexOf(u'-');
         e.db.run(u"UPDATE b3j SET 章号=? WHERE id=? AND coalesce(章号,'')=''"_s,
                  {dash < 0 ? u"TX1"_s : newText.left(dash), e.id});
-        return true;
+        return {};
     }
     case AfterEdit::Quantity:
         return recomputeQuotaRow(e.doc, e.id, true);
@@ -280,7 +278,7 @@ bool runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &e
     case AfterEdit::ImportedLine:
         return importedLine(e);
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -362,7 +360,7 @@ double unitfactor(const QString &unit)
     return factor;
 }
 
-bool recomputeQuotaRow(BudgetDocument &doc, qint64 id, bool quantity)
+Result<void> recomputeQuotaRow(BudgetDocument &doc, qint64 id, bool quantity)
 {
     store::Transaction tx(doc.projconn());
     labourDays(doc.projconn(), id);
@@ -370,7 +368,8 @@ bool recomputeQuotaRow(BudgetDocument &doc, qint64 id, bool quantity)
         doc.clstale = true;
         doc.jxstale = true;
     }
-    return doc.jsb3() && tx.commit();
+    TELVANTA_TRY(doc.jsb3());
+    return tx.commit();
 }
 
 QString cellText(BudgetDocument &doc, const TableView &view, qint64 id, int column)

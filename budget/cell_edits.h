@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -77,7 +79,7 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
 // After the quantity or the labour figures of quota row `id` changed: its labour days (数量 ×
 // 单位技工 × 系数1, 数量 × 单位普工 × 系数2, an empty or 0 factor counting as 1), machines and
 // materials marked stale when `quantity`, and table three computed (jsb3).
-bool recomputeQuotaRow(BudgetDocument &doc, qint64 id, bool quantity);
+Result<void> recomputeQuotaRow(BudgetDocument &doc, qint64 id, bool quantity);
 
 // The stored text of a cell (what an undo writes back).
 QString cellText(BudgetDocument &doc, const TableView &view, qint64 id, int column);

@@ -30,12 +30,12 @@ EditResult refuse(BudgetDocument &doc)
 
 // The row's quantity from its lines (step 7 of gs), stored when it differs, then the row's
 // labour days and table three.
-bool quantityFromLines(BudgetDocument &doc, qint64 rowId, bool always)
+Result<void> quantityFromLines(BudgetDocument &doc, qint64 rowId, bool always)
 {
     store::Database &db = doc.projconn();
     QSqlQuery q = db.query(u"SELECT coalesce(单位,''), 数量 FROM b3j WHERE id=?"_s, {rowId});
     if (!q.next())
-        return false;
+        return store::missingOrFailed(q, u"这一行已不在表中"_s);
     const double factor = unitfactor(q.value(0).toString());
     const QVariant stored = q.value(1);
     q.finish();
@@ -239,7 +239,7 @@ int insertQuantityLine(BudgetDocument &doc, qint64 rowId, int current)
     return current + 1;
 }
 
-bool deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last)
+Result<void> deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
@@ -251,7 +251,8 @@ bool deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last)
         if (line.number != number)
             db.run(u"UPDATE gcl SET 行号=? WHERE 记录号=? AND 行号=?"_s, {number, rowId, line.number});
     }
-    return quantityFromLines(doc, rowId, true) && tx.commit();
+    TELVANTA_TRY(quantityFromLines(doc, rowId, true));
+    return tx.commit();
 }
 
 EditResult storeQuantityCell(BudgetDocument &doc, qint64 rowId, int line, int column,
@@ -291,13 +292,12 @@ QString copyQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last
     return u"copy:"_s + rows.join(u'\n');
 }
 
-bool pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, const QString &text)
+Result<void> pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, const QString &text)
 {
-    if (!text.startsWith(u"copy:"_s))
-        return false;
-    const QStringList rows = text.mid(5).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList rows = text.startsWith(u"copy:"_s) ? text.mid(5).split(u'\n', Qt::SkipEmptyParts)
+                                                       : QStringList();
     if (rows.isEmpty())
-        return false;
+        return cancelled(); // no lines were copied
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
     const QList<QuantityLine> lines = quantityLines(doc, rowId);
@@ -315,7 +315,8 @@ bool pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, const QS
                {cells.value(0), cells.value(1), quantity.value_or(0), cells.value(3), cells.value(4),
                 rowId, line});
     }
-    return quantityFromLines(doc, rowId, false) && tx.commit();
+    TELVANTA_TRY(quantityFromLines(doc, rowId, false));
+    return tx.commit();
 }
 
 } // namespace telvanta::budget

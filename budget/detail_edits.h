@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/cell_edits.h"
 
 #include <QList>
@@ -61,7 +62,7 @@ QList<QuantityLine> quantityLines(BudgetDocument &doc, qint64 rowId);
 int insertQuantityLine(BudgetDocument &doc, qint64 rowId, int current);
 // gs kind 2: lines first..last go; the others are numbered 1, 2, … in their order and the row's
 // quantity is recomputed and stored.
-bool deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last);
+Result<void> deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last);
 // gs kind 5: one cell of line `line` (columns 1 图号, 2 计算式, 4 备注, 5 公式). A 计算式 is
 // evaluated (two decimals) into 工程量 and the row's quantity follows: the sum of the lines
 // divided by the unit factor of the row's 单位. An expression that does not evaluate is refused
@@ -73,6 +74,6 @@ EditResult storeQuantityCell(BudgetDocument &doc, qint64 rowId, int line, int co
 QString copyQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last);
 // gs kind 4: the copied lines go into the row from line `current` on (a line with a 计算式 gets a
 // new line below it first). False when the text is not a copy of quantity lines.
-bool pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, const QString &text);
+Result<void> pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, const QString &text);
 
 } // namespace telvanta::budget

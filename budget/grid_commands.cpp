@@ -114,7 +114,7 @@ QString deletionSourceTable(const QString &source)
     return QString();
 }
 
-bool deleteMaterials(BudgetDocument &doc, const TableModel &grid, int top, int bottom)
+Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int top, int bottom)
 {
     const QString table = grid.view().table;
     const bool summary = grid.view().key == u"but41"_s;
@@ -122,7 +122,7 @@ bool deleteMaterials(BudgetDocument &doc, const TableModel &grid, int top, int b
         u"【是】只删除当前表的主材,【否】彻底删除本表主材及定额关联主材？"_s + u"\r"_s
         + u"需删除的主材如下:"_s + names(grid, top, bottom, {1, 2}));
     if (answer == Prompt::Answer::Cancel)
-        return false;
+        return cancelled();
     store::Database &db = doc.projconn();
     const QString t = db.table(table);
     QString lastSource;
@@ -143,20 +143,19 @@ bool deleteMaterials(BudgetDocument &doc, const TableModel &grid, int top, int b
             }
         }
     }
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     if (!summary || !lastSource.isEmpty())
-        recomputeTable(doc, summary ? lastSource : table);
+        TELVANTA_TRY(recomputeTable(doc, summary ? lastSource : table));
     return doc.newbh(table, 0, 0);
 }
 
 } // namespace
 
-bool pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<qint64> &displayIds,
+Result<void> pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<qint64> &displayIds,
                int currentRow, Progress &progress)
 {
     if (clip.mode.isEmpty())
-        return false;
+        return cancelled(); // nothing was cut or copied
     const int first = std::min(clip.first, clip.last);
     const int last = std::max(clip.first, clip.last);
     QList<qint64> ids;
@@ -190,11 +189,11 @@ bool pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<qint64> &
     progress.setValue(0);
     if (clip.mode == u"0"_s)
         deleteQuotaRows(db, ids);
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     doc.clstale = true;
     doc.jxstale = true;
-    return doc.newbh(u"b3j"_s, 0, 0) && doc.jsb3();
+    TELVANTA_TRY(doc.newbh(u"b3j"_s, 0, 0));
+    return doc.jsb3();
 }
 
 int moveRows(BudgetDocument &doc, const QString &table, const TableModel &grid, int top,
@@ -239,7 +238,7 @@ int moveRows(BudgetDocument &doc, const QString &table, const TableModel &grid, 
     return doc.newbh(table, 0, 0, grid.ids()) ? top : 0;
 }
 
-bool deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom, int current)
+Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom, int current)
 {
     if (top > bottom)
         std::swap(top, bottom);
@@ -248,7 +247,7 @@ bool deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom
     --bottom;
     --current;
     if (top < 0 || bottom >= grid.rowCount())
-        return false;
+        return cancelled(); // no row selected
     const QString key = grid.view().key;
     const QString table = grid.view().table;
     Prompt &prompt = doc.prompt();
@@ -262,19 +261,19 @@ bool deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom
     QList<qint64> ids;
     if (key == u"but11"_s) {
         if (!prompt.askYesNo(feeLine))
-            return false;
+            return cancelled();
         const int autoColumn = grid.columnCount() - 2;
         if (current >= 0 && !grid.value(current, autoColumn).toBool())
             ids << grid.id(current);
     } else if (key == u"but21"_s || key == u"but51"_s || key == u"but52"_s) {
         if (!prompt.askYesNo(feeLine))
-            return false;
+            return cancelled();
         const int end = key == u"but52"_s ? bottom : grid.subtreeEnd(bottom);
         for (int r = top; r <= end; ++r)
             ids << grid.id(r);
     } else if (key == u"but31"_s) {
         if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {1, 2}) + u"]子目?"_s))
-            return false;
+            return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
         Progress &progress = prompt.progress();
@@ -285,41 +284,41 @@ bool deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom
             progress.setValue(i + 1);
         }
         progress.setValue(0);
-        if (!tx.commit())
-            return false;
+        TELVANTA_TRY(tx.commit());
         doc.clstale = true;
         doc.jxstale = true;
-        return doc.newbh(table, 0, 0) && recomputeTable(doc, table);
+        TELVANTA_TRY(doc.newbh(table, 0, 0));
+        return recomputeTable(doc, table);
     } else if (key == u"but32"_s || key == u"but33"_s) {
         if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {3}) + u"]机械或仪表?"_s))
-            return false;
+            return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
         store::Transaction tx(db);
         for (qint64 id : ids)
             db.run(u"DELETE FROM "_s + t + u" WHERE id=? AND SUBSORT=1"_s, {id});
-        return tx.commit() && recomputeTable(doc, table);
+        TELVANTA_TRY(tx.commit());
+        return recomputeTable(doc, table);
     } else {
-        return false;
+        return cancelled(); // a view whose rows are not deleted here
     }
     ids.removeAll(0);
     if (ids.isEmpty())
-        return false;
+        return cancelled();
     store::Transaction tx(db);
     for (qint64 id : ids)
         db.run(u"DELETE FROM "_s + t + u" WHERE id=?"_s, {id});
-    if (!tx.commit())
-        return false;
-    if (key != u"but11"_s && !doc.newbh(table, 0, 0))
-        return false;
+    TELVANTA_TRY(tx.commit());
+    if (key != u"but11"_s)
+        TELVANTA_TRY(doc.newbh(table, 0, 0));
     return recomputeTable(doc, table);
 }
 
-bool beforeShowing(BudgetDocument &doc, const QString &table)
+Result<void> beforeShowing(BudgetDocument &doc, const QString &table)
 {
     const QString t = table.toLower();
     if (t != u"b3y"_s && t != u"b3b"_s)
-        return true;
+        return {};
     return doc.projconn().exec(u"DELETE FROM "_s + t + u" WHERE 数量=0 AND 项目编号=? AND subsort=1"_s,
                                {doc.curprojno});
 }
@@ -342,14 +341,15 @@ qint64 addDetailRow(BudgetDocument &doc, qint64 rowId, bool material)
     return *id;
 }
 
-bool deleteDetailRow(BudgetDocument &doc, qint64 detailId)
+Result<void> deleteDetailRow(BudgetDocument &doc, qint64 detailId)
 {
     if (detailId <= 0)
-        return false;
-    const bool deleted = doc.projconn().exec(u"DELETE FROM hlb WHERE id=?"_s, { detailId });
+        return cancelled(); // no detail row selected
+    if (!doc.projconn().exec(u"DELETE FROM hlb WHERE id=?"_s, {detailId}))
+        return store::Database::lastFailure();
     doc.clstale = true;
     doc.jxstale = true;
-    return deleted;
+    return {};
 }
 
 } // namespace telvanta::budget

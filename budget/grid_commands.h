@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,7 +21,7 @@ struct ClipRange;
 // miEPaste in table three: copies the b3j rows of the clip range (with their detail rows and
 // quantity lines) to sort = currentRow + k; a cut range's rows then go, with their detail rows
 // and quantity lines. Table three is renumbered and recomputed. False when nothing was pasted.
-bool pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<qint64> &displayIds,
+Result<void> pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<qint64> &displayIds,
                int currentRow, Progress &progress);
 
 // miEmove1 / miEmove2: moves the selection top..bottom of `table` one place up or down. Tables
@@ -31,7 +33,7 @@ int moveRows(BudgetDocument &doc, const QString &table, const TableModel &grid, 
 
 // miEDelete: asks the view's confirmation and deletes the rows top..bottom (the current row in
 // table one) with what belongs to them, then recomputes the table. False when nothing changed.
-bool deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom, int current);
+Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom, int current);
 
 // popaddcl: adds a detail row to the b3j row `rowId` of the single project shown (数量 0, 系数 1):
 // a main material (ZC01, 钢材及其它, 自购主材, not output; clstale set) when `material`, else a
@@ -40,10 +42,10 @@ qint64 addDetailRow(BudgetDocument &doc, qint64 rowId, bool material);
 
 // popdel: deletes the detail row `detailId` of hlb; clstale and jxstale are set. False when
 // nothing was deleted.
-bool deleteDetailRow(BudgetDocument &doc, qint64 detailId);
+Result<void> deleteDetailRow(BudgetDocument &doc, qint64 detailId);
 
 // What loadbg does before it shows a view: the machine and instrument views first delete the
 // single project's machine rows whose 数量 is 0.
-bool beforeShowing(BudgetDocument &doc, const QString &table);
+Result<void> beforeShowing(BudgetDocument &doc, const QString &table);
 
 } // namespace telvanta::budget

@@ -98,15 +98,15 @@ QStringList detailMaterialNames(BudgetDocument &doc)
     return names;
 }
 
-bool saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &material)
+Result<void> saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &material)
 {
     if (material.name.isEmpty()) {
         doc.prompt().warn(u"请录入名称！"_s);
-        return false;
+        return cancelled(u"请录入名称！"_s);
     }
     if (material.price.isEmpty()) {
         doc.prompt().warn(u"请录入市场单价！"_s);
-        return false;
+        return cancelled(u"请录入市场单价！"_s);
     }
     store::Database &lib = doc.libconn();
     store::Transaction tx(lib);
@@ -115,21 +115,20 @@ bool saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &material)
     lib.run(u"UPDATE clk_yh SET 材料名称=?, 单位=?, 单价=?, type=? WHERE 材料编号=?"_s,
             {material.name, material.unit, calc::readNumber(material.price).value_or(0),
              classCode(material.type), material.code});
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     doc.prompt().inform(u"已成功补充["_s + material.code + u"] ["_s + material.name + u"]材料到库中"_s);
-    return true;
+    return {};
 }
 
-bool changeSources(BudgetDocument &doc, const QList<qint64> &ids, const QString &source)
+Result<void> changeSources(BudgetDocument &doc, const QList<qint64> &ids, const QString &source)
 {
     if (ids.isEmpty() || source.isEmpty())
-        return false;
+        return cancelled();
     if (!doc.prompt().askYesNo(u"是否把选中的主材来源更换为["_s + source + u"]?"_s))
-        return false;
+        return cancelled();
     const TableView view = viewFor(u"but41"_s, doc.state().libedition);
     store::Database &db = doc.projconn();
-    bool ok = true;
+    Result<void> result;
     for (qint64 id : ids) {
         QSqlQuery q = db.query(u"SELECT 材料编号, SOURCE FROM b4 WHERE id=? AND 项目编号=?"_s,
                                {id, doc.curprojno});
@@ -139,12 +138,15 @@ bool changeSources(BudgetDocument &doc, const QList<qint64> &ids, const QString 
         const QString old = q.value(1).toString();
         q.finish();
         // A changed source is regathered by the edit itself; an unchanged one here.
-        if (old != source)
-            ok = editCell(doc, view, id, 9, source) == EditResult::Stored && ok;
-        else
-            ok = rercj(doc, code, old, source) && ok;
+        Result<void> changed;
+        if (old != source && editCell(doc, view, id, 9, source) != EditResult::Stored)
+            changed = Error{u"主材["_s + code + u"]的来源未能更换"_s};
+        else if (old == source)
+            changed = rercj(doc, code, old, source);
+        if (!changed && result)
+            result = changed;
     }
-    return ok;
+    return result;
 }
 
 QStringList materialSortKeys()
@@ -152,7 +154,7 @@ QStringList materialSortKeys()
     return {u"材料编号"_s, u"名称"_s, u"SOURCE"_s, u"TYPE"_s, u"规格程式"_s};
 }
 
-bool sortMaterials(BudgetDocument &doc, const QStringList &keys)
+Result<void> sortMaterials(BudgetDocument &doc, const QStringList &keys)
 {
     QStringList order;
     for (const QString &k : keys) {
@@ -162,10 +164,10 @@ bool sortMaterials(BudgetDocument &doc, const QStringList &keys)
     }
     if (order.isEmpty()) {
         doc.prompt().inform(u"没有选择排序项目"_s);
-        return false;
+        return cancelled(u"没有选择排序项目"_s);
     }
     if (!doc.prompt().askYesNo(u"是否按当前设置进行排序"_s))
-        return false;
+        return cancelled();
     order << u"sort"_s << u"id"_s;
     store::Database &db = doc.projconn();
     QList<qint64> ids;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/table_four.h"
 
 #include <QList>
@@ -36,18 +37,18 @@ QStringList detailMaterialNames(BudgetDocument &doc);
 // 保存到库: the material goes into the user material list clk_yh (a new row with 序号 "05" when
 // its code is missing; name, unit, price and class code set). Refused with the dialog's message
 // when the name or the price is empty; reports "已成功补充[code] [name]材料到库中".
-bool saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &material);
+Result<void> saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &material);
 
 // 统一更改材料来源: the b4 rows `ids` (grid order) with a code take source `source` as an edit
 // of their 材料来源 cell would, and each is regathered into table four. Asks first; false when
 // the user said No or nothing was given.
-bool changeSources(BudgetDocument &doc, const QList<qint64> &ids, const QString &source);
+Result<void> changeSources(BudgetDocument &doc, const QList<qint64> &ids, const QString &source);
 
 // The sort keys Frmsort offers ("材料编号", "名称", "SOURCE", "TYPE", "规格程式").
 QStringList materialSortKeys();
 // 排序: numbers the b4 rows of the single project shown 1, 2, 3 … by the keys (up to three,
 // each one of materialSortKeys). "没有选择排序项目" without keys; asks first; false when
 // nothing was sorted.
-bool sortMaterials(BudgetDocument &doc, const QStringList &keys);
+Result<void> sortMaterials(BudgetDocument &doc, const QStringList &keys);
 
 } // namespace telvanta::budget

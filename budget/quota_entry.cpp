@@ -41,7 +41,7 @@ QList<qint64> BudgetDocument::displayOrder(const QString &table)
     return ids;
 }
 
-bool BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds)
+Result<void> BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds)
 {
     store::Database &db = projconn();
     store::Transaction tx(db);
@@ -59,7 +59,7 @@ bool BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qi
     }
     const QString t = db.table(table);
     if (t.isEmpty())
-        return false;
+        return Error{u"工程文件中没有"_s + table + u"表"_s};
     const QList<qint64> ids = displayIds.isEmpty() ? displayOrder(table) : displayIds;
     for (int gridRow = 1; gridRow <= ids.size(); ++gridRow) {
         int sort = gridRow;
@@ -75,11 +75,11 @@ bool BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qi
     return tx.commit();
 }
 
-bool BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const QString &code,
+Result<void> BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const QString &code,
                             double xs1, double xs2)
 {
     if (code.isEmpty() || id == 0)
-        return true;
+        return {};
     store::Database &db = projconn();
     store::Database &lib = libconn();
     store::Transaction tx(db);
@@ -133,7 +133,7 @@ bool BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const Q
     return tx.commit();
 }
 
-bool BudgetDocument::allrcj(int mode)
+Result<void> BudgetDocument::allrcj(int mode)
 {
     QSqlQuery q = projconn().query(
         u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
@@ -144,8 +144,7 @@ bool BudgetDocument::allrcj(int mode)
     // One unit of work for the whole file: one commit, however many rows.
     store::Transaction tx(projconn());
     for (const auto &[project, id, code] : rows) {
-        if (!addrcj(mode, project, id, code, 1.0, 1.0))
-            return false;
+        TELVANTA_TRY(addrcj(mode, project, id, code, 1.0, 1.0));
     }
     return tx.commit();
 }

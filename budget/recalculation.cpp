@@ -24,7 +24,7 @@ namespace {
 struct Step
 {
     QString text;
-    std::function<bool(BudgetDocument &)> run;
+    std::function<Result<void>(BudgetDocument &)> run;
     std::function<bool(const BudgetDocument &)> needed = {};
 };
 
@@ -59,7 +59,7 @@ private:
 // The settled shifts and amounts of every machine and instrument line, generated or entered by
 // hand: 结算数量 = 数量 × 单位数量 (0 when empty), 结算合价 = 结算数量 × 单位单价, not rounded; a
 // line without a price keeps its amount.
-bool settleShifts(BudgetDocument &doc)
+Result<void> settleShifts(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
@@ -71,6 +71,16 @@ bool settleShifts(BudgetDocument &doc)
                {doc.curprojno});
     }
     return tx.commit();
+}
+
+// Tables two, five and one, in this order (jsb2 clears b2stale, so they are one step).
+Result<void> tablesTwoFiveOne(BudgetDocument &doc)
+{
+    for (const auto step : {jsb2, jsb5, jsb1}) {
+        if (Result<void> done = step(doc); !done)
+            return done;
+    }
+    return {};
 }
 
 // The steps of jsall, in order.
@@ -86,33 +96,33 @@ QList<Step> wholeSteps()
     };
 }
 
-// Runs the steps as one transaction; false (and everything as it was) when a step or the
-// commit fails or `progress` is cancelled before a step.
-Recalculation runSteps(BudgetDocument &doc, const QList<Step> &steps, Progress *progress)
+// Runs the steps as one transaction. When a step or the commit fails, or `progress` is
+// cancelled before a step, everything is as it was and the error says which (Cancelled).
+Result<void> runSteps(BudgetDocument &doc, const QList<Step> &steps, Progress *progress)
 {
     Undo undo(doc);
     store::Transaction tx(doc.projconn());
-    Recalculation result = Recalculation::Done;
+    Result<void> result;
     if (progress)
         progress->setRange(0, int(steps.size()));
-    for (int i = 0; i < steps.size() && result == Recalculation::Done; ++i) {
+    for (int i = 0; i < steps.size() && result; ++i) {
         const Step &step = steps.at(i);
         if (step.needed && !step.needed(doc))
             continue;
         if (progress) {
             if (progress->isCanceled()) {
-                result = Recalculation::Cancelled;
+                result = cancelled(u"造价计算已取消，工程未改变"_s);
                 break;
             }
             progress->setText(step.text);
             progress->setValue(i);
         }
-        if (!step.run(doc))
-            result = Recalculation::Failed;
+        if (Result<void> done = step.run(doc); !done)
+            result = Error{step.text + u"："_s + done.error(), done.errorKind()};
     }
-    if (result == Recalculation::Done && !tx.commit())
-        result = Recalculation::Failed;
-    if (result != Recalculation::Done)
+    if (result)
+        result = tx.commit();
+    if (!result)
         undo.restore();
     if (progress) {
         progress->setValue(int(steps.size()));
@@ -123,28 +133,27 @@ Recalculation runSteps(BudgetDocument &doc, const QList<Step> &steps, Progress *
 
 } // namespace
 
-bool zjs(BudgetDocument &doc)
+Result<void> zjs(BudgetDocument &doc)
 {
     if (!doc.jxstale && !doc.clstale && !doc.b2stale)
-        return true;
+        return {};
     // Machines and materials set b2stale when they change table three or four, so whether
     // tables two, five and one are due is judged only after them.
     const QList<Step> steps{
         {u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rejxb(); },
          [](const BudgetDocument &d) { return d.jxstale; }},
         {u"表四"_s, rcj, [](const BudgetDocument &d) { return d.clstale; }},
-        {u"表二、表五、表一"_s, [](BudgetDocument &d) { return jsb2(d) && jsb5(d) && jsb1(d); },
-         [](const BudgetDocument &d) { return d.b2stale; }},
+        {u"表二、表五、表一"_s, tablesTwoFiveOne, [](const BudgetDocument &d) { return d.b2stale; }},
     };
-    return runSteps(doc, steps, nullptr) == Recalculation::Done;
+    return runSteps(doc, steps, nullptr);
 }
 
-bool jsall(BudgetDocument &doc, Progress *progress)
+Result<void> jsall(BudgetDocument &doc, Progress *progress)
 {
-    return runSteps(doc, wholeSteps(), progress) == Recalculation::Done;
+    return runSteps(doc, wholeSteps(), progress);
 }
 
-Recalculation recalculate(BudgetDocument &doc, Progress &progress)
+Result<void> recalculate(BudgetDocument &doc, Progress &progress)
 {
     const QList<Step> steps = QList<Step>{{u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rejxb(); }},
                                           {u"表四"_s, rcj}}

@@ -14,7 +14,7 @@ namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
 
-bool recomputeTable(BudgetDocument &doc, const QString &table)
+Result<void> recomputeTable(BudgetDocument &doc, const QString &table)
 {
     const QString t = table.toLower();
     if (t == u"b1"_s)
@@ -31,34 +31,33 @@ bool recomputeTable(BudgetDocument &doc, const QString &table)
         return jsb52(doc);
     // The summary b4 has no computation of its own; the per-source tables have theirs.
     if (t == u"b4"_s)
-        return true;
+        return {};
     return jsb4(doc, table, QString(), QString());
 }
 
-bool recomputeForGroup(BudgetDocument &doc, const QString &group)
+Result<void> recomputeForGroup(BudgetDocument &doc, const QString &group)
 {
-    if (doc.jxstale && !doc.rejxb())
-        return false;
-    if (doc.clstale && !rcj(doc))
-        return false;
+    if (doc.jxstale)
+        TELVANTA_TRY(doc.rejxb());
+    if (doc.clstale)
+        TELVANTA_TRY(rcj(doc));
     const bool tableOne = group == u"but1"_s || group == u"but6"_s;
     const bool tableFive = tableOne || group == u"but5"_s;
     const bool tableTwo = tableFive || group == u"but2"_s;
-    if (tableTwo && doc.b2stale && !jsb2(doc))
-        return false;
+    if (tableTwo && doc.b2stale)
+        TELVANTA_TRY(jsb2(doc));
     if (tableFive && doc.b5stale) {
-        if (!jsb5(doc))
-            return false;
+        TELVANTA_TRY(jsb5(doc));
         // Table one follows table five in groups but1 and but6.
-        if (tableOne && !jsb1(doc))
-            return false;
+        if (tableOne)
+            TELVANTA_TRY(jsb1(doc));
     }
-    return true;
+    return {};
 }
 
-bool recalculateAll(BudgetDocument &doc, Progress &progress)
+Result<void> recalculateAll(BudgetDocument &doc, Progress &progress)
 {
-    return recalculate(doc, progress) == Recalculation::Done;
+    return recalculate(doc, progress);
 }
 
 } // namespace telvanta::budget

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 namespace telvanta {
@@ -13,14 +15,15 @@ class BudgetDocument;
 // The computation of one table after rows of it were deleted, pasted or loaded: table three's
 // labour days (jsb3), the money rows of the machines and instruments (jsb32), and the tables two,
 // four, five and one through their own units.
-bool recomputeTable(BudgetDocument &doc, const QString &table);
+Result<void> recomputeTable(BudgetDocument &doc, const QString &table);
 
 // The pending work a view group needs before it is shown: machines and materials when stale,
 // then tables two, five and one as the group asks (but1 both, but2 table two, but5 two and five,
 // but6 all).
-bool recomputeForGroup(BudgetDocument &doc, const QString &group);
+Result<void> recomputeForGroup(BudgetDocument &doc, const QString &group);
 
-// 造价计算 (miEzjs): rejxb, rcj and jsall in this order; false when it failed or was cancelled.
-bool recalculateAll(BudgetDocument &doc, Progress &progress);
+// 造价计算 (miEzjs): rejxb, rcj and jsall in this order; the error says when it failed or was
+// cancelled (kind Cancelled).
+Result<void> recalculateAll(BudgetDocument &doc, Progress &progress);
 
 } // namespace telvanta::budget

@@ -75,14 +75,16 @@ std::optional<TableFileKind> tableFileOf(const QString &view)
     return std::nullopt;
 }
 
-TableFileLoad loadTableFile(BudgetDocument &doc, const QString &view, const QString &path)
+Result<TableFileLoad> loadTableFile(BudgetDocument &doc, const QString &view, const QString &path)
 {
     const QString table = tableOf(view);
     if (table.isEmpty())
-        return TableFileLoad::Failed;
+        return cancelled();
     store::Database file(store::FileKind::TableFile);
-    if (!file.open(path, store::Database::OpenMode::ReadOnly) || !file.hasTable(table))
-        return TableFileLoad::Failed;
+    if (Result<void> opened = file.open(path, store::Database::OpenMode::ReadOnly); !opened)
+        return Error{opened.error(), ErrorKind::Input};
+    if (!file.hasTable(table))
+        return Error{u"文件中没有"_s + table + u"表"_s, ErrorKind::Input};
     // The columns the file really has, without id.
     QStringList columns;
     for (const QString &c : sharedColumns(table)) {
@@ -93,7 +95,7 @@ TableFileLoad loadTableFile(BudgetDocument &doc, const QString &view, const QStr
     QSqlQuery rows = file.query(u"SELECT "_s + quotedList(columns) + u" FROM "_s + file.table(table)
         + u" ORDER BY rowid"_s);
     if (!rows.isActive())
-        return TableFileLoad::Failed;
+        return store::Database::lastFailure();
     QList<QVariantList> values;
     while (rows.next()) {
         QVariantList row { doc.curprojno };
@@ -105,49 +107,47 @@ TableFileLoad loadTableFile(BudgetDocument &doc, const QString &view, const QStr
     if (values.isEmpty())
         return TableFileLoad::Empty;
 
+    // The rows and the table's recomputation are one unit: a table that cannot be computed
+    // leaves the single project's rows as they were.
     store::Database &db = doc.projconn();
     const QString target = db.table(table);
-    {
-        store::Transaction tx(db);
-        db.run(u"DELETE FROM "_s + target + u" WHERE 项目编号=?"_s, { doc.curprojno });
-        const QString insert = u"INSERT INTO "_s + target + u" (项目编号, "_s + quotedList(columns)
-            + u") VALUES ("_s + placeholders(columns.size() + 1) + u")"_s;
-        for (const QVariantList &row : values)
-            db.run(insert, row);
-        if (!tx.commit())
-            return TableFileLoad::Failed;
-    }
+    store::Transaction tx(db);
+    db.run(u"DELETE FROM "_s + target + u" WHERE 项目编号=?"_s, { doc.curprojno });
+    const QString insert = u"INSERT INTO "_s + target + u" (项目编号, "_s + quotedList(columns)
+        + u") VALUES ("_s + placeholders(columns.size() + 1) + u")"_s;
+    for (const QVariantList &row : values)
+        db.run(insert, row);
     if (view == u"but11"_s) {
-        jsb1(doc);
+        TELVANTA_TRY(jsb1(doc));
     } else if (view == u"but21"_s) {
-        sjfyb(doc, ParentLinks::TableTwo);
-        jsb2(doc);
+        TELVANTA_TRY(sjfyb(doc, ParentLinks::TableTwo));
+        TELVANTA_TRY(jsb2(doc));
     } else {
-        sjfyb(doc, ParentLinks::TableFive);
-        jsb5(doc);
+        TELVANTA_TRY(sjfyb(doc, ParentLinks::TableFive));
+        TELVANTA_TRY(jsb5(doc));
     }
+    TELVANTA_TRY(tx.commit());
     return TableFileLoad::Loaded;
 }
 
-bool saveTableFile(BudgetDocument &doc, const QString &view, const QString &path)
+Result<void> saveTableFile(BudgetDocument &doc, const QString &view, const QString &path)
 {
     const QString table = tableOf(view);
     if (table.isEmpty() || !tableFileOf(view)
         || !path.endsWith(u'.' + tableFileOf(view)->extension, Qt::CaseInsensitive))
-        return false;
+        return Error{u"不是"_s + (tableFileOf(view) ? tableFileOf(view)->name : QString()) + u"文件："_s + path,
+                     ErrorKind::Input};
     // An existing file is replaced by an empty table file.
-    if (!store::createEmptyFile(store::FileKind::TableFile, path))
-        return false;
+    TELVANTA_TRY(store::createEmptyFile(store::FileKind::TableFile, path));
     const QStringList columns = sharedColumns(table);
     store::Database &db = doc.projconn();
     QSqlQuery rows = db.query(u"SELECT "_s + quotedList(columns) + u" FROM "_s + db.table(table)
             + u" WHERE 项目编号=? ORDER BY id"_s,
         { doc.curprojno });
     if (!rows.isActive())
-        return false;
+        return store::Database::lastFailure();
     store::Database file(store::FileKind::TableFile);
-    if (!file.open(path))
-        return false;
+    TELVANTA_TRY(file.open(path));
     store::Transaction tx(file);
     const QString insert = u"INSERT INTO "_s + file.table(table) + u" ("_s + quotedList(columns)
         + u") VALUES ("_s + placeholders(columns.size()) + u")"_s;

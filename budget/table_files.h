@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -22,16 +24,17 @@ std::optional<TableFileKind> tableFileOf(const QString &view);
 enum class TableFileLoad {
     Loaded, // the single project's rows were replaced and the table recomputed
     Empty, // the file's table has no rows: nothing changed
-    Failed, // the file could not be read or the rows not stored: nothing changed
 };
 
 // miEopen: the rows of the table file at `path` replace the rows of the single project shown in
 // the view's table (a new id each, 项目编号 the project's); then the table is recomputed: table
 // one by jsb1, table two by its parent links and jsb2, table five by its parent links and jsb5.
-TableFileLoad loadTableFile(BudgetDocument &doc, const QString &view, const QString &path);
+// The rows and the computation are one unit: when the file cannot be read, the rows cannot be
+// stored or the table cannot be computed, nothing changes and the error says why.
+Result<TableFileLoad> loadTableFile(BudgetDocument &doc, const QString &view, const QString &path);
 
 // miEbc: writes the view's table file at `path` (an existing file is replaced) holding the rows
-// of the single project shown, every column. False when it could not be written.
-bool saveTableFile(BudgetDocument &doc, const QString &view, const QString &path);
+// of the single project shown, every column; the error says why it could not be written.
+Result<void> saveTableFile(BudgetDocument &doc, const QString &view, const QString &path);
 
 } // namespace telvanta::budget

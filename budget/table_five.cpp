@@ -36,7 +36,7 @@ bool present(const QVariant &v)
 
 } // namespace
 
-bool jsb5(BudgetDocument &doc)
+Result<void> jsb5(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     doc.b5stale = true;
@@ -46,7 +46,7 @@ bool jsb5(BudgetDocument &doc)
                            "WHERE 项目编号=? ORDER BY coalesce(option, 1) DESC, sort, id"_s,
                            {doc.curprojno});
     if (!q.isActive())
-        return false;
+        return store::Database::lastFailure();
     QList<Line> lines;
     while (q.next()) {
         lines.append({q.value(0).toLongLong(), q.value(1), q.value(2).toLongLong(), q.value(3).toBool(),
@@ -91,7 +91,7 @@ bool jsb5(BudgetDocument &doc)
     return tx.commit();
 }
 
-bool jsb52(BudgetDocument &doc)
+Result<void> jsb52(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     doc.b5stale = true;
@@ -100,7 +100,7 @@ bool jsb52(BudgetDocument &doc)
                            "WHERE 项目编号=? AND SUBSORT=1"_s,
                            {doc.curprojno});
     if (!q.isActive() || !q.next())
-        return false;
+        return store::Database::lastFailure();
     const QVariant foreign = q.value(0);
     const QVariant yuan = q.value(1);
     q.finish();
@@ -108,13 +108,12 @@ bool jsb52(BudgetDocument &doc)
         db.run(u"UPDATE B5Y SET 合计_外币=? WHERE 项目编号=? AND SUBSORT=2"_s, {foreign.toDouble(), doc.curprojno});
     if (!yuan.isNull())
         db.run(u"UPDATE B5Y SET 合计_折合人民币=? WHERE 项目编号=? AND SUBSORT=2"_s, {yuan.toDouble(), doc.curprojno});
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     if (!foreign.isNull())
         doc.hjz.set(Slot::ImportedOtherForeign, foreign.toDouble());
     if (!yuan.isNull())
         doc.hjz.set(Slot::ImportedOtherYuan, yuan.toDouble());
-    return true;
+    return {};
 }
 
 } // namespace telvanta::budget

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/budget_document.h"
 
 namespace telvanta::budget {
@@ -12,11 +13,11 @@ namespace telvanta::budget {
 // line (option 0) last; a heading takes the sum of its child lines, a line computed by the
 // system (NEEDED) its formula in 备注 or 数量 × 单价, a hand-entered line keeps its amount.
 // Keeps slot 13; sets b5stale.
-bool jsb5(BudgetDocument &doc);
+Result<void> jsb5(BudgetDocument &doc);
 
 // jsb52: the 总计 line of B5Y of the single project shown: the sums of the cost lines in
 // foreign currency (slot 22) and in yuan (slot 14); an empty sum leaves its column and slot.
 // Sets b5stale.
-bool jsb52(BudgetDocument &doc);
+Result<void> jsb52(BudgetDocument &doc);
 
 } // namespace telvanta::budget

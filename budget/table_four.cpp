@@ -244,13 +244,13 @@ std::optional<Slot> tableSlot(const QString &table)
     return std::nullopt;
 }
 
-bool jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source)
+Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source)
 {
     store::Database &db = doc.projconn();
     const QString t = db.table(table);
     const std::optional<Slot> slot = tableSlot(table);
     if (t.isEmpty() || !slot)
-        return false;
+        return Error{u"工程文件中没有"_s + table + u"表"_s};
     const QString &p = doc.curprojno;
     doc.b2stale = true;
     store::Transaction tx(db);
@@ -288,13 +288,12 @@ bool jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const Q
         db.run(u"UPDATE "_s + t + u" SET 合计=? WHERE 项目编号=? AND subsort=6"_s, {roundHalfAway(fees, 2), p});
     const double grand = roundHalfAway(fees + materials, 2);
     db.run(u"UPDATE "_s + t + u" SET 合计=? WHERE 项目编号=? AND subsort=7"_s, {grand, p});
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     doc.hjz.set(*slot, grand);
-    return true;
+    return {};
 }
 
-bool rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
+Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
            const QString &newSource)
 {
     store::Database &db = doc.projconn();
@@ -303,8 +302,7 @@ bool rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
     if (oldSource != newSource && !oldTable.isEmpty()) {
         db.run(u"DELETE FROM "_s + db.table(oldTable) + u" WHERE 材料编号=? AND 项目编号=?"_s,
                {code, doc.curprojno});
-        if (!jsb4(doc, oldTable, QString(), oldSource))
-            return false;
+        TELVANTA_TRY(jsb4(doc, oldTable, QString(), oldSource));
     }
     const QString newTable = sourceTable(newSource);
     if (!newTable.isEmpty() && !code.isEmpty()) {
@@ -312,13 +310,12 @@ bool rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
                                       {doc.curprojno, code})
                                 .toString();
         copyFromSummary(doc, code, newTable, newSource);
-        if (!jsb4(doc, newTable, cls, newSource))
-            return false;
+        TELVANTA_TRY(jsb4(doc, newTable, cls, newSource));
     }
     return tx.commit();
 }
 
-bool rcj(BudgetDocument &doc)
+Result<void> rcj(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
@@ -381,18 +378,16 @@ bool rcj(BudgetDocument &doc)
         const QString table = sourceTable(source);
         if (table.isEmpty())
             continue;
-        if (!jsb4(doc, table, cls, source))
-            return false;
+        TELVANTA_TRY(jsb4(doc, table, cls, source));
         done << table;
     }
     for (const QString &table : perSourceTables(false)) {
-        if (!done.contains(table) && !jsb4(doc, table, QString(), sourcesOf(table).constFirst()))
-            return false;
+        if (!done.contains(table))
+            TELVANTA_TRY(jsb4(doc, table, QString(), sourcesOf(table).constFirst()));
     }
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     doc.clstale = false;
-    return true;
+    return {};
 }
 
 AddResult addh(BudgetDocument &doc, const SupplementaryMaterial &material, const GridPoint &at)

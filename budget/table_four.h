@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/budget_document.h"
 
 #include <QString>
@@ -24,19 +25,19 @@ std::optional<Slot> tableSlot(const QString &table);
 // variables K29/K40, automatic rows rebuilt (K38) or left out (K34), quantities summed from the
 // detail rows, new b4 rows, the per-source copies, then every per-source table recomputed.
 // Clears clstale.
-bool rcj(BudgetDocument &doc);
+Result<void> rcj(BudgetDocument &doc);
 
 // rercj: moves material `code` from the table of source `oldSource` to the table of `newSource`:
 // the old table loses it and is recomputed, the new one gets a fresh copy of its b4 row and is
 // recomputed for the material's class.
-bool rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
+Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
            const QString &newSource);
 
 // jsb4: recomputes per-source table `table` of the single project shown: with a class (`cls`),
 // first its fee lines for that class and source from yfset when missing and its total lines
 // anew; then the class subtotals and fees, the material total, the fees on it, the fee total
 // and the grand total, which also goes into the table's slot of hjz. Sets b2stale.
-bool jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source);
+Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source);
 
 // A material entered by hand in the supplementary material dialog; texts as typed.
 struct SupplementaryMaterial

@@ -86,7 +86,7 @@ void computeLine(BudgetDocument &doc, Line &line)
 
 } // namespace
 
-bool jsb1(BudgetDocument &doc)
+Result<void> jsb1(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
@@ -95,7 +95,7 @@ bool jsb1(BudgetDocument &doc)
                                + u" FROM B1 WHERE 项目编号=? ORDER BY sort, id"_s,
                            {p});
     if (!q.isActive())
-        return false;
+        return store::Database::lastFailure();
     QList<Line> lines;
     while (q.next()) {
         Line line{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(), {}};
@@ -105,7 +105,7 @@ bool jsb1(BudgetDocument &doc)
     }
     q.finish();
     if (lines.isEmpty())
-        return true;
+        return {};
 
     store::Transaction tx(db);
     QStringList assignments;

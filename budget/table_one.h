@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/budget_document.h"
 
 #include <optional>
@@ -16,7 +17,7 @@ namespace telvanta::budget {
 // exrate), then the subtotal lines of kinds 2, 3, 4 and 5 in this order; the 总计 line (kind 4)
 // becomes the single project's 造价 in gcxx. Clears b5stale. Runs in one transaction and
 // returns false (with the file as it was) when a statement failed.
-bool jsb1(BudgetDocument &doc);
+Result<void> jsb1(BudgetDocument &doc);
 
 // The 总计 of table one of single project `projectNo`: 总价值_人民币 of its first line of kind 4;
 // nothing when it has none.

@@ -26,7 +26,7 @@ double r2(double v)
 
 } // namespace
 
-bool BudgetDocument::jsb3()
+Result<void> BudgetDocument::jsb3()
 {
     store::Database &db = projconn();
     const QVariantList p{curprojno};
@@ -136,16 +136,15 @@ bool BudgetDocument::jsb3()
             hjz.set(Slot::AntennaUnskilled, (1 - dRate1) * feeder.value(1).toDouble());
     }
     feeder.finish();
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
 
     // The shares hold the discount row's coefficients until the formula words overwrite them.
     jgfbl = hasDiscount ? dRate : 0;
     jggrbl = hasDiscount ? dRate1 : 0;
-    return true;
+    return {};
 }
 
-bool BudgetDocument::rejxb()
+Result<void> BudgetDocument::rejxb()
 {
     store::Database &db = projconn();
     store::Transaction tx(db);
@@ -165,13 +164,13 @@ bool BudgetDocument::rejxb()
                      "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别=?) ORDER BY k"_s,
                {curprojno, curprojno, kind});
     }
-    if (!jsb32() || !tx.commit())
-        return false;
+    TELVANTA_TRY(jsb32());
+    TELVANTA_TRY(tx.commit());
     jxstale = false;
-    return true;
+    return {};
 }
 
-bool BudgetDocument::jsb32()
+Result<void> BudgetDocument::jsb32()
 {
     store::Database &db = projconn();
     b2stale = true;
@@ -220,10 +219,10 @@ bool BudgetDocument::jsb32()
     return tx.commit();
 }
 
-bool BudgetDocument::sortChapters()
+Result<void> BudgetDocument::sortChapters()
 {
     if (!m_prompt.askYesNo(u"是否对子目按章节进行排序？"_s))
-        return false;
+        return cancelled();
     store::Database &db = projconn();
     store::Transaction tx(db);
     db.run(u"DELETE FROM b3j WHERE 项目编号=? AND mainsort=-1"_s, {curprojno});
@@ -268,8 +267,10 @@ bool BudgetDocument::sortChapters()
         db.run(u"UPDATE b3j SET sort=? WHERE id=?"_s, {k + 1, id});
         ++k;
     }
-    if (!rows.isEmpty() && !(newbh(u"b3j"_s, 0, 0) && jsb3()))
-        return false;
+    if (!rows.isEmpty()) {
+        TELVANTA_TRY(newbh(u"b3j"_s, 0, 0));
+        TELVANTA_TRY(jsb3());
+    }
     return tx.commit();
 }
 

@@ -95,7 +95,7 @@ void computeLine(BudgetDocument &doc, Line &line, const QList<Line *> &children,
 
 } // namespace
 
-bool jsb2(BudgetDocument &doc)
+Result<void> jsb2(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
@@ -110,7 +110,7 @@ bool jsb2(BudgetDocument &doc)
                            "FROM B2 WHERE 项目编号=? ORDER BY sort, id"_s,
                            {p});
     if (!q.isActive())
-        return false;
+        return store::Database::lastFailure();
     while (q.next()) {
         lines.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                       q.value(3).toString(), q.value(4).toInt(), q.value(5), q.value(6), q.value(7),
@@ -178,7 +178,7 @@ bool jsb2(BudgetDocument &doc)
     return tx.commit();
 }
 
-bool sjfyb(BudgetDocument &doc, ParentLinks mode)
+Result<void> sjfyb(BudgetDocument &doc, ParentLinks mode)
 {
     store::Database &db = doc.projconn();
     const bool all = mode == ParentLinks::AllProjects;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/budget_document.h"
 
 namespace telvanta::budget {
@@ -13,7 +14,7 @@ namespace telvanta::budget {
 // labour lines split into 技工费 and 普工费. Two passes, so that nested headings and the lines
 // that use the section totals come out right. Keeps slots 8, 9, 10, 12 and 21; clears b2stale
 // and sets b5stale.
-bool jsb2(BudgetDocument &doc);
+Result<void> jsb2(BudgetDocument &doc);
 
 // The single projects whose parent links sjfyb builds.
 enum class ParentLinks {
@@ -25,6 +26,6 @@ enum class ParentLinks {
 // sjfyb: builds the parent links (base) of table two (the line whose sort is a line's subsort)
 // and of table five (top-level lines under the 总计 line, the others under the line whose sort
 // is their subsort).
-bool sjfyb(BudgetDocument &doc, ParentLinks mode);
+Result<void> sjfyb(BudgetDocument &doc, ParentLinks mode);
 
 } // namespace telvanta::budget

@@ -82,8 +82,8 @@ int recalc(Context &ctx, const QStringList &arguments)
         if (!session.selectProject(number))
             return 2;
         CounterProgress progress(ctx.err, number);
-        if (budget::recalculate(session.doc, progress) != budget::Recalculation::Done) {
-            ctx.err << "\n造价计算 failed for " << number << "; the file is unchanged" << Qt::endl;
+        if (Result<void> done = budget::recalculate(session.doc, progress); !done) {
+            ctx.err << "\n造价计算失败 (" << number << ", the file is unchanged): " << done.error() << Qt::endl;
             return 1;
         }
         totals.append({number, budget::tableOneTotal(session.doc.projconn(), number)});

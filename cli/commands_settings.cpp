@@ -74,16 +74,19 @@ int settingsCommand(Context &ctx, const QStringList &arguments)
     // The command line shows no project tree: loading it only selects the single project.
     hooks.loadlist = [&](const QString &name) { document::loadlist(doc, name); };
     hooks.loadfile = [&] { return session.file.loadfile(QString()).has_value(); };
-    switch (settings::confirmSettings(doc, model, doc.curprojname, hooks)) {
+    const settings::ConfirmResult confirmed = settings::confirmSettings(doc, model, doc.curprojname, hooks);
+    switch (confirmed.outcome) {
     case settings::Confirmation::Done:
         break;
     case settings::Confirmation::Refused:
         return 2; // the message is on standard error
     case settings::Confirmation::Failed:
-        ctx.err << "the settings could not be stored; the file is unchanged" << Qt::endl;
+        ctx.err << "the settings could not be stored; the file is unchanged: " << confirmed.error.message
+                << Qt::endl;
         return 1;
     case settings::Confirmation::RecalculationFailed:
-        ctx.err << "the settings are stored, but the recalculation after them failed" << Qt::endl;
+        ctx.err << "the settings are stored, but the recalculation after them failed: "
+                << confirmed.error.message << Qt::endl;
         return 1;
     }
     if (!session.saveAndClose())

@@ -65,8 +65,12 @@ bool ProjectSession::saveAndClose()
 {
     // What the program's close does when the answer is Yes: the pending recalculation, then the
     // working copy over the file.
-    if (file.zjs)
-        file.zjs(doc);
+    if (file.zjs) {
+        if (Result<void> done = file.zjs(doc); !done) {
+            m_ctx.err << "造价计算失败, the file is unchanged: " << done.error() << Qt::endl;
+            return false;
+        }
+    }
     if (Result<void> saved = file.save(); !saved)
         return false;
     const QString path = doc.gcpath;

@@ -8,9 +8,9 @@ namespace telvanta::document {
 
 void connectEngine(ProjectFile &file)
 {
-    file.zjs = [](budget::BudgetDocument &doc) { budget::zjs(doc); };
+    file.zjs = [](budget::BudgetDocument &doc) { return budget::zjs(doc); };
     file.upgradeHooks.parentLinks = [](budget::BudgetDocument &doc) {
-        budget::sjfyb(doc, budget::ParentLinks::AllProjects);
+        return budget::sjfyb(doc, budget::ParentLinks::AllProjects);
     };
 }
 

@@ -198,7 +198,16 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
         const QString stored = hasRow ? version.value(0).toString() : QString();
         version.finish();
         m_doc.hasversion = hasRow;
-        view.formatVersion = upgradeFormat(m_doc, hasRow, stored, upgradeHooks);
+        const Result<QString> upgraded = upgradeFormat(m_doc, hasRow, stored, upgradeHooks);
+        if (!upgraded) {
+            // A file that cannot be upgraded is not opened; it is as it was.
+            qCWarning(lcApp) << "project not upgraded:" << upgraded.error();
+            m_doc.prompt().warn(upgraded.error());
+            db.close();
+            m_doc.workpath.clear();
+            return std::nullopt;
+        }
+        view.formatVersion = *upgraded;
 
         if (m_doc.newgc) {
             m_doc.newgc = false;
@@ -326,8 +335,8 @@ bool ProjectFile::saveAsPath(const QString &newPath)
 {
     if (!isOpen())
         return false;
-    if (zjs)
-        zjs(m_doc);
+    if (!pendingRecalculation())
+        return false;
     const QString name = basename(newPath);
     const QString previousWork = m_doc.workpath;
     const bool previousWasCopy = m_doc.workpath != m_doc.gcpath;
@@ -396,8 +405,8 @@ bool ProjectFile::close(CloseMode mode)
     // working copy that is written back. A copy thrown away or left as it is gets none.
     const bool kept = yes || (!work.isEmpty() && work == m_doc.gcpath);
     if (mode != CloseMode::KeepCopy && kept && !(m_doc.sharedopen && !isNetworkPath(work) && !yes)
-        && zjs) {
-        zjs(m_doc);
+        && !pendingRecalculation()) {
+        return false; // the file stays open as it is
     }
     // The working copy goes only once what the user wants kept is in the file.
     if (yes && !writeBack(work, m_doc.gcpath))
@@ -409,6 +418,11 @@ bool ProjectFile::close(CloseMode mode)
     m_leftoverCopy = false;
     m_doc.workpath.clear();
     return true;
+}
+
+bool ProjectFile::pendingRecalculation()
+{
+    return !zjs || reportFailure(m_doc.prompt(), u"造价计算"_s, zjs(m_doc));
 }
 
 void ProjectFile::release(const QString &workingCopy)

@@ -40,7 +40,8 @@ public:
     ~ProjectFile();
 
     // The pending recalculation (zjs), run before save as and close; set by the budget engine.
-    std::function<void(budget::BudgetDocument &)> zjs;
+    // When it fails, the person is told and the save as or close does not go ahead.
+    std::function<Result<void>(budget::BudgetDocument &)> zjs;
     // The steps of the format upgrade that other engine parts provide.
     UpgradeHooks upgradeHooks;
     // Number of entries the quick wizard's recent list shows (for the ids of save as).
@@ -61,8 +62,8 @@ public:
     // saveAs with the path already chosen (the dialog's checks done).
     bool saveAsPath(const QString &newPath);
     // The budget window's close: asks, writes back or not, deletes the working copy. False when
-    // writing back failed: the file then stays open with its working copy, until it is saved
-    // elsewhere or closed with Discard.
+    // the pending recalculation of a file to be kept or writing back failed: the file then stays
+    // open with its working copy, until it is saved elsewhere or closed with Discard.
     bool close(CloseMode mode = CloseMode::Ask);
 
     // The clean-up after a close: deletes the working copies this process released that are
@@ -78,6 +79,8 @@ public:
     bool isShared(const QString &path) const;
 
 private:
+    // Runs zjs; false (after "造价计算失败：…") when it failed.
+    bool pendingRecalculation();
     // Deletes a working copy this process is done with; one that cannot be deleted now is left
     // to the clean-up after the close.
     void release(const QString &workingCopy);

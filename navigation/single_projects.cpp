@@ -121,16 +121,16 @@ NodeFigures nodeFigures(budget::BudgetDocument &doc, const ProjectTree &tree, in
     return f;
 }
 
-bool renameNode(budget::BudgetDocument &doc, const QString &oldName, const QString &newName)
+Result<void> renameNode(budget::BudgetDocument &doc, const QString &oldName, const QString &newName)
 {
     if (newName.isEmpty()) {
         doc.prompt().inform(u"项目名称不能为空！"_s);
-        return false;
+        return cancelled(u"项目名称不能为空！"_s);
     }
     store::Database &db = doc.projconn();
     if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目名称=?"_s, {newName}, 0).toInt() > 0) {
         doc.prompt().inform(newName + u"的工程已存在！"_s);
-        return false;
+        return cancelled(newName + u"的工程已存在！"_s);
     }
     return db.exec(u"UPDATE gcxx SET 项目名称=? WHERE 项目名称=?"_s, {newName, oldName});
 }
@@ -205,18 +205,26 @@ std::optional<QString> confirmNode(budget::BudgetDocument &doc, const ProjectTre
     }
     db.run(u"INSERT INTO gcxx (索引, 项目编号, 项目名称, 造价) VALUES (?, ?, ?, 0)"_s,
            {index, number, fullName});
-    if (kind == NodeDialog::PasteProject && !copysource.isEmpty())
-        copySingleProject(doc, copysource, number, name);
-    if (!tx.commit())
-        return std::nullopt;
+    const QString shown = doc.curprojno;
+    const QString shownName = doc.gcname;
+    Result<void> done;
     if (kind == NodeDialog::PasteProject) {
         doc.curprojno = number;
         doc.gcname = fullName;
         if (!copysource.isEmpty()) {
+            copySingleProject(doc, copysource, number, name);
             // The parent links of tables two and five of the copy.
-            budget::sjfyb(doc, budget::ParentLinks::TableTwo);
-            budget::sjfyb(doc, budget::ParentLinks::TableFive);
+            done = budget::sjfyb(doc, budget::ParentLinks::TableTwo);
+            if (done)
+                done = budget::sjfyb(doc, budget::ParentLinks::TableFive);
         }
+    }
+    if (done)
+        done = tx.commit();
+    if (!reportFailure(doc.prompt(), caption(kind), done)) {
+        doc.curprojno = shown;
+        doc.gcname = shownName;
+        return std::nullopt;
     }
     return fullName;
 }
@@ -265,7 +273,7 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
     }
 }
 
-bool deleteNode(budget::BudgetDocument &doc, const ProjectNode &node)
+Result<void> deleteNode(budget::BudgetDocument &doc, const ProjectNode &node)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
@@ -281,7 +289,7 @@ bool deleteNode(budget::BudgetDocument &doc, const ProjectNode &node)
     return tx.commit();
 }
 
-bool renumberSingleProjects(budget::BudgetDocument &doc)
+Result<void> renumberSingleProjects(budget::BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     QList<std::pair<QString, QString>> rows;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "document/project_tree.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
@@ -33,7 +34,7 @@ int childCount(const ProjectTree &tree, int node);
 
 // Enter in the name box: the gcxx row named `oldName` takes `newName`. Refused with
 // "项目名称不能为空！" or newName + "的工程已存在！".
-bool renameNode(budget::BudgetDocument &doc, const QString &oldName, const QString &newName);
+Result<void> renameNode(budget::BudgetDocument &doc, const QString &oldName, const QString &newName);
 
 // What the dialog Frmnewgc was opened for: its caption.
 enum class NodeDialog {
@@ -66,9 +67,9 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
 // midele: deletes a node of the tree: its own gcxx row (by 索引) and, for a single project, every
 // row it owns (its gcl quantity lines stay). False when a statement failed (nothing is deleted
 // then).
-bool deleteNode(budget::BudgetDocument &doc, const ProjectNode &node);
+Result<void> deleteNode(budget::BudgetDocument &doc, const ProjectNode &node);
 
 // miesort: the single projects, in 项目编号 order, get the 索引 suffixes 01, 02, … .
-bool renumberSingleProjects(budget::BudgetDocument &doc);
+Result<void> renumberSingleProjects(budget::BudgetDocument &doc);
 
 } // namespace telvanta::navigation

@@ -15,6 +15,8 @@
 #include "store/database.h"
 #include "store/transaction.h"
 
+#include <functional>
+
 namespace telvanta::settings {
 
 using namespace Qt::StringLiterals;
@@ -27,8 +29,8 @@ QStringList statusTexts(const ProjectSettings &model)
     return {v.C[7], v.T[4] + u"公里"_s, v.C[5], v.C[14]};
 }
 
-Confirmation confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,
-                             const QString &selectedNode, const ConfirmHooks &hooks)
+ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,
+                              const QString &selectedNode, const ConfirmHooks &hooks)
 {
     const QString previousNumber = doc.curprojno;
     const QString previousName = doc.gcname;
@@ -38,8 +40,11 @@ Confirmation confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model
 
     // 1, 2. A new single project, or a converted one: every group is generated.
     if (model.caption == Caption::NewProject) {
-        if (!addgc(doc, model, selectedNode))
-            return tx.hasFailed() ? Confirmation::Failed : Confirmation::Refused;
+        if (Result<void> added = addgc(doc, model, selectedNode); !added) {
+            if (added.cancelled())
+                return {Confirmation::Refused, added.failure()};
+            return {Confirmation::Failed, added.failure()};
+        }
     }
     if (model.caption != Caption::Settings) {
         for (int f = TableOneFlag; f < ExchangeRateFlag; ++f)
@@ -50,29 +55,30 @@ Confirmation confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model
 
     // 4 to 9, reading the controls, before the variables are saved.
     SettingsValues &values = model.values();
-    bool ok = true;
-    if (model.flag(TableOneFlag))
-        ok = generateTableOne(doc, values) && ok;
+    Result<void> stored;
+    const auto generate = [&](int flag, const std::function<Result<void>()> &step) {
+        if (stored && model.flag(flag))
+            stored = step();
+    };
+    generate(TableOneFlag, [&] { return generateTableOne(doc, values); });
     if (hooks.statusBar)
         hooks.statusBar(statusTexts(model));
-    if (model.flag(TableTwoFlag))
-        ok = generateTableTwo(doc, values) && ok;
-    if (model.flag(TableFiveFlag))
-        ok = generateTableFive(doc, values) && ok;
-    if (model.flag(LabourAdjustFlag))
-        ok = generateLabourAdjustments(doc, values) && ok;
-    if (model.flag(MachineAdjustFlag))
-        ok = generateShiftAdjustments(doc, values) && ok;
-    if (model.flag(MaterialFeeFlag))
-        ok = generateMaterialFees(doc, values) && ok;
+    generate(TableTwoFlag, [&] { return generateTableTwo(doc, values); });
+    generate(TableFiveFlag, [&] { return generateTableFive(doc, values); });
+    generate(LabourAdjustFlag, [&] { return generateLabourAdjustments(doc, values); });
+    generate(MachineAdjustFlag, [&] { return generateShiftAdjustments(doc, values); });
+    generate(MaterialFeeFlag, [&] { return generateMaterialFees(doc, values); });
     // 10.
-    ok = ok && saveset(doc, model);
-    if (!ok || !tx.commit()) {
+    if (stored)
+        stored = saveset(doc, model);
+    if (stored)
+        stored = tx.commit();
+    if (!stored) {
         tx.rollback();
         doc.curprojno = previousNumber;
         doc.gcname = previousName;
         values.T[4] = previousT4;
-        return Confirmation::Failed;
+        return {Confirmation::Failed, stored.failure()};
     }
 
     // 11.
@@ -81,15 +87,17 @@ Confirmation confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model
             hooks.loadlist(doc.gcname);
     }
     if (hooks.loadfile && !hooks.loadfile())
-        return Confirmation::RecalculationFailed;
-    Confirmation result = Confirmation::Done;
+        return {Confirmation::RecalculationFailed, Error{u"工程文件无法重新载入"_s}};
+    Result<void> recalculated;
     if (model.caption != Caption::NewProject) {
-        if (model.flag(MaterialFeeFlag) && !budget::rcj(doc))
-            result = Confirmation::RecalculationFailed;
-        if (result == Confirmation::Done && model.anyRegeneration() && model.visible
-            && !budget::jsall(doc, hooks.progress))
-            result = Confirmation::RecalculationFailed;
+        if (model.flag(MaterialFeeFlag))
+            recalculated = budget::rcj(doc);
+        if (recalculated && model.anyRegeneration() && model.visible)
+            recalculated = budget::jsall(doc, hooks.progress);
     }
+    const ConfirmResult result = recalculated ? ConfirmResult{}
+                                              : ConfirmResult{Confirmation::RecalculationFailed,
+                                                              recalculated.failure()};
     // 12, 13.
     if (doc.curview == u"but61"_s && hooks.reloadReport)
         hooks.reloadReport();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 #include <QString>
@@ -42,6 +43,15 @@ enum class Confirmation {
     RecalculationFailed, // the settings are stored, the recalculation after them failed
 };
 
+// How a confirmation ended, and why when it was not Done.
+struct ConfirmResult
+{
+    Confirmation outcome = Confirmation::Done;
+    Error error; // the reason of Failed and RecalculationFailed (what Refused said was shown)
+
+    bool operator==(Confirmation c) const { return outcome == c; }
+};
+
 // The four status-bar texts of the settings: in edition "1" C4, C5, C6, C7; in the others C7,
 // T4 followed by "公里", C5, C14.
 QStringList statusTexts(const ProjectSettings &model);
@@ -55,7 +65,7 @@ QStringList statusTexts(const ProjectSettings &model);
 // when flag 4 is set and the whole recalculation runs (jsall) when any of flags 0 to 5 is set and
 // the dialog is shown. A change of the exchange rate alone (flag 6) regenerates and recalculates
 // nothing.
-Confirmation confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,
-                             const QString &selectedNode = QString(), const ConfirmHooks &hooks = {});
+ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,
+                              const QString &selectedNode = QString(), const ConfirmHooks &hooks = {});
 
 } // namespace telvanta::settings

@@ -63,26 +63,25 @@ void FeeRateEditor::keyPress(Box b)
     m_marked.at(std::size_t(b)) = true;
 }
 
-bool FeeRateEditor::change(Box b, const QString &text)
+Result<void> FeeRateEditor::change(Box b, const QString &text)
 {
     m_boxes.at(std::size_t(b)) = text;
     if (!m_marked.at(std::size_t(b)) || m_key.isEmpty())
-        return false;
+        return cancelled(); // nothing typed, or no row selected
     m_marked.at(std::size_t(b)) = false;
     const QString number = m_key.mid(1);
     switch (b) {
     case Name: {
         if (text.isEmpty()) {
             m_prompt.warn(u"对不起！费率名称不能为空！"_s);
-            return false;
+            return cancelled(u"对不起！费率名称不能为空！"_s);
         }
-        if (!m_lib.exec(u"UPDATE feilv SET 费率名称=? WHERE 编号=?"_s, {text, number}))
-            return false;
+        TELVANTA_TRY(m_lib.exec(u"UPDATE feilv SET 费率名称=? WHERE 编号=?"_s, {text, number}));
         for (FeeRateNode &node : m_nodes) {
             if (node.key == m_key)
                 node.name = text;
         }
-        return true;
+        return {};
     }
     case Rate: {
         bool numeric = false;
@@ -92,7 +91,7 @@ bool FeeRateEditor::change(Box b, const QString &text)
     case Formula:
         return m_lib.exec(u"UPDATE feilv SET 依据和算法=? WHERE 编号=?"_s, {text, number});
     }
-    return false;
+    return cancelled();
 }
 
 } // namespace telvanta::settings

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -49,10 +51,10 @@ public:
     void keyPress(Box b);
     // The text of a box changed. Written (and the box unmarked) only when a key was pressed in it:
     // an empty name is refused with "对不起！费率名称不能为空！"; a rate that is not a number is
-    // stored as 0; the tree node shows a new name. False when nothing was written.
-    bool change(Box b, const QString &text);
+    // stored as 0; the tree node shows a new name. Cancelled when nothing was written.
+    Result<void> change(Box b, const QString &text);
     // A person typing into a box: a key press, then the change.
-    bool type(Box b, const QString &text)
+    Result<void> type(Box b, const QString &text)
     {
         keyPress(b);
         return change(b, text);

@@ -66,7 +66,7 @@ int transportBand(double km)
     return budget::band(km, {100, 200, 300, 400, 500, 750, 1000, 1250, 1500, 1750, 2000});
 }
 
-bool generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &v)
+Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &v)
 {
     store::Database &lib = doc.libconn();
     store::Database &db = doc.projconn();

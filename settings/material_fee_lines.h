@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 #include <QString>
@@ -31,6 +32,6 @@ int transportBand(double km);
 // with K36); the equipment supply fee (edition "1": two transfers or none by O1, else row 1060);
 // the closing 合计 and 总计 lines. Which lines are charged (是否) follows K0 to K11. False (and
 // the file as it was) when a statement failed.
-bool generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &values);
+Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &values);
 
 } // namespace telvanta::settings

@@ -108,7 +108,7 @@ MaterialPriceFeeGrid loadMaterialPriceFees(budget::BudgetDocument &doc)
     return grid;
 }
 
-bool confirmMaterialPriceFees(budget::BudgetDocument &doc, const MaterialPriceFeeGrid &grid)
+Result<void> confirmMaterialPriceFees(budget::BudgetDocument &doc, const MaterialPriceFeeGrid &grid)
 {
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
@@ -157,8 +157,7 @@ bool confirmMaterialPriceFees(budget::BudgetDocument &doc, const MaterialPriceFe
         db.run(u"UPDATE yfset SET 费率=?, 费用名称=? WHERE rowid=?"_s,
                {rate.toDouble(), renamed(name, rate), rowid});
     }
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     return budget::rcj(doc);
 }
 

@@ -35,25 +35,24 @@ QString newSingleIndex(store::Database &db, const QString &nodeIndex)
     return prefix + (next < 10 ? u"0"_s : QString()) + QString::number(next);
 }
 
-bool addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode)
+Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode)
 {
     const SettingsValues &v = model.values();
     const QString number = v.T[0].trimmed();
     if (number.isEmpty()) {
         doc.prompt().inform(u"请输入项目编号!"_s);
-        return false;
+        return cancelled(u"请输入项目编号!"_s);
     }
     if (v.T[2].trimmed().isEmpty()) {
         doc.prompt().inform(u"请输入项目名称!"_s);
-        return false;
+        return cancelled(u"请输入项目名称!"_s);
     }
     store::Database &db = doc.projconn();
     if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {number}, 1).toInt() > 0) {
         doc.prompt().inform(u"项目编号已存在,请重新输入!"_s);
-        return false;
+        return cancelled(u"项目编号已存在,请重新输入!"_s);
     }
-    if (!budget::zjs(doc))
-        return false;
+    TELVANTA_TRY(budget::zjs(doc));
 
     // The selected node's row, else the construction project's.
     QString nodeIndex = db.scalar(u"SELECT 索引 FROM gcxx WHERE 项目名称=? ORDER BY 索引 LIMIT 1"_s,
@@ -62,12 +61,11 @@ bool addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QStr
     if (nodeIndex.isEmpty())
         nodeIndex = db.scalar(u"SELECT 索引 FROM gcxx ORDER BY 索引 LIMIT 1"_s).toString();
     const QString name = displayName(v);
-    if (!db.exec(u"INSERT INTO gcxx (索引, 项目编号, 项目名称) VALUES (?, ?, ?)"_s,
-                 {newSingleIndex(db, nodeIndex), number, name}))
-        return false;
+    TELVANTA_TRY(db.exec(u"INSERT INTO gcxx (索引, 项目编号, 项目名称) VALUES (?, ?, ?)"_s,
+                         {newSingleIndex(db, nodeIndex), number, name}));
     doc.curprojno = number;
     doc.gcname = name;
-    return true;
+    return {};
 }
 
 void prepareNewSingleProject(budget::BudgetDocument &doc, ProjectSettings &model,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ namespace telvanta::settings {
 // single project shown runs (zjs), a gcxx row is added under the tree node named
 // `selectedNode` (索引 from newSingleIndex, 项目名称 "[T0]T2"), and the new single project becomes
 // the one shown (curprojno, gcname).
-bool addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode);
+Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode);
 
 // The 索引 of a new single project under the tree node whose 索引 is `nodeIndex`: the group's key
 // (the construction project's key followed by "01"; a single project's first four characters),

@@ -118,7 +118,7 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model)
     }
 }
 
-bool saveset(budget::BudgetDocument &doc, ProjectSettings &model)
+Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
 {
     const SettingsValues &v = model.values();
 
@@ -179,8 +179,7 @@ bool saveset(budget::BudgetDocument &doc, ProjectSettings &model)
     }
     if (named)
         db.run(u"UPDATE xtxx SET nr=? WHERE mc='工程名称'"_s, {name});
-    if (!tx.commit())
-        return false;
+    TELVANTA_TRY(tx.commit());
     doc.gcname = shownName;
 
     // 9. The globals the settings carry.
@@ -190,7 +189,7 @@ bool saveset(budget::BudgetDocument &doc, ProjectSettings &model)
         doc.exrate = rate;
     doc.cableequip = v.K[29];
     doc.cablesupplied = v.K[40];
-    return true;
+    return {};
 }
 
 QList<TableSetting> tableSettings(budget::BudgetDocument &doc)
@@ -203,12 +202,12 @@ QList<TableSetting> tableSettings(budget::BudgetDocument &doc)
     return out;
 }
 
-bool setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
+Result<void> setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
                      const QVariant &value)
 {
     static const QStringList columns{u"显示"_s, u"表格名称"_s, u"报表标题"_s, u"表格编号"_s};
     if (!columns.contains(column))
-        return false;
+        return Error{u"表格设置没有这一列："_s + column, ErrorKind::Input};
     store::Database &db = doc.projconn();
     return db.exec(u"UPDATE bgset SET "_s + db.column(u"bgset"_s, column) + u"=? WHERE id=?"_s,
                    {value, id});

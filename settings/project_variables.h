@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 #include <QList>
@@ -29,7 +30,7 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model);
 // single project that has a C13 row; the display name "[T0]T2" into gcxx (unless a new single
 // project) and into xtxx 工程名称 (not while T2 is empty: the single project keeps its name); exrate, cableequip and cablesupplied from T21, K29, K40.
 // False when a statement of the project file failed (the file is then as it was).
-bool saveset(budget::BudgetDocument &doc, ProjectSettings &model);
+Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model);
 
 // A row of the table-settings grid (bgset): 显示, 表格名称, 报表标题, 表格编号 and the hidden id.
 struct TableSetting
@@ -47,7 +48,7 @@ QList<TableSetting> tableSettings(budget::BudgetDocument &doc);
 // A row of the table-settings grid (bgset) edited: column `column` of the row with `id` set to
 // `text` (显示 as a check box state). False when the column is not one of the grid's or the
 // statement failed.
-bool setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
+Result<void> setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
                      const QVariant &value);
 
 } // namespace telvanta::settings

@@ -147,10 +147,12 @@ DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValue
     return out;
 }
 
-bool generateTableFive(budget::BudgetDocument &doc, const SettingsValues &v)
+Result<void> generateTableFive(budget::BudgetDocument &doc, const SettingsValues &v)
 {
     store::Database &lib = doc.libconn();
     store::Database &db = doc.projconn();
+    // From the first read on: a read of the library that fails makes the whole generation fail.
+    store::Transaction tx(db);
     const QString &edition = doc.state().libedition;
     const QString &type = v.C[5];
 
@@ -164,9 +166,11 @@ bool generateTableFive(budget::BudgetDocument &doc, const SettingsValues &v)
                             "ORDER BY syid, id"_s);
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
+    if (!q.isActive())
+        return store::Database::lastFailure();
     q.finish();
     if (rows.isEmpty())
-        return true;
+        return {};
 
     const DispatchFigures dispatch = dispatchFigures(doc, v);
     const double cost =
@@ -215,7 +219,6 @@ bool generateTableFive(budget::BudgetDocument &doc, const SettingsValues &v)
     const double tonnage = numberIn(v.T[16]).value_or(0);
     const double distance = numberIn(v.T[4]).value_or(0);
 
-    store::Transaction tx(db);
     db.run(u"DELETE FROM B5J WHERE 项目编号=?"_s, {doc.curprojno});
     int numbered = 0;
     int sort = 1;
@@ -324,8 +327,7 @@ bool generateTableFive(budget::BudgetDocument &doc, const SettingsValues &v)
                    + QStringList(values.size(), u"?"_s).join(u", "_s) + u')',
                values);
     }
-    if (!budget::sjfyb(doc, budget::ParentLinks::TableFive))
-        return false;
+    TELVANTA_TRY(budget::sjfyb(doc, budget::ParentLinks::TableFive));
     return tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 #include <QString>
@@ -42,6 +43,6 @@ int supervisionBand(double cost);
 // by the engineering type, 生产准备费 and 大型施工机械调遣费 computed at once; then the parent links
 // (sjfyb). Without such rows nothing changes. False (and the file as it was) when a statement
 // failed.
-bool generateTableFive(budget::BudgetDocument &doc, const SettingsValues &values);
+Result<void> generateTableFive(budget::BudgetDocument &doc, const SettingsValues &values);
 
 } // namespace telvanta::settings

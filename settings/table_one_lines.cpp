@@ -43,8 +43,11 @@ std::optional<std::pair<QVariant, QString>> regionRow(store::Database &lib, cons
 
 } // namespace
 
-bool generateTableOne(budget::BudgetDocument &doc, const SettingsValues &v)
+Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues &v)
 {
+    store::Database &db = doc.projconn();
+    // From the first read on: a read of the library that fails makes the whole generation fail.
+    store::Transaction tx(db);
     store::Database &lib = doc.libconn();
     const QString &type = v.C[5];
 
@@ -98,8 +101,6 @@ bool generateTableOne(budget::BudgetDocument &doc, const SettingsValues &v)
         {staff || v.K[15], u"企业运营费"_s, QString(), {}, 5},
     };
 
-    store::Database &db = doc.projconn();
-    store::Transaction tx(db);
     db.run(u"DELETE FROM B1 WHERE 项目编号=?"_s, {doc.curprojno});
     int n = 1;
     for (const Candidate &c : candidates) {
@@ -127,7 +128,7 @@ bool generateTableOne(budget::BudgetDocument &doc, const SettingsValues &v)
     return tx.commit();
 }
 
-bool generateLabourAdjustments(budget::BudgetDocument &doc, const SettingsValues &v)
+Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const SettingsValues &v)
 {
     store::Database &lib = doc.libconn();
     store::Database &db = doc.projconn();
@@ -178,7 +179,7 @@ bool generateLabourAdjustments(budget::BudgetDocument &doc, const SettingsValues
     return tx.commit();
 }
 
-bool generateShiftAdjustments(budget::BudgetDocument &doc, const SettingsValues &v)
+Result<void> generateShiftAdjustments(budget::BudgetDocument &doc, const SettingsValues &v)
 {
     store::Database &lib = doc.libconn();
     store::Database &db = doc.projconn();

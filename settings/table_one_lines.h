@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 namespace telvanta::budget {
@@ -14,15 +15,15 @@ namespace telvanta::settings {
 // 建设期利息 (K32), 总计, the equipment not to install (K15), 生产准备费 (T14) and 企业运营费, numbered
 // 1, 2, 3 … The formulas in brackets come from the fee-rate table by the engineering type C5
 // (and C3 for 施工项目承包费). False (and the file as it was) when a statement failed.
-bool generateTableOne(budget::BudgetDocument &doc, const SettingsValues &values);
+Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues &values);
 
 // Regenerates the adjustment lines of 表三甲 (b3j lines with subsort 2 or more): 小计, 扩建工程
 // (O2 1), the region or altitude (C7, C8), the small job (K21, by the total labour days of the
 // quota lines), 合计, the discount T13 and 总计. The quota lines stay.
-bool generateLabourAdjustments(budget::BudgetDocument &doc, const SettingsValues &values);
+Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const SettingsValues &values);
 
 // Regenerates the adjustment lines of 表三乙 (region or altitude, discount T24) and of 表三丙
 // (discount T28): 小计, 合计, 总计 around them. The machine and instrument lines stay.
-bool generateShiftAdjustments(budget::BudgetDocument &doc, const SettingsValues &values);
+Result<void> generateShiftAdjustments(budget::BudgetDocument &doc, const SettingsValues &values);
 
 } // namespace telvanta::settings

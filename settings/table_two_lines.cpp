@@ -71,8 +71,11 @@ QString distanceLabel(const SettingsValues &v, const QString &libedition)
     return v.C[5] + (v.K[33] ? u"(35km外)"_s : u"(35km内)"_s);
 }
 
-bool generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
+Result<void> generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
 {
+    store::Database &db = doc.projconn();
+    // From the first read on: a read of the library that fails makes the whole generation fail.
+    store::Transaction tx(db);
     store::Database &lib = doc.libconn();
     const QString &edition = doc.state().libedition;
     QList<FeeRow> rows;
@@ -83,9 +86,11 @@ bool generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
                      q.value(3).toString(), q.value(4).toString(), q.value(5), q.value(6).toString(),
                      q.value(7).toString(), q.value(8).toDouble() != 0, q.value(9).toDouble() != 0});
     }
+    if (!q.isActive())
+        return store::Database::lastFailure();
     q.finish();
     if (rows.isEmpty())
-        return true;
+        return {};
 
     if (v.T[4].isEmpty())
         v.T[4] = u"0"_s;
@@ -386,8 +391,6 @@ bool generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
             line.formula = positive(v.T[5]) ? v.T[5] + u"×11.00"_s : QString();
     }
 
-    store::Database &db = doc.projconn();
-    store::Transaction tx(db);
     db.run(u"DELETE FROM B2 WHERE 项目编号=?"_s, {doc.curprojno});
     for (const Line &line : std::as_const(lines)) {
         db.run(u"INSERT INTO B2 (项目编号, 序号, 费用名称, 依据和算法, OPTION, sort, subsort) "
@@ -395,8 +398,7 @@ bool generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
                {doc.curprojno, line.number, line.name, line.formula, line.option, line.sort,
                 line.subsort});
     }
-    if (!budget::sjfyb(doc, budget::ParentLinks::TableTwo))
-        return false;
+    TELVANTA_TRY(budget::sjfyb(doc, budget::ParentLinks::TableTwo));
     return tx.commit();
 }
 

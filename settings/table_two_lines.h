@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "settings/project_settings.h"
 
 #include <QString>
@@ -28,6 +29,6 @@ QString distanceLabel(const SettingsValues &values, const QString &libedition);
 // - the parent links (sjfyb).
 // An empty T4 becomes "0". Without table two rows in the fee-rate table nothing changes. False
 // (and the file as it was) when a statement failed.
-bool generateTableTwo(budget::BudgetDocument &doc, SettingsValues &values);
+Result<void> generateTableTwo(budget::BudgetDocument &doc, SettingsValues &values);
 
 } // namespace telvanta::settings

@@ -185,12 +185,13 @@ QSqlQuery *Database::executed(const QString &statement, const QVariantList &para
     return &q;
 }
 
-bool Database::exec(const QString &statement, const QVariantList &params)
+Result<void> Database::exec(const QString &statement, const QVariantList &params)
 {
     QSqlQuery *q = executed(statement, params);
-    if (q)
-        q->finish();
-    return q != nullptr;
+    if (!q)
+        return lastFailure();
+    q->finish();
+    return {};
 }
 
 void Database::run(const QString &statement, const QVariantList &params)
@@ -221,10 +222,39 @@ std::optional<qint64> Database::insert(const QString &statement, const QVariantL
     return id;
 }
 
+namespace {
+
+// Every failure of the process, whichever file it was on: one user-interface thread runs one
+// operation at a time, so a transaction of the project file also sees the library reads of its
+// operation fail.
+quint64 g_failures = 0;
+Error g_lastFailure;
+
+} // namespace
+
 void Database::noteFailure(const QString &statement, const QString &error)
 {
     ++m_failures;
+    ++g_failures;
+    const bool library = m_kind == FileKind::Library;
+    g_lastFailure = Error{(library ? u"定额库读取失败："_s : u"数据文件读写失败："_s) + error,
+                          library ? ErrorKind::Library : ErrorKind::Storage};
     qCWarning(lcStore).noquote() << "failed:" << statement << "|" << error;
+}
+
+Error missingOrFailed(const QSqlQuery &query, const QString &missing)
+{
+    return query.isActive() ? Error{missing, ErrorKind::Input} : Database::lastFailure();
+}
+
+quint64 Database::failuresEverywhere()
+{
+    return g_failures;
+}
+
+Error Database::lastFailure()
+{
+    return g_lastFailure;
 }
 
 QSqlQuery Database::query(const QString &statement, const QVariantList &params)

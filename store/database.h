@@ -40,8 +40,8 @@ public:
     QString path() const { return m_path; }
     QSqlDatabase &sql() { return m_db; }
 
-    // Runs one statement; false (and a log line) when it fails.
-    [[nodiscard]] bool exec(const QString &statement, const QVariantList &params = {});
+    // Runs one statement; the failure (also logged) when it fails.
+    Result<void> exec(const QString &statement, const QVariantList &params = {});
     // Runs one statement of a transaction's work (see Transaction): a failure is logged and makes
     // the enclosing transaction refuse to commit, so the statements of one operation need not be
     // checked one by one. Outside a transaction it is refused as a failure.
@@ -55,9 +55,15 @@ public:
     // The first column of the first row, or fallback when there is none or the statement fails.
     QVariant scalar(const QString &statement, const QVariantList &params = {},
                     const QVariant &fallback = {});
-    // How many statements have failed on this connection so far: a transaction compares it to
-    // refuse to commit an operation of which a statement failed.
+    // How many statements have failed on this connection so far.
     quint64 failureCount() const { return m_failures; }
+    // How many statements have failed on any connection of the process so far: a transaction
+    // compares it to refuse to commit an operation of which a statement failed, a read of the
+    // library included.
+    static quint64 failuresEverywhere();
+    // The last failure of the process: what failed (the driver's text) and on which kind of
+    // file (the library, or a project or other data file).
+    static Error lastFailure();
     // True while a transaction is open on this connection.
     bool inTransaction() const { return m_savepoints > 0; }
 
@@ -96,6 +102,10 @@ private:
     quint64 m_failures = 0;
     int m_savepoints = 0; // depth of the open transactions (savepoints)
 };
+
+// The error of a read that found no row: the statement's own failure when it failed, else an
+// input error saying `missing`.
+Error missingOrFailed(const QSqlQuery &query, const QString &missing);
 
 // Checks an SQLite file without keeping it open: it opens and passes PRAGMA integrity_check.
 bool isValidDatabaseFile(const QString &path);

@@ -17,7 +17,7 @@ Transaction::Transaction(Database &db)
     if (!m_db.isOpen())
         return;
     m_name = u"telvanta_%1"_s.arg(m_db.m_savepoints);
-    m_failuresAtStart = m_db.m_failures;
+    m_failuresAtStart = Database::failuresEverywhere();
     // The outermost savepoint opens the transaction itself; nested ones mark a point inside it.
     m_active = run(u"SAVEPOINT "_s + m_name);
     if (m_active)
@@ -31,7 +31,7 @@ Transaction::~Transaction()
 
 bool Transaction::hasFailed() const
 {
-    return m_db.m_failures != m_failuresAtStart;
+    return Database::failuresEverywhere() != m_failuresAtStart;
 }
 
 bool Transaction::run(const QString &statement)
@@ -39,29 +39,30 @@ bool Transaction::run(const QString &statement)
     QSqlQuery q(m_db.sql());
     if (q.exec(statement))
         return true;
-    qCWarning(lcStore).noquote() << "failed:" << statement << "|" << q.lastError().text();
+    m_error = q.lastError().text();
+    qCWarning(lcStore).noquote() << "failed:" << statement << "|" << m_error;
     return false;
 }
 
-bool Transaction::commit()
+Result<void> Transaction::commit()
 {
     if (!m_active)
-        return false;
+        return Error{u"数据文件读写失败：未能开始事务"_s};
     if (hasFailed()) {
         qCWarning(lcStore) << "a statement failed: the operation is rolled back";
         rollback();
-        return false;
+        return Database::lastFailure();
     }
     // Releasing the outermost savepoint commits the transaction.
     if (!run(u"RELEASE "_s + m_name)) {
-        ++m_db.m_failures;
+        m_db.noteFailure(u"RELEASE "_s + m_name, m_error);
         qCWarning(lcStore) << "commit failed: the operation is rolled back";
         rollback();
-        return false;
+        return Database::lastFailure();
     }
     m_active = false;
     m_db.m_savepoints = std::max(0, m_db.m_savepoints - 1);
-    return true;
+    return {};
 }
 
 void Transaction::rollback()

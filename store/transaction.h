@@ -6,8 +6,9 @@ namespace telvanta::store {
 
 // One atomic unit of work on a database: everything its scope writes is stored, or nothing.
 // Transactions nest (each is a savepoint), so an operation made of smaller ones is still one
-// unit. commit() refuses, and rolls the scope back, when any statement run on the database
-// inside the scope failed (a nested unit's failure included) or when the commit itself fails.
+// unit. commit() refuses, and rolls the scope back, when any statement run inside the scope
+// failed (on this database or on another one, such as a read of the library; a nested unit's
+// failure included) or when the commit itself fails.
 // Going out of scope without commit() rolls back.
 class Transaction
 {
@@ -17,8 +18,9 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    // Stores the scope's work; false (logged) when it was rolled back instead.
-    [[nodiscard]] bool commit();
+    // Stores the scope's work; the error of the statement that failed (logged) when it was
+    // rolled back instead.
+    Result<void> commit();
     // Throws the scope's work away now.
     void rollback();
     // True while the scope is open (begun, neither committed nor rolled back).
@@ -32,6 +34,7 @@ private:
     Database &m_db;
     QString m_name;
     quint64 m_failuresAtStart = 0;
+    QString m_error; // the driver's text of the last savepoint statement that failed
     bool m_active = false;
 };
 

@@ -5,6 +5,7 @@
 #include "document/project_file.h"
 #include "app/ui/forgy.h"
 #include "app/ui/start_sequence.h"
+#include "base/logging.h"
 #include "app/ui/main_window.h"
 #include "app/ui/screenshots.h"
 #include "document/user_settings.h"
@@ -43,6 +44,9 @@ int main(int argc, char *argv[])
     const store::ProgramFolder folder = store::ProgramFolder::resolve(parser.value(homeOption));
     if (Result<QStringList> r = folder.ensure(); !r)
         qWarning("%s", qPrintable(r.error()));
+    // What goes wrong is kept in the program folder, where a person or support can read it.
+    if (!installLogFile(folder.path(u"telvanta.log"_s)))
+        qWarning("the log file cannot be written in %s", qPrintable(folder.root()));
 
     store::ProcessState state(folder);
     // The splash comes first and applies the branding file.

@@ -2,6 +2,7 @@
 
 #include "document/project_file.h"
 #include "app/ui/dialog_prompt.h"
+#include "app/ui/progress_dialog.h"
 #include "app/ui/main_window.h"
 #include "base/prompt.h"
 #include "base/shell.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QStatusBar>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -174,10 +176,19 @@ void MDIForm1::recalculate()
 {
     if (!m_file->isOpen())
         return;
-    budget::recalculateAll(*m_doc, m_prompt.progress());
+    ProgressDialog progress(this, u"造价计算"_s);
+    const Result<void> done = budget::recalculateAll(*m_doc, progress);
     m_frmys->loadbg(m_doc->curview);
     if (m_frmtree)
         m_frmtree->refreshFigures();
+    if (done) {
+        statusBar()->showMessage(u"造价计算完成（用时 %1 秒）"_s.arg(double(progress.elapsed()) / 1000.0, 0, 'f', 1),
+                                 15000);
+    } else if (done.cancelled()) {
+        statusBar()->showMessage(done.error(), 15000);
+    } else {
+        m_prompt.warn(u"造价计算失败，工程未改变："_s + done.error());
+    }
 }
 
 void MDIForm1::chooseColour()

@@ -1,5 +1,6 @@
 #include "budget/ui/frmys.h"
 
+#include "base/prompt.h"
 #include "budget/budget_document.h"
 #include "budget/grid_commands.h"
 #include "budget/recompute.h"
@@ -322,7 +323,7 @@ void Frmys::showLibraryFor(const QString &view)
 
 void Frmys::runPendingFor(const QString &group)
 {
-    recomputeForGroup(m_doc, group);
+    reportFailure(m_doc.prompt(), u"计算"_s, recomputeForGroup(m_doc, group));
 }
 
 void Frmys::openGroup(const QString &group)
@@ -359,7 +360,7 @@ void Frmys::clickView(const QString &key)
     if (QAbstractButton *b = m_buttons.value(key))
         b->setChecked(true);
     if ((key == u"but32"_s || key == u"but33"_s) && m_doc.jxstale)
-        m_doc.rejxb();
+        reportFailure(m_doc.prompt(), u"机械、仪表计算"_s, m_doc.rejxb());
     const bool summary = key == u"but41"_s;
     if (key.startsWith(u"but4"_s)) {
         m_commands.showCommand(u"miEbcjg"_s, summary);
@@ -374,7 +375,7 @@ void Frmys::loadbg(const QString &view)
 {
     const TableView def = viewFor(view, m_doc.state().libedition);
     m_doc.curtable = def.table;
-    beforeShowing(m_doc, def.table);
+    reportFailure(m_doc.prompt(), u"整理"_s + def.table, beforeShowing(m_doc, def.table));
     const ViewLayout layout = viewLayout(def, m_doc.state().libedition);
     if (!m_model->load(m_doc.projconn(), def, layout, m_doc.curprojno))
         return;

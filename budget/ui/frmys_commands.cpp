@@ -125,7 +125,8 @@ void Frmys::paste()
         return;
     const int row = currentRow();
     runUndoable(u"粘贴"_s, [&] {
-        return pasteRows(m_doc, cliprange, m_model->ids(), row, m_doc.prompt().progress());
+        return reportFailure(m_doc.prompt(), u"粘贴"_s,
+                             pasteRows(m_doc, cliprange, m_model->ids(), row, m_doc.prompt().progress()));
     });
     loadbg(m_doc.curview);
     selectRows(row, row);
@@ -154,7 +155,8 @@ void Frmys::deleteRows()
     if (top == 0)
         return;
     if (!runUndoable(u"删除"_s, [&] {
-            return budget::deleteRows(m_doc, *m_model, top, bottom, currentRow());
+            return reportFailure(m_doc.prompt(), u"删除"_s,
+                                 budget::deleteRows(m_doc, *m_model, top, bottom, currentRow()));
         }))
         return;
     loadbg(m_doc.curview);
@@ -226,7 +228,8 @@ void Frmys::sortChapters()
     }
     if (m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) != 0)
         return;
-    if (runUndoable(u"按章节排序"_s, [this] { return m_doc.sortChapters(); })) {
+    if (runUndoable(u"按章节排序"_s,
+                    [this] { return reportFailure(m_doc.prompt(), u"按章节排序"_s, m_doc.sortChapters()); })) {
         loadbg(m_doc.curview);
         Q_EMIT changed();
     }
@@ -242,14 +245,12 @@ void Frmys::openTableFile()
         kind->extension, kind->extension);
     if (path.isEmpty())
         return;
-    switch (loadTableFile(m_doc, m_doc.curview, path)) {
-    case TableFileLoad::Empty:
+    const Result<TableFileLoad> loaded = loadTableFile(m_doc, m_doc.curview, path);
+    if (!reportFailure(m_doc.prompt(), u"打开"_s + kind->name + u"文件"_s, loaded))
+        return;
+    if (*loaded == TableFileLoad::Empty) {
         m_doc.prompt().warn(u"对不起！导入数据没有内容！"_s);
         return;
-    case TableFileLoad::Failed:
-        return;
-    case TableFileLoad::Loaded:
-        break;
     }
     loadbg(m_doc.curview);
     Q_EMIT changed();
@@ -325,8 +326,10 @@ void Frmys::deleteDetailRow()
         return;
     bool numeric = false;
     const qint64 id = details->model()->index(row, 0).data().toString().toLongLong(&numeric);
-    if (!numeric || !runUndoable(detailMenuCaptions().second,
-                                 [&] { return budget::deleteDetailRow(m_doc, id); }))
+    const QString caption = detailMenuCaptions().second;
+    if (!numeric || !runUndoable(caption, [&] {
+            return reportFailure(m_doc.prompt(), caption, budget::deleteDetailRow(m_doc, id));
+        }))
         return;
     seletab();
     Q_EMIT changed();

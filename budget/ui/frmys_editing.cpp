@@ -230,8 +230,10 @@ void Frmys::gs(int kind)
         break;
     case 2:
         if (line > 0)
-            done = runUndoable(u"删除工程量"_s,
-                               [&] { return deleteQuantityLines(m_doc, rowId, first, last); });
+            done = runUndoable(u"删除工程量"_s, [&] {
+                return reportFailure(m_doc.prompt(), u"删除工程量"_s,
+                                     deleteQuantityLines(m_doc, rowId, first, last));
+            });
         goTo = std::max(1, first);
         break;
     case 3:
@@ -240,8 +242,9 @@ void Frmys::gs(int kind)
         return;
     case 4: {
         const QString text = QApplication::clipboard()->text();
-        done = runUndoable(u"粘贴工程量"_s,
-                           [&] { return pasteQuantityLines(m_doc, rowId, line, text); });
+        done = runUndoable(u"粘贴工程量"_s, [&] {
+            return reportFailure(m_doc.prompt(), u"粘贴工程量"_s, pasteQuantityLines(m_doc, rowId, line, text));
+        });
         break;
     }
     default:
@@ -291,7 +294,9 @@ void Frmys::changeMaterialSources()
     for (int r = top; r <= bottom && r > 0; ++r)
         ids << m_model->id(r - 1);
     const QString source = dialog.source();
-    if (runUndoable(u"统一更改材料来源"_s, [&] { return budget::changeSources(m_doc, ids, source); }))
+    if (runUndoable(u"统一更改材料来源"_s, [&] {
+            return reportFailure(m_doc.prompt(), u"统一更改材料来源"_s, budget::changeSources(m_doc, ids, source));
+        }))
         reloadKeepingCell();
 }
 
@@ -303,7 +308,8 @@ void Frmys::sortMaterials()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList keys = dialog.keys();
-    if (runUndoable(u"排序"_s, [&] { return budget::sortMaterials(m_doc, keys); }))
+    if (runUndoable(u"排序"_s,
+                    [&] { return reportFailure(m_doc.prompt(), u"排序"_s, budget::sortMaterials(m_doc, keys)); }))
         reloadKeepingCell();
 }
 

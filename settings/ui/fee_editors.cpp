@@ -79,8 +79,8 @@ void Frmzcjs::accept()
         for (int c = 0; c < 6; ++c)
             rows.at(std::size_t(r)).*kColumns[c] = m_grid->item(r, c)->text().trimmed();
     }
-    if (!confirmMaterialPriceFees(m_doc, rows)) {
-        m_doc.prompt().warn(u"保存失败："_s + windowTitle());
+    if (Result<void> stored = confirmMaterialPriceFees(m_doc, rows); !stored) {
+        m_doc.prompt().warn(u"保存失败："_s + stored.error());
         return;
     }
     if (m_reload)
@@ -90,6 +90,7 @@ void Frmzcjs::accept()
 
 Frmfl::Frmfl(store::Database &library, Prompt &prompt, QWidget *parent)
     : QDialog(parent)
+    , m_prompt(prompt)
     , m_editor(library, prompt)
 {
     setObjectName(u"Frmfl"_s);
@@ -134,7 +135,10 @@ Frmfl::Frmfl(store::Database &library, Prompt &prompt, QWidget *parent)
         form->addRow(label, box);
         const auto which = FeeRateEditor::Box(b);
         connect(box, &QLineEdit::textEdited, this, [this, which](const QString &text) {
-            if (m_editor.type(which, text) && which == FeeRateEditor::Name) {
+            const Result<void> written = m_editor.type(which, text);
+            if (!reportFailure(m_prompt, u"保存费率"_s, written))
+                return;
+            if (which == FeeRateEditor::Name) {
                 if (QTreeWidgetItem *item = m_items.value(m_editor.selectedKey()))
                     item->setText(0, text);
             }

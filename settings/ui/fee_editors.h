@@ -60,6 +60,7 @@ public:
 private:
     void showSelected();
 
+    Prompt &m_prompt;
     FeeRateEditor m_editor;
     QTreeWidget *m_tree = nullptr;
     std::array<QLineEdit *, 3> m_boxes{};

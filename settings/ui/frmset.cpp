@@ -562,16 +562,21 @@ void Frmset::accept()
     ConfirmHooks hooks = m_hooks;
     if (!hooks.progress)
         hooks.progress = &m_doc.prompt().progress();
-    m_result = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+    const ConfirmResult confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+    m_result = confirmed.outcome;
     switch (m_result) {
     case Confirmation::Refused:
         // addgc has shown its message; the dialog stays open for another number or name.
         return;
     case Confirmation::Failed:
-        m_doc.prompt().warn(u"保存失败："_s + windowTitle());
+        // Nothing is stored; the dialog stays open with what was entered.
+        m_doc.prompt().warn(u"保存失败，设置未改变："_s + confirmed.error.message);
         return;
-    case Confirmation::Done:
     case Confirmation::RecalculationFailed:
+        // The settings are stored; the figures are not up to date.
+        m_doc.prompt().warn(u"设置已保存，但造价计算失败："_s + confirmed.error.message);
+        break;
+    case Confirmation::Done:
         break;
     }
     QDialog::accept();

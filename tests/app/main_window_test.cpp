@@ -259,6 +259,35 @@ TEST_F(Budget, RecalculationFillsTablesTwoFiveAndOne)
     EXPECT_EQ(grid().index(2, 1).data(budget::TableModel::OutlineLevelRole).toInt(), 2);
 }
 
+// 造价计算 that cannot read the library (the dispatch figures of a fee line) says so and changes
+// nothing; once the library is whole it runs and the status bar says it is done.
+TEST_F(Budget, FailedRecalculationIsShownAndChangesNothing)
+{
+    enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
+    ASSERT_TRUE(doc().projconn().exec(u"INSERT INTO B2 (项目编号, sort, 序号, 费用名称, 依据和算法, OPTION, subsort) "
+                                      "VALUES (?, 12, '', '施工队伍调遣费', '单位调遣费定额×2', 3, 3)"_s,
+                                      {doc().curprojno}));
+    ASSERT_TRUE(doc().projconn().exec(u"DELETE FROM xtbl WHERE 项目编号=? AND 变量='C' AND 编号=5"_s,
+                                      {doc().curprojno}));
+    ASSERT_TRUE(doc().projconn().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'C', 5, '通信线路工程')"_s,
+                                      {doc().curprojno}));
+    ASSERT_TRUE(state->libconn.exec(u"ALTER TABLE feilv RENAME TO feilv_gone"_s));
+    const double before = number(u"SELECT coalesce(sum(合计), 0) FROM B2"_s);
+    window->dispatch(u"miEzjs"_s);
+    ASSERT_FALSE(prompt.messages.isEmpty());
+    EXPECT_TRUE(prompt.texts().last().startsWith(u"造价计算失败，工程未改变："_s)) << prompt.texts().last().toStdString();
+    EXPECT_DOUBLE_EQ(number(u"SELECT coalesce(sum(合计), 0) FROM B2"_s), before);
+    EXPECT_TRUE(doc().b2stale);
+
+    ASSERT_TRUE(state->libconn.exec(u"ALTER TABLE feilv_gone RENAME TO feilv"_s));
+    const qsizetype messages = prompt.messages.size();
+    window->dispatch(u"miEzjs"_s);
+    EXPECT_EQ(prompt.messages.size(), messages);
+    EXPECT_GT(number(u"SELECT 合计 FROM B2 WHERE 费用名称='建筑安装工程费'"_s), 0);
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(u"造价计算完成"_s))
+        << window->statusBar()->currentMessage().toStdString();
+}
+
 // Opening a group runs the pending work it needs.
 TEST_F(Budget, GroupsRunThePendingRecalculation)
 {

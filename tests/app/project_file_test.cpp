@@ -376,7 +376,10 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
     file->close();
 
     int parentLinks = 0;
-    file->upgradeHooks.parentLinks = [&](budget::BudgetDocument &) { ++parentLinks; };
+    file->upgradeHooks.parentLinks = [&](budget::BudgetDocument &) -> Result<void> {
+        ++parentLinks;
+        return {};
+    };
     view = file->opengcfile(path);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->formatVersion, u"5"_s);
@@ -423,6 +426,43 @@ TEST_F(Lifecycle, VersionThreeGetsColumnsAndRelinkedQuotas)
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 输出=0"_s).toInt(), materials);
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 输出=1"_s).toInt(), machines);
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM hlb WHERE 系数<>1"_s).toInt(), 0);
+}
+
+// The upgrade is one unit: when the library cannot be read half-way (the quota contents of a
+// version 3 file), the person is told, the file is not opened and stays exactly as it was, and
+// no half-upgraded working copy is left to be saved over it.
+TEST_F(Lifecycle, FailedUpgradeLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(state->libconn.open(folder().libraryPath()).ok());
+    const QString quota = state->libconn.scalar(u"SELECT 定额编号 FROM dezck ORDER BY id LIMIT 1"_s).toString();
+    const QString path = makeProject(u"三版坏库"_s);
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(path).ok());
+        EXPECT_TRUE(db.exec(u"UPDATE xtxx SET nr='3' WHERE mc='版本'"_s));
+        EXPECT_TRUE(db.exec(u"ALTER TABLE hlb DROP COLUMN 系数"_s));
+        EXPECT_TRUE(db.exec(u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 数量) VALUES ('010101', ?, ?, 1)"_s,
+                            {quota, quota}));
+    }
+    const auto bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_TRUE(state->libconn.exec(u"ALTER TABLE dezck RENAME TO dezck_gone"_s));
+
+    EXPECT_FALSE(file->opengcfile(path));
+    ASSERT_FALSE(prompt.messages.isEmpty());
+    EXPECT_TRUE(prompt.texts().last().startsWith(u"工程文件格式升级失败"_s)) << prompt.texts().last().toStdString();
+    EXPECT_TRUE(prompt.texts().last().contains(u"定额库"_s)) << prompt.texts().last().toStdString();
+    EXPECT_FALSE(file->isOpen());
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(QFile::exists(copyOf(path)));
+
+    // With the library whole again, the same file opens and is upgraded.
+    ASSERT_TRUE(state->libconn.exec(u"ALTER TABLE dezck_gone RENAME TO dezck"_s));
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
 }
 
 // A save killed at any moment leaves the user's file either as it was or as the new version,

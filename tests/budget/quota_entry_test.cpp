@@ -193,9 +193,9 @@ TEST_F(QuotaEntry, DetailRowsFollowTheDialogAndTheProjectPrices)
 
     // Re-deriving in mode 0 changes nothing; mode 1 rebuilds from the library.
     EXPECT_TRUE(proj().exec(u"UPDATE hlb SET 单价=1 WHERE bh=?"_s, {other}));
-    doc().addrcj(0, u"010101"_s, other, u"TXL2-001"_s, 1, 1);
+    EXPECT_TRUE(doc().addrcj(0, u"010101"_s, other, u"TXL2-001"_s, 1, 1));
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 单价=1"_s, {other}), 3);
-    doc().addrcj(1, u"010101"_s, other, u"TXL2-001"_s, 1, 1);
+    EXPECT_TRUE(doc().addrcj(1, u"010101"_s, other, u"TXL2-001"_s, 1, 1));
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {other}), 4);
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 单价=1"_s, {other}), 0);
 }

@@ -117,34 +117,47 @@ TEST_F(Recalculation, PendingMaterialsCarryOnIntoTablesTwoFiveAndOne)
     EXPECT_FALSE(doc().jxstale || doc().clstale || doc().b2stale || doc().b5stale);
 }
 
-// 造价计算 is one unit: cancelled between steps or failing in a late step, it leaves the file,
-// the totals and the flags as they were.
+// 造价计算 is one unit: cancelled between steps, failing in a late step, or failing to read the
+// library (the dispatch figures of a fee line), it leaves the file, the totals and the flags as
+// they were, and says why.
 TEST_F(Recalculation, CancelledOrFailedLeavesEverythingAsItWas)
 {
     smallTables();
+    b2(2, {}, u"施工队伍调遣费"_s, u"单位调遣费定额×2"_s, 0, 1);
+    run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 5, '通信线路工程')"_s);
     doc().b2stale = true;
     doc().hjz.set(Slot::ConstructionCost, 7);
     struct Case
     {
         const char *what;
         int cancelAt; // 0: not cancelled
-        bool breakTableFive;
-        budget::Recalculation result;
+        QString broken; // a statement that breaks the project file or the library
+        ErrorKind kind;
     };
     const Case cases[] = {
-        {"cancelled before table one", 7, false, budget::Recalculation::Cancelled},
-        {"table five fails", 0, true, budget::Recalculation::Failed},
+        {"cancelled before table one", 7, {}, ErrorKind::Cancelled},
+        {"the library cannot be read", 0, u"lib:ALTER TABLE feilv RENAME TO feilv_gone"_s, ErrorKind::Library},
+        {"table five fails", 0, u"ALTER TABLE B5J RENAME TO B5J_gone"_s, ErrorKind::Storage},
     };
     for (const Case &c : cases) {
-        if (c.breakTableFive)
-            run(u"ALTER TABLE B5J RENAME TO B5J_gone"_s);
+        if (c.broken.startsWith(u"lib:"_s)) {
+            ASSERT_TRUE(lib().exec(c.broken.mid(4)));
+        } else if (!c.broken.isEmpty()) {
+            run(c.broken);
+        }
         CancelAt progress(c.cancelAt ? c.cancelAt : 1000);
-        EXPECT_EQ(budget::recalculate(doc(), progress), c.result) << c.what;
-        EXPECT_EQ(proj().scalar(u"SELECT 合计 FROM B2"_s).isNull(), true) << c.what;
+        const Result<void> done = budget::recalculate(doc(), progress);
+        ASSERT_FALSE(done) << c.what;
+        EXPECT_EQ(done.errorKind(), c.kind) << c.what << ": " << done.error().toStdString();
+        EXPECT_FALSE(done.error().isEmpty()) << c.what;
+        EXPECT_EQ(proj().scalar(u"SELECT count(*) FROM B2 WHERE 合计 IS NOT NULL"_s).toInt(), 0) << c.what;
         EXPECT_EQ(proj().scalar(u"SELECT 造价 FROM gcxx WHERE 项目编号='010101'"_s).isNull(), true) << c.what;
         EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::ConstructionCost), 7) << c.what;
         EXPECT_TRUE(doc().b2stale) << c.what;
         EXPECT_FALSE(proj().inTransaction()) << c.what;
+        if (c.broken.startsWith(u"lib:"_s)) {
+            ASSERT_TRUE(lib().exec(u"ALTER TABLE feilv_gone RENAME TO feilv"_s));
+        }
     }
 }
 
@@ -221,7 +234,7 @@ TEST_F(Recalculation, WorkedExample)
     b1(7, {}, u"总计"_s, 4, 0);
 
     Progress quiet;
-    ASSERT_EQ(budget::recalculate(doc(), quiet), budget::Recalculation::Done);
+    ASSERT_TRUE(budget::recalculate(doc(), quiet));
 
     // 表三
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::SkilledDays), 29);
@@ -250,7 +263,7 @@ TEST_F(Recalculation, WorkedExample)
     EXPECT_FALSE(doc().jxstale || doc().clstale || doc().b2stale || doc().b5stale);
 
     // A second 造价计算 finds everything in place: the same figures.
-    ASSERT_EQ(budget::recalculate(doc(), quiet), budget::Recalculation::Done);
+    ASSERT_TRUE(budget::recalculate(doc(), quiet));
     EXPECT_DOUBLE_EQ(*budget::tableOneTotal(proj(), u"010101"_s), 10488.30);
     EXPECT_EQ(value(u"SELECT count(*) FROM B4J"_s), 11);
 }

@@ -48,13 +48,13 @@ TEST_F(TableThree, SmallWorkdayBands)
         EXPECT_TRUE(proj().exec(u"DELETE FROM b3j"_s));
         addRow(0, 1, c.skilled, c.unskilled);
         addTotals();
-        doc().jsb3();
+        EXPECT_TRUE(doc().jsb3());
         if (!c.name) {
             EXPECT_EQ(value(u"SELECT count(*) FROM b3j WHERE mainsort=8"_s), 0);
             EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::SkilledDays), c.skilled);
             // Once deleted the row does not come back by itself.
             EXPECT_TRUE(proj().exec(u"UPDATE b3j SET 结算技工=10, 结算普工=10 WHERE mainsort=0"_s));
-            doc().jsb3();
+            EXPECT_TRUE(doc().jsb3());
             EXPECT_EQ(value(u"SELECT count(*) FROM b3j WHERE mainsort=8"_s), 0);
             continue;
         }
@@ -78,7 +78,7 @@ TEST_F(TableThree, BroadcastEditionUsesPoleLineRowsOnly)
     addRow(0, 1, 40, 20, u"5YD1"_s);
     addRow(0, 1, 300, 100, u"TXL2"_s);
     addTotals();
-    doc().jsb3();
+    EXPECT_TRUE(doc().jsb3());
     EXPECT_EQ(smallWorkdayName(), u"杆路工程小工日调整(小计×15%)"_s);
     EXPECT_DOUBLE_EQ(labour(8), 6);
     EXPECT_DOUBLE_EQ(labour(8, "结算普工"), 3);
@@ -95,7 +95,7 @@ TEST_F(TableThree, DiscountReducesOrIncreases)
         addRow(2, 3, 0, 0);
         addRow(6, 3, 0, 0, QString(), rate, rate);
         addRow(3, 4, 0, 0);
-        doc().jsb3();
+        EXPECT_TRUE(doc().jsb3());
         // An increase is stored unrounded, a reduction rounded to two decimals.
         EXPECT_NEAR(labour(6), expected, 1e-9) << rate;
         EXPECT_NEAR(labour(6, "结算普工"), expected / 2, 1e-9) << rate;
@@ -117,7 +117,7 @@ TEST_F(TableThree, AdjustmentRowsHeadingsAndFeederSlots)
     addRow(2, 3, 0, 0);
     addRow(6, 3, 0, 0, QString(), 0.1, 0.1);
     addRow(3, 4, 0, 0);
-    doc().jsb3();
+    EXPECT_TRUE(doc().jsb3());
     EXPECT_DOUBLE_EQ(labour(1), 30.01); // 30.005 rounds half away from zero
     EXPECT_DOUBLE_EQ(labour(7), 3.0);
     EXPECT_DOUBLE_EQ(labour(7, "结算普工"), 2.0);
@@ -144,7 +144,7 @@ TEST_F(TableThree, MachineRowsFromDetailRows)
     EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, subsort) VALUES ('010101', '小计', 2), ('010101', '合计', 4), ('010101', '总计', 6)"_s));
     EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, 数量, subsort) VALUES ('010101', '折扣(5%)', 0.05, 5)"_s));
     doc().jxstale = true;
-    doc().rejxb();
+    EXPECT_TRUE(doc().rejxb());
     EXPECT_FALSE(doc().jxstale);
 
     QSqlQuery q = proj().query(u"SELECT 单位数量, 结算数量, 结算合价, 机械编号, 序号 FROM b3y WHERE auto=1"_s);
@@ -166,7 +166,7 @@ TEST_F(TableThree, MachineRowsFromDetailRows)
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::InstrumentFee), 300);
 
     // Rebuilding again gives the same rows: generated rows are replaced, not added.
-    doc().rejxb();
+    EXPECT_TRUE(doc().rejxb());
     EXPECT_EQ(value(u"SELECT count(*) FROM b3y WHERE subsort=1"_s), 2);
 }
 
@@ -175,12 +175,12 @@ TEST_F(TableThree, MachineDiscountAndAdjustment)
     EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 结算合价, subsort) VALUES ('010101', 1000, 1)"_s));
     EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, subsort, 数量) VALUES ('010101', 2, 0), ('010101', 4, 0), "
                 "('010101', 5, 0.05), ('010101', 6, 0)"_s));
-    doc().jsb32();
+    EXPECT_TRUE(doc().jsb32());
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=5"_s), -50.00);
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=6"_s), 950);
 
     EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, subsort, 数量) VALUES ('010101', '机械调整[系数×0.2]', 3, 0.2)"_s));
-    doc().jsb32();
+    EXPECT_TRUE(doc().jsb32());
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=3"_s), 200);
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=4"_s), 1200);
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::MachineFee), 1140);
@@ -213,6 +213,6 @@ TEST_F(TableThree, ChapterSortingAddsHeadings)
 
     // Sorting again replaces the headings instead of adding more.
     prompt.yesNoAnswers.enqueue(true);
-    doc().sortChapters();
+    EXPECT_TRUE(doc().sortChapters());
     EXPECT_EQ(value(u"SELECT count(*) FROM b3j WHERE mainsort=-1"_s), 3);
 }

@@ -49,6 +49,36 @@ protected:
     }
 };
 
+// A generator that cannot read the fee-rate table fails with the library's error and leaves the
+// lines it would have replaced as they were (before, table two was emptied of nothing and the
+// confirmation went on as if it had worked).
+TEST_F(Generation, AnUnreadableLibraryLeavesTheLinesAsTheyWere)
+{
+    auto model = with({u"T4=50"_s});
+    ASSERT_TRUE(generateTableTwo(doc(), model->values()));
+    ASSERT_TRUE(generateTableFive(doc(), model->values()));
+    ASSERT_TRUE(generateTableOne(doc(), model->values()));
+    const auto lines = [&] {
+        return rows(u"SELECT 'B2', 费用名称 FROM B2 UNION ALL SELECT 'B5J', 费用名称 FROM B5J "
+                    "UNION ALL SELECT 'B1', 工程或费用名称 FROM B1"_s);
+    };
+    const QList<QStringList> before = lines();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(doc().libconn().exec(u"ALTER TABLE feilv RENAME TO feilv_gone"_s));
+    for (const auto &[name, generate] : {
+             std::pair<const char *, Result<void> (*)(budget::BudgetDocument &, SettingsValues &)>{
+                 "table two", [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableTwo(d, v); }},
+             {"table five", [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableFive(d, v); }},
+             {"table one", [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableOne(d, v); }},
+         }) {
+        const Result<void> done = generate(doc(), model->values());
+        EXPECT_FALSE(done) << name;
+        EXPECT_EQ(done.errorKind(), ErrorKind::Library) << name;
+    }
+    EXPECT_EQ(confirmSettings(doc(), *model), Confirmation::Failed);
+    EXPECT_EQ(lines(), before);
+}
+
 TEST_F(Generation, TableTwoNumbersFourLevelsUnderTheirParents)
 {
     setEdition(u"1"_s);

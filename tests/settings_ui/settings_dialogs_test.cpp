@@ -204,7 +204,10 @@ TEST_F(SettingsDialogs, AConfirmationThatCannotBeStoredKeepsTheDialogOpen)
         child<QPushButton>(d, u"确定"_s)->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.confirmation(), Confirmation::Failed);
-        EXPECT_EQ(prompt.texts(), QStringList{u"保存失败：工程设置"_s});
+        ASSERT_EQ(prompt.texts().size(), 1);
+        // What failed is named.
+        EXPECT_TRUE(prompt.texts().first().startsWith(u"保存失败，设置未改变："_s));
+        EXPECT_TRUE(prompt.texts().first().contains(u"xtbl"_s)) << prompt.texts().first().toStdString();
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_FALSE(ui::openProjectSettings(nullptr, doc(), 1));
