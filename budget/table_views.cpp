@@ -1,6 +1,10 @@
 #include "budget/table_views.h"
 
+#include "store/database.h"
+
 #include "store/schema.h"
+
+#include <QSqlQuery>
 
 namespace telvanta::budget {
 
@@ -138,6 +142,21 @@ QString viewStatement(const TableView &view)
     }
     return u"SELECT "_s + select.join(u", "_s) + u" FROM "_s + store::quoted(view.table)
            + u" WHERE 项目编号=? ORDER BY "_s + viewOrder(view);
+}
+
+Result<QList<QVariantList>> readView(store::Database &db, const TableView &view, const QString &project)
+{
+    QSqlQuery q = db.query(viewStatement(view), {project});
+    if (!q.isActive())
+        return store::Database::lastFailure();
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < view.columns.size(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
 }
 
 QString viewOrder(const TableView &view)

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "base/result.h"
+
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QStringList>
 
 #include <optional>
+
+namespace telvanta::store {
+class Database;
+}
 
 namespace telvanta::budget {
 
@@ -34,6 +41,8 @@ TableView viewFor(const QString &keyOrTable, const QString &edition);
 std::optional<TableView> findView(const QString &keyOrTable, const QString &edition);
 // The view's statement; its one parameter is the single project's 项目编号.
 QString viewStatement(const TableView &view);
+// The rows a view shows of a single project, each with the view's columns in order.
+Result<QList<QVariantList>> readView(store::Database &db, const TableView &view, const QString &project);
 // The view's ORDER BY list; rows with equal keys keep the order they were added in.
 QString viewOrder(const TableView &view);
 

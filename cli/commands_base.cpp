@@ -45,10 +45,7 @@ int initHome(Context &ctx, const QStringList &)
     const document::UserSettings settings = document::loadSettings(state);
     ctx.out << "library: " << folder.libraryPath() << (libraryOpen ? " (open)" : " (missing)") << '\n';
     if (libraryOpen) {
-        const auto count = [&](const QString &table) {
-            return state.libconn.scalar(u"SELECT count(*) FROM "_s + state.libconn.table(table), {}, 0)
-                .toLongLong();
-        };
+        const auto count = [&](const QString &table) { return state.libconn.rowCount(table); };
         ctx.out << "library edition: \"" << state.libedition << "\"\n"
                 << "quota items: " << count(u"dek"_s) << ", materials: " << count(u"clk"_s)
                 << ", machines and instruments: " << count(u"jxk"_s)

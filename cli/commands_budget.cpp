@@ -7,6 +7,7 @@
 #include "budget/table_views.h"
 #include "cli/cli.h"
 #include "cli/project_session.h"
+#include "document/project_tree.h"
 #include "store/database.h"
 #include "store/transaction.h"
 
@@ -200,24 +201,23 @@ int show(Context &ctx, const QStringList &arguments)
         return 2;
     }
     const budget::TableView &view = *found;
-    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=? AND length(索引)=6"_s, {project}, 0).toInt()
-        == 0) {
+    if (document::singleProjectName(db, project).isEmpty()) {
         ctx.err << "no single project numbered " << project << Qt::endl;
         return 2;
     }
-    QSqlQuery q = db.query(budget::viewStatement(view), {project});
-    if (!q.isActive()) {
-        ctx.err << "cannot read " << view.table << Qt::endl;
+    const Result<QList<QVariantList>> read = budget::readView(db, view, project);
+    if (!read) {
+        ctx.err << "cannot read " << view.table << ": " << read.error() << Qt::endl;
         return 1;
     }
     QStringList header;
     for (const budget::ViewColumn &c : view.columns)
         header << c.caption;
     QList<QStringList> rows;
-    while (q.next()) {
+    for (const QVariantList &values : *read) {
         QStringList row;
-        for (int i = 0; i < header.size(); ++i)
-            row << cellText(q.value(i));
+        for (const QVariant &v : values)
+            row << cellText(v);
         rows << row;
     }
     if (format == u"json"_s) {

@@ -4,6 +4,7 @@
 #include "base/shell.h"
 #include "cli/cli.h"
 #include "cli/project_session.h"
+#include "document/format_upgrade.h"
 #include "document/project_tree.h"
 #include "store/database.h"
 
@@ -37,10 +38,11 @@ int newProject(Context &ctx, const QStringList &arguments)
     session.doc.sharedopen = false;
     if (!session.open(path))
         return 1;
-    if (!name.isEmpty()
-        && !session.doc.projconn().exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {name})) {
-        ctx.err << "cannot name the project" << Qt::endl;
-        return 1;
+    if (!name.isEmpty()) {
+        if (Result<void> named = document::nameConstructionProject(session.doc.projconn(), name); !named) {
+            ctx.err << "cannot name the project: " << named.error() << Qt::endl;
+            return 1;
+        }
     }
     if (!session.saveAndClose())
         return 1;
@@ -59,22 +61,12 @@ int info(Context &ctx, const QStringList &args)
         return 1;
     }
     ctx.out << "file: " << QFileInfo(args.first()).absoluteFilePath() << '\n'
-            << "version: " << db.scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString() << '\n';
-    QSqlQuery q = db.query(u"SELECT 项目编号, 项目名称, 索引, 造价 FROM gcxx ORDER BY 索引"_s);
-    while (q.next()) {
-        const document::ProjectNode node{q.value(0).toString(), q.value(1).toString(),
-                                           q.value(2).toString(), q.value(3).toDouble()};
-        if (node.name.isEmpty())
-            continue;
-        const double cost = node.isLeaf()
-                                ? db.scalar(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND RecType=4"_s,
-                                            {node.number}, node.cost)
-                                      .toDouble()
-                                : db.scalar(u"SELECT sum(造价) FROM gcxx WHERE length(索引)=6 AND 索引 LIKE ?"_s,
-                                            {QString(node.index + u'%')}, 0.0)
-                                      .toDouble();
+            << "version: " << document::storedVersion(db).value_or(QString()) << '\n';
+    const QList<document::ProjectNode> nodes = document::readNodes(db);
+    for (int i = 0; i < nodes.size(); ++i) {
+        const document::ProjectNode &node = nodes.at(i);
         ctx.out << QString(node.level() * 2, u' ') << node.index << "  " << node.number << "  "
-                << node.name << "  " << telvanta::format(cost, 2) << '\n';
+                << node.name << "  " << telvanta::format(document::nodeFigures(db, nodes, i).cost, 2) << '\n';
     }
     ctx.out.flush();
     return 0;

@@ -8,6 +8,7 @@
 #include "budget/totals.h"
 #include "cli/cli.h"
 #include "cli/project_session.h"
+#include "document/project_tree.h"
 #include "store/database.h"
 
 #include <QJsonArray>
@@ -48,15 +49,6 @@ private:
     int m_maximum = 0;
 };
 
-// The 项目编号 of the file's single projects, in tree order.
-QStringList singleProjects(store::Database &db)
-{
-    QStringList numbers;
-    QSqlQuery q = db.query(u"SELECT 项目编号 FROM gcxx WHERE length(索引)=6 ORDER BY 索引"_s);
-    while (q.next())
-        numbers << q.value(0).toString();
-    return numbers;
-}
 
 QString amountText(const std::optional<double> &amount)
 {
@@ -76,7 +68,7 @@ int recalc(Context &ctx, const QStringList &arguments)
     document::connectEngine(session.file);
     if (!session.open(args.first()))
         return 1;
-    const QStringList projects = all ? singleProjects(session.doc.projconn()) : QStringList{project};
+    const QStringList projects = all ? document::singleProjectNumbers(session.doc.projconn()) : QStringList{project};
     QList<std::pair<QString, std::optional<double>>> totals;
     for (const QString &number : projects) {
         if (!session.selectProject(number))
@@ -114,7 +106,7 @@ int totals(Context &ctx, const QStringList &arguments)
         ctx.err << "无法正常打开工程文件!" << Qt::endl;
         return 1;
     }
-    if (!singleProjects(db).contains(project)) {
+    if (!document::singleProjectNumbers(db).contains(project)) {
         ctx.err << "no single project numbered " << project << Qt::endl;
         return 2;
     }

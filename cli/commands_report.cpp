@@ -3,6 +3,7 @@
 
 #include "app/branding.h"
 #include "cli/cli.h"
+#include "document/project_tree.h"
 #include "reports/report.h"
 #include "reports/report_list.h"
 #include "store/database.h"
@@ -33,8 +34,7 @@ int report(Context &ctx, const QStringList &arguments)
         ctx.err << "无法正常打开工程文件!" << Qt::endl;
         return 1;
     }
-    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=? AND length(索引)=6"_s, {project}, 0).toInt()
-        == 0) {
+    if (document::singleProjectName(db, project).isEmpty()) {
         ctx.err << "no single project numbered " << project << Qt::endl;
         return 2;
     }

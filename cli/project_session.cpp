@@ -49,10 +49,7 @@ bool ProjectSession::open(const QString &path)
 
 bool ProjectSession::selectProject(const QString &number)
 {
-    const QString name = doc.projconn()
-                             .scalar(u"SELECT 项目名称 FROM gcxx WHERE 项目编号=? AND length(索引)=6"_s,
-                                     {number})
-                             .toString();
+    const QString name = document::singleProjectName(doc.projconn(), number);
     if (name.isEmpty() || !document::selectproj(doc, name)) {
         m_ctx.err << "no single project numbered " << number << Qt::endl;
         return false;

@@ -86,6 +86,14 @@ Result<void> relinkquotas(budget::BudgetDocument &doc)
     return doc.allrcj(1);
 }
 
+std::optional<QString> storedVersion(store::Database &db)
+{
+    QSqlQuery version = db.query(u"SELECT nr FROM xtxx WHERE mc='版本'"_s);
+    if (!version.next())
+        return std::nullopt;
+    return version.value(0).toString();
+}
+
 namespace {
 
 // The steps of a version, in order; the version the file reads afterwards.

@@ -5,9 +5,13 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace telvanta::budget {
 class BudgetDocument;
+}
+namespace telvanta::store {
+class Database;
 }
 
 namespace telvanta::document {
@@ -18,6 +22,9 @@ struct UpgradeHooks
 {
     std::function<Result<void>(budget::BudgetDocument &)> parentLinks;
 };
+
+// The format version a project file reads (the xtxx row 版本); nothing when it has no such row.
+std::optional<QString> storedVersion(store::Database &db);
 
 // Brings an open project file to format version "5". `hasRow` tells whether xtxx has a 版本 row
 // and `version` is its value. Without a row only table hlb is created (version "2.5"); versions

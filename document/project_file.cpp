@@ -193,12 +193,10 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
         const QString shownName
             = db.scalar(u"SELECT nr FROM xtxx WHERE mc='工程名称'"_s).toString();
 
-        QSqlQuery version = db.query(u"SELECT nr FROM xtxx WHERE mc='版本'"_s);
-        const bool hasRow = version.next();
-        const QString stored = hasRow ? version.value(0).toString() : QString();
-        version.finish();
-        m_doc.hasversion = hasRow;
-        const Result<QString> upgraded = upgradeFormat(m_doc, hasRow, stored, upgradeHooks);
+        const std::optional<QString> stored = storedVersion(db);
+        m_doc.hasversion = stored.has_value();
+        const Result<QString> upgraded = upgradeFormat(m_doc, stored.has_value(), stored.value_or(QString()),
+                                                       upgradeHooks);
         if (!upgraded) {
             // A file that cannot be upgraded is not opened; it is as it was.
             qCWarning(lcApp) << "project not upgraded:" << upgraded.error();

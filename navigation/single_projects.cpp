@@ -101,26 +101,6 @@ int childCount(const ProjectTree &tree, int node)
     return int(parentsOf(tree).count(node));
 }
 
-NodeFigures nodeFigures(budget::BudgetDocument &doc, const ProjectTree &tree, int node)
-{
-    NodeFigures f;
-    if (node < 0 || node >= tree.nodes.size())
-        return f;
-    store::Database &db = doc.projconn();
-    const QString number =
-        db.scalar(u"SELECT 项目编号 FROM gcxx WHERE 项目名称=?"_s, {tree.nodes.at(node).name}).toString();
-    f.caption = u"项目属性("_s + number + u")"_s;
-    if (node == 0) {
-        f.cost = db.scalar(u"SELECT sum(总价值_人民币) FROM B1 WHERE rectype=4"_s, {}, 0).toDouble();
-        f.fee = db.scalar(u"SELECT sum(合计) FROM B2 WHERE option=0"_s, {}, 0).toDouble();
-    } else {
-        f.cost = db.scalar(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND rectype=4"_s, {number}, 0)
-                     .toDouble();
-        f.fee = db.scalar(u"SELECT 合计 FROM B2 WHERE 项目编号=? AND option=0"_s, {number}, 0).toDouble();
-    }
-    return f;
-}
-
 Result<void> renameNode(budget::BudgetDocument &doc, const QString &oldName, const QString &newName)
 {
     if (newName.isEmpty()) {

@@ -15,16 +15,6 @@ namespace telvanta::navigation {
 using document::ProjectNode;
 using document::ProjectTree;
 
-// The figures of a tree node shown under the tree: the frame caption "项目属性(项目编号)", 工程造价
-// (table one's total, rectype 4) and 工程费 (table two's total line, option 0); for the first node
-// the sums over every single project.
-struct NodeFigures
-{
-    QString caption;
-    double cost = 0;
-    double fee = 0;
-};
-NodeFigures nodeFigures(budget::BudgetDocument &doc, const ProjectTree &tree, int node);
 
 // The parent of each node: a group under the last construction project before it, a single
 // project under the last group (or construction project) before it; -1 for a root.

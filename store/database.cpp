@@ -289,6 +289,12 @@ QVariant Database::scalar(const QString &statement, const QVariantList &params,
     return v;
 }
 
+qint64 Database::rowCount(QStringView name)
+{
+    const QString quoted = table(name);
+    return quoted.isEmpty() ? 0 : scalar(u"SELECT count(*) FROM "_s + quoted, {}, 0).toLongLong();
+}
+
 QString Database::table(QStringView name) const
 {
     const Table *t = findTable(m_kind, name);

@@ -67,6 +67,9 @@ public:
     // True while a transaction is open on this connection.
     bool inTransaction() const { return m_savepoints > 0; }
 
+    // How many rows the table holds; 0 when it cannot be read.
+    qint64 rowCount(QStringView table);
+
     // The table's name quoted for SQL when the schema of this kind knows it, else "" (and a log line).
     QString table(QStringView name) const;
     // The column's name quoted for SQL when the table has it, else "".

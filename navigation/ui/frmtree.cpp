@@ -239,7 +239,7 @@ void Frmtree::switchTo(const QString &name)
 
 void Frmtree::showFigures(int index)
 {
-    const NodeFigures f = nodeFigures(m_doc, m_nodes, index);
+    const document::NodeFigures f = document::nodeFigures(m_doc.projconn(), m_nodes.nodes, index);
     m_frame->setTitle(f.caption);
     m_cost->setText(telvanta::format(f.cost, 2));
     m_fee->setText(telvanta::format(f.fee, 2));

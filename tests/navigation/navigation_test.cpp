@@ -296,6 +296,46 @@ TEST_F(SingleProjects, DeleteRemovesEveryRowButTheQuantityLines)
     EXPECT_EQ(count(u"SELECT count(*) FROM gcl"_s), 1);
 }
 
+// A node's figures: a single project its own table one and two totals, a group and the
+// construction project the sums over the single projects under them (the window's pane and the
+// command line's info read the same figures).
+TEST_F(SingleProjects, GroupsShowTheSumsOfTheirSingleProjects)
+{
+    run(u"UPDATE gcxx SET 索引='010101' WHERE 项目编号='010101'"_s);
+    run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('G', '一组', '0102'), ('A', '甲', '010201'), "
+        "('B', '乙', '010202')"_s);
+    run(u"DELETE FROM B1"_s);
+    run(u"DELETE FROM B2"_s);
+    run(u"INSERT INTO B1 (项目编号, RecType, 总价值_人民币) VALUES ('010101', 4, 100), ('A', 4, 20.5), ('B', 4, 30)"_s);
+    run(u"INSERT INTO B2 (项目编号, OPTION, 合计) VALUES ('010101', 0, 80), ('A', 0, 10), ('B', 0, 5)"_s);
+    const QList<document::ProjectNode> nodes = document::readNodes(db());
+    const auto figures = [&](const QString &name) {
+        for (int i = 0; i < nodes.size(); ++i) {
+            if (nodes.at(i).name == name)
+                return document::nodeFigures(db(), nodes, i);
+        }
+        return document::NodeFigures{};
+    };
+    const struct
+    {
+        QString name;
+        QString caption;
+        double cost;
+        double fee;
+    } cases[] = {
+        {u"建设项目"_s, u"项目属性(01)"_s, 150.5, 95},
+        {u"一组"_s, u"项目属性(G)"_s, 50.5, 15},
+        {u"乙"_s, u"项目属性(B)"_s, 30, 5},
+        {u"光缆线路"_s, u"项目属性(010101)"_s, 100, 80},
+    };
+    for (const auto &c : cases) {
+        const document::NodeFigures f = figures(c.name);
+        EXPECT_EQ(f.caption, c.caption) << c.name.toStdString();
+        EXPECT_DOUBLE_EQ(f.cost, c.cost) << c.name.toStdString();
+        EXPECT_DOUBLE_EQ(f.fee, c.fee) << c.name.toStdString();
+    }
+}
+
 TEST_F(SingleProjects, RenumberingTwelveGivesTwoDigitSuffixes)
 {
     run(u"DELETE FROM gcxx WHERE 项目编号='010101'"_s);
