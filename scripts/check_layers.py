@@ -77,13 +77,17 @@ def broken_rule(source, target):
 
 
 def source_files(root):
-    for directory, subdirs, files in os.walk(root):
-        # Build directories (they hold generated sources) and hidden folders are not the tree.
-        subdirs[:] = sorted(d for d in subdirs if not d.startswith(".")
-                            and not os.path.exists(os.path.join(directory, d, "CMakeCache.txt")))
-        for name in sorted(files):
-            if name.endswith(SOURCE_SUFFIXES):
-                yield os.path.join(directory, name)
+    """The C++ files of the tree: those of its top folders that CMake builds (each has a
+    CMakeLists.txt), so build folders and copies lying beside them are not read."""
+    for top in sorted(os.listdir(root)):
+        if top.startswith(".") or not os.path.isfile(os.path.join(root, top, "CMakeLists.txt")):
+            continue
+        for directory, subdirs, files in os.walk(os.path.join(root, top)):
+            subdirs[:] = sorted(d for d in subdirs if not d.startswith(".")
+                                and not os.path.exists(os.path.join(directory, d, "CMakeCache.txt")))
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.join(directory, name)
 
 
 def resolve(root, path, included):

@@ -31,10 +31,14 @@ failures = 0
 with tempfile.TemporaryDirectory() as copy:
     for path in check_layers.source_files(source):
         relative = os.path.relpath(path, source)
-        if relative.startswith("tests" + os.sep):
+        top = relative.split(os.sep)[0]
+        if top == "tests":
             continue
         os.makedirs(os.path.join(copy, os.path.dirname(relative)), exist_ok=True)
         shutil.copyfile(path, os.path.join(copy, relative))
+        if not os.path.exists(os.path.join(copy, top, "CMakeLists.txt")):  # what marks a top folder
+            shutil.copyfile(os.path.join(source, top, "CMakeLists.txt"),
+                            os.path.join(copy, top, "CMakeLists.txt"))
     for file, include, rule in PLANTS:
         target = os.path.join(copy, file)
         with open(target, encoding="utf-8") as f:
