@@ -15,3 +15,10 @@ target_compile_options(telvanta_common_cfg INTERFACE
     -Wall -Wextra -Wold-style-cast -Wnon-virtual-dtor -Wcast-qual -pedantic-errors
     $<$<BOOL:${TELVANTA_WERROR}>:-Werror>
 )
+# AddressSanitizer and UndefinedBehaviorSanitizer (TELVANTA_SANITIZE): every undefined behaviour
+# stops the program, as a memory error does.
+if(TELVANTA_SANITIZE)
+    target_compile_options(telvanta_common_cfg INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -O1)
+    target_link_options(telvanta_common_cfg INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the packages, then configures and builds Telvanta into build/ (or $TELVANTA_BUILD_DIR).
-# The README's two commands (run and test) share this one configuration, warnings as errors and
-# the benchmarks included, so that running one after the other rebuilds nothing.
+# Installs the packages, then configures and builds Telvanta into build/ (or $TELVANTA_BUILD_DIR):
+# a Debug build (assertions on; or $TELVANTA_BUILD_TYPE) with warnings as errors (unless
+# TELVANTA_WERROR=OFF), the tests and benchmarks included unless the arguments, which go to
+# cmake, say otherwise. scripts/test.sh builds and tests this way; scripts/run.sh builds the
+# optimised program into build-release/ with the same script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

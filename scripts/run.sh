@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds Telvanta and runs its main job on the sample projects: the program on the cable-line
-# sample when a display is there; without one, the same work headless through telvanta-cli:
-# 造价计算 of both samples, their 表一, and every standard report of each single project as one
-# PDF in 导出报表.
+# Builds the optimised program (Release, into build-release/; without the tests and benchmarks)
+# and runs its main job on the sample projects: the program on the cable-line sample when a
+# display is there; without one, the same work headless through telvanta-cli: 造价计算 of both
+# samples, their 表一, and every standard report of each single project as one PDF in 导出报表.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-BIN="${TELVANTA_BUILD_DIR:-build}/bin"
+export TELVANTA_BUILD_DIR="${TELVANTA_BUILD_DIR:-build-release}"
+export TELVANTA_BUILD_TYPE="${TELVANTA_BUILD_TYPE:-Release}"
+# Warnings are the tests' business (scripts/test.sh); they never keep the program from running.
+export TELVANTA_WERROR="${TELVANTA_WERROR:-OFF}"
+bash scripts/build.sh -DTELVANTA_BUILD_TESTS=OFF -DTELVANTA_BUILD_BENCH=OFF
+BIN="$TELVANTA_BUILD_DIR/bin"
 HOME_DIR="${TELVANTA_HOME:-$HOME/.local/share/telvanta}"
 "$BIN/telvanta-cli" --home "$HOME_DIR" init-home
 LINE="$HOME_DIR/我的工程/示例光缆线路工程.qvgc"

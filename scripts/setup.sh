@@ -9,7 +9,7 @@ PACKAGES=(
     libgl-dev libsqlite3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev mdbtools-dev libshp-dev
-    clang libclang-rt-14-dev python3
+    clang libclang-rt-14-dev clang-format-14 python3
     fonts-noto-cjk fonts-dejavu-core poppler-utils
 )
 

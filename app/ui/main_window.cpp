@@ -10,9 +10,12 @@
 #include "budget/budget_document.h"
 #include "budget/ui/frmhs.h"
 #include "budget/ui/frmys.h"
+#include "budget/ui/quota_browser.h"
 #include "calc/ui/frmjsq.h"
+#include "library/quota_sources.h"
 #include "navigation/ui/frmtree.h"
 #include "reports/ui/frmview.h"
+#include "reports/ui/report_viewer.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -175,6 +178,11 @@ void MDIForm1::load()
     m_frmys = new budget::Frmys(*m_doc, *this);
     m_sub = m_mdi->addSubWindow(m_frmys, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     m_sub->setObjectName(u"FrmysWindow"_s);
+    // What the library says of its quotas: the quota list's notes and the browser's caption.
+    store::Database &library = m_doc->libconn();
+    m_frmys->quotaBrowser()->setLibraryNotes(
+        {[&library](const QString &code) { return library::quotaProvenance(library, code); },
+         [&library] { return library::isSampleLibrary(library); }});
     // pophl over the detail grids: its first two entries are named for the tab shown.
     connect(m_frmys, &budget::Frmys::detailMenuRequested, this, [this](const QPoint &at) {
         const auto [add, remove] = m_frmys->detailMenuCaptions();
@@ -191,9 +199,7 @@ void MDIForm1::load()
         if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
             menu->popup(at);
     });
-    // Where a batch export went.
-    connect(m_frmys->reportPane(), &reports::Frmview::exported, this,
-            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
+    createReportPane();
     // 撤消 and 重做 follow the budget window's steps and name the step they undo or redo.
     QUndoStack *steps = m_frmys->undoStack();
     connect(steps, &QUndoStack::canUndoChanged, this,
@@ -213,6 +219,21 @@ void MDIForm1::load()
         if (QAction *a = m_actions.value(name))
             a->setEnabled(m_commands.contains(name));
     }
+}
+
+void MDIForm1::createReportPane()
+{
+    m_viewer = new reports::ReportViewer;
+    m_viewer->clearToolbar();
+    for (int code : {1, 2, 3, 1, 5, 50, 53, 54, 55, 56, 60, 61, 1, 16, 14, 15, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10})
+        m_viewer->addTool(code);
+    m_viewer->refreshToolbar();
+    m_reports = new reports::Frmview(*m_doc, m_viewer);
+    m_frmys->hostReports({m_reports, m_viewer, [this] { m_reports->loadbb(); },
+                          [this] { m_reports->showSelected(); }});
+    // Where a batch export went.
+    connect(m_reports, &reports::Frmview::exported, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
 }
 
 void MDIForm1::setSettings(document::UserSettings *settings)

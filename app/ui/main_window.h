@@ -33,6 +33,10 @@ namespace telvanta::navigation {
 class Frmtree;
 class Frmxd;
 } // namespace telvanta::navigation
+namespace telvanta::reports {
+class Frmview;
+class ReportViewer;
+} // namespace telvanta::reports
 
 namespace telvanta::document {
 class ProjectFile;
@@ -82,6 +86,10 @@ public:
     calc::Frmjsq *calculator() const { return m_jsq; }
     // The project tree pane in the budget window's band view2.
     navigation::Frmtree *projectTree() const { return m_frmtree; }
+    // The report pane of the budget window's group but6 and the print viewer it shows its
+    // reports in.
+    reports::Frmview *reportPane() const { return m_reports; }
+    reports::ReportViewer *printViewer() const { return m_viewer; }
     // The quick wizard, loaded at its first use (with the recovery of working copies unless the
     // program was started with a file). It works on the settings and recent list that
     // setSettings gave, so it is first used after setSettings.
@@ -121,6 +129,7 @@ private:
     void toggleViewBar();
     void openDocument(const QString &fileName);
     void createProjectTree();
+    void createReportPane();
     void registerNavigationCommands();
 
     store::ProcessState &m_state;
@@ -135,6 +144,8 @@ private:
     budget::Frmhs *m_frmhs = nullptr;
     calc::Frmjsq *m_jsq = nullptr;
     navigation::Frmtree *m_frmtree = nullptr;
+    reports::Frmview *m_reports = nullptr;
+    reports::ReportViewer *m_viewer = nullptr;
     navigation::Frmxd *m_frmxd = nullptr;
     std::unique_ptr<document::UserSettings> m_ownSettings; // until setSettings gives the user's
     QProgressBar *m_progress = nullptr;

@@ -115,7 +115,7 @@ void MDIForm1::registerEditCommands()
     m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
     m_commands.insert(u"miFpdf"_s, [this] {
         if (m_file->isOpen())
-            m_frmys->reportPane()->dcexcel(u"PDF"_s);
+            m_reports->dcexcel(u"PDF"_s);
     });
     m_commands.insert(u"miEundo"_s, onGrid(&budget::Frmys::undo));
     m_commands.insert(u"miEredo"_s, onGrid(&budget::Frmys::redo));

@@ -39,8 +39,8 @@ void MDIForm1::createProjectTree()
         settings::ui::openProjectSettings(this, *m_doc, settings::ui::pageForView(m_doc->curview),
                                           settingsHooks(), u"工程属性"_s);
     };
-    hooks.reportsChecked = [this] { return m_frmys->reportPane()->hasCheckedReports(); };
-    hooks.printReports = [this](bool restartPages) { m_frmys->reportPane()->printChecked(restartPages); };
+    hooks.reportsChecked = [this] { return m_reports->hasCheckedReports(); };
+    hooks.printReports = [this](bool restartPages) { m_reports->printChecked(restartPages); };
     m_frmtree->setHooks(std::move(hooks));
     // minew1: the settings dialog captioned "新建工程" makes the single project.
     m_frmtree->setNewSingleProjectHandler([this](const QString &node) {

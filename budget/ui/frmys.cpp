@@ -10,8 +10,6 @@
 #include "budget/ui/grid_delegate.h"
 #include "budget/ui/material_browser.h"
 #include "budget/ui/quota_browser.h"
-#include "reports/ui/frmview.h"
-#include "reports/ui/report_viewer.h"
 #include "store/process_state.h"
 #include <QTabWidget>
 
@@ -117,12 +115,6 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->horizontalHeader()->setResizeContentsPrecision(200);
 
-    m_viewer = new reports::ReportViewer(m_tablePlace);
-    m_tablePlace->addWidget(m_viewer);
-    m_viewer->clearToolbar();
-    for (int code : {1, 2, 3, 1, 5, 50, 53, 54, 55, 56, 60, 61, 1, 16, 14, 15, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10})
-        m_viewer->addTool(code);
-    m_viewer->refreshToolbar();
     buildLibraryBar();
     m_split->setStretchFactor(0, 1);
     m_split->setSizes({420, 200}); // the library bar: 3000 twips
@@ -193,10 +185,6 @@ void Frmys::buildViewBar()
         auto *box = new QVBoxLayout(page);
         box->setContentsMargins(2, 2, 2, 2);
         box->setSpacing(2);
-        if (g.key == u"but6"_s) {
-            m_reports = new reports::Frmview(m_doc, m_viewer, page);
-            box->addWidget(m_reports, 1);
-        }
         for (const TableView &v : views) {
             if (!v.key.startsWith(g.key))
                 continue;
@@ -251,8 +239,8 @@ void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool f
 {
     // The report list is the file's: it is read when a file is loaded, not when another single
     // project is shown, so the reports ticked for a batch stay ticked.
-    if (fileLoaded)
-        m_reports->loadbb();
+    if (fileLoaded && m_reports.readList)
+        m_reports.readList();
     // The steps of another file or single project cannot be undone here.
     m_undo->clear();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
@@ -277,6 +265,14 @@ void Frmys::hostBand(QWidget *pane)
     auto *outer = findChild<QSplitter *>(u"viewSplit"_s);
     outer->insertWidget(0, band);
     outer->setSizes({220, 170, 900});
+}
+
+void Frmys::hostReports(ReportGroup group)
+{
+    m_reports = std::move(group);
+    auto *page = m_viewBar->widget(int(m_groups.indexOf(u"but6"_s)));
+    static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, m_reports.pane, 1);
+    m_tablePlace->addWidget(m_reports.viewer);
 }
 
 void Frmys::clearFile()
@@ -336,12 +332,13 @@ void Frmys::openGroup(const QString &group)
     }
     groupCommandStates(group);
     runPendingFor(group);
-    m_tablePlace->setCurrentWidget(group == u"but6"_s ? static_cast<QWidget *>(m_viewer) : m_grid);
+    const bool reports = group == u"but6"_s && m_reports.viewer;
+    m_tablePlace->setCurrentWidget(reports ? m_reports.viewer : m_grid);
     if (group == u"but6"_s || group == u"but7"_s) {
         m_doc.curview = group + u"1"_s;
         m_band2->hide();
-        if (group == u"but6"_s)
-            m_reports->showSelected();
+        if (reports && m_reports.showSelected)
+            m_reports.showSelected();
         return;
     }
     m_doc.curview = group + u"1"_s;

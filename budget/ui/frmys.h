@@ -17,11 +17,6 @@ class QTableView;
 class QToolBox;
 class QUndoStack;
 
-namespace telvanta::reports {
-class Frmview;
-class ReportViewer;
-} // namespace telvanta::reports
-
 namespace telvanta::budget {
 
 class BudgetDocument;
@@ -51,6 +46,19 @@ public:
     // Hosts a pane (the project tree) in the band "view2" at the window's left.
     void hostBand(QWidget *pane);
 
+    // The report group but6 as the main window composes it: the report pane goes on the
+    // group's page and the print viewer takes the grid's place while the group is open;
+    // readList reads the file's report list (after a file was loaded), showSelected shows the
+    // report selected in the pane (when the group opens).
+    struct ReportGroup
+    {
+        QWidget *pane = nullptr;
+        QWidget *viewer = nullptr;
+        std::function<void()> readList;
+        std::function<void()> showSelected;
+    };
+    void hostReports(ReportGroup group);
+
     // loadbg: shows a view: its query, column layout and styling (setys).
     void loadbg(const QString &view);
     // setys: applies the styling of the current view again (after edits).
@@ -72,9 +80,6 @@ public:
     QuotaBrowser *quotaBrowser() const { return m_quota; }
     MaterialBrowser *materialBrowser() const { return m_material; }
     QWidget *viewBar() const;
-    // The report pane of group but6 and the print viewer it shows its reports in.
-    reports::Frmview *reportPane() const { return m_reports; }
-    reports::ReportViewer *printViewer() const { return m_viewer; }
     QWidget *libraryBar() const;
     QAbstractButton *viewButton(const QString &key) const { return m_buttons.value(key); }
 
@@ -180,8 +185,7 @@ private:
     QStringList m_groups; // but1 … but7 in bar order
     QSet<QString> m_collapsed; // the collapsed outline nodes: table and id
     bool m_rowsHidden = false;
-    reports::ReportViewer *m_viewer = nullptr;
-    reports::Frmview *m_reports = nullptr;
+    ReportGroup m_reports; // empty until the main window hosts the report group
     QUndoStack *m_undo = nullptr;
 };
 

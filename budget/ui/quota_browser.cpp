@@ -3,7 +3,6 @@
 #include "budget/library_search.h"
 
 #include "budget/ui/list_grid.h"
-#include "library/quota_sources.h"
 #include "store/database.h"
 
 #include <QComboBox>
@@ -40,9 +39,8 @@ QSqlQueryModel *listModel(QTableView *view)
 class ProvenanceModel : public QIdentityProxyModel
 {
 public:
-    ProvenanceModel(store::Database &library, QObject *parent)
+    explicit ProvenanceModel(QObject *parent)
         : QIdentityProxyModel(parent)
-        , m_library(library)
         , m_marker(8, 8)
     {
         m_marker.fill(Qt::transparent);
@@ -52,6 +50,14 @@ public:
         p.setBrush(QColor(0xe0, 0x8a, 0x00));
         p.drawEllipse(0, 0, 8, 8);
         connect(this, &QAbstractItemModel::modelReset, this, [this] { m_known.clear(); });
+    }
+
+    void setLookup(std::function<QString(const QString &code)> lookup)
+    {
+        m_lookup = std::move(lookup);
+        m_known.clear();
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 1), index(rowCount() - 1, 1));
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -67,13 +73,15 @@ public:
 private:
     QString provenance(const QString &code) const
     {
+        if (!m_lookup)
+            return {};
         auto it = m_known.constFind(code);
         if (it == m_known.cend())
-            it = m_known.insert(code, library::quotaProvenance(m_library, code));
+            it = m_known.insert(code, m_lookup(code));
         return *it;
     }
 
-    store::Database &m_library;
+    std::function<QString(const QString &code)> m_lookup;
     QPixmap m_marker;
     mutable QHash<QString, QString> m_known;
 };
@@ -106,9 +114,9 @@ QuotaBrowser::QuotaBrowser(store::Database &library, store::Database &project, Q
     m_lower = new QTabWidget(split);
     m_list = makeListGrid(m_lower, u"quotaList"_s);
     m_listSource = listModel(m_list);
-    auto *withSources = new ProvenanceModel(m_library, m_list);
-    withSources->setSourceModel(m_listSource);
-    m_list->setModel(withSources);
+    m_withNotes = new ProvenanceModel(m_list);
+    m_withNotes->setSourceModel(m_listSource);
+    m_list->setModel(m_withNotes);
     m_materials = makeListGrid(m_lower, u"detailMaterials"_s);
     m_machines = makeListGrid(m_lower, u"detailMachines"_s);
     m_lines = makeListGrid(m_lower, u"detailLines"_s);
@@ -261,9 +269,16 @@ void QuotaBrowser::showDetails(qint64 rowId)
     }
 }
 
+void QuotaBrowser::setLibraryNotes(LibraryNotes notes)
+{
+    m_notes = std::move(notes);
+    static_cast<ProvenanceModel *>(m_withNotes)->setLookup(m_notes.provenance);
+}
+
 QString QuotaBrowser::caption() const
 {
-    return library::isSampleLibrary(m_library) ? u"定额浏览（示例库）"_s : u"定额浏览"_s;
+    const bool sample = m_notes.sampleLibrary && m_notes.sampleLibrary();
+    return sample ? u"定额浏览（示例库）"_s : u"定额浏览"_s;
 }
 
 bool QuotaBrowser::findQuota(const QString &code)

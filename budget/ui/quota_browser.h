@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QTabWidget;
 class QSqlQueryModel;
@@ -9,6 +11,7 @@ class QTableView;
 class QTextEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QIdentityProxyModel;
 
 namespace telvanta::store {
 class Database;
@@ -39,6 +42,16 @@ public:
     // Makes the quota list's row with `code` (column 1) current; false when none has it.
     bool findQuota(const QString &code);
 
+    // What the library says of its quotas, given by the main window from the library
+    // subsystem: the note on a quota whose figures were not seen in a public source ("" for
+    // none) and whether the library holds sample figures. Without them the list has no notes.
+    struct LibraryNotes
+    {
+        std::function<QString(const QString &code)> provenance;
+        std::function<bool()> sampleLibrary;
+    };
+    void setLibraryNotes(LibraryNotes notes);
+
     // The browser's caption: it says when the library holds sample figures.
     QString caption() const;
 
@@ -64,6 +77,8 @@ private:
     QTextEdit *m_work = nullptr;
     QTableView *m_list = nullptr;
     QSqlQueryModel *m_listSource = nullptr; // the quota list's rows, under the provenance markers
+    QIdentityProxyModel *m_withNotes = nullptr; // the markers over the rows
+    LibraryNotes m_notes;
     QTableView *m_materials = nullptr;
     QTableView *m_machines = nullptr;
     QTableView *m_lines = nullptr;

@@ -472,7 +472,9 @@ TEST_F(Lifecycle, KilledSaveLeavesAValidFile)
     const QString path = makeProject(u"断电"_s);
     const QString helper = QCoreApplication::applicationDirPath() + u"/save_loop"_s;
     ASSERT_TRUE(QFile::exists(helper));
-    auto *rng = QRandomGenerator::global();
+    const quint32 seed = test::testSeed();
+    SCOPED_TRACE("TELVANTA_TEST_SEED=" + std::to_string(seed));
+    QRandomGenerator rng(seed);
     for (int attempt = 0; attempt < 6; ++attempt) {
         QProcess p;
         p.start(helper, {folder().root(), path});
@@ -482,7 +484,7 @@ TEST_F(Lifecycle, KilledSaveLeavesAValidFile)
         while (!output.contains("saved") && p.waitForReadyRead(20000))
             output += p.readAllStandardOutput();
         ASSERT_TRUE(output.contains("saved")) << "attempt " << attempt;
-        QThread::msleep(rng->bounded(300));
+        QThread::msleep(rng.bounded(300));
         p.kill();
         p.waitForFinished();
         ASSERT_TRUE(store::isValidDatabaseFile(path)) << "attempt " << attempt;

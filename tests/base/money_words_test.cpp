@@ -32,4 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoneyCase{100050000, u"壹亿零伍万元"},
                       MoneyCase{300000000, u"叁亿元"},
                       MoneyCase{2000000000000.0, u"贰万亿元"},
-                      MoneyCase{1.5, u"壹元伍角"}, MoneyCase{0.07, u"柒分"}));
+                      MoneyCase{1.5, u"壹元伍角"}, MoneyCase{0.07, u"柒分"}),
+    [](const ::testing::TestParamInfo<MoneyCase> &info) {
+        return telvanta::test::paramName(info.param.amount);
+    });

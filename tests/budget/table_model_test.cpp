@@ -1,6 +1,7 @@
 #include "budget/bookmarks.h"
 #include "budget/table_model.h"
 #include "budget/view_layout.h"
+#include "store/transaction.h"
 #include "tests/budget/budget_fixture.h"
 
 #include <QColor>
@@ -24,8 +25,12 @@ protected:
 // row are tinted; bookmarks beyond the last row are cleared.
 TEST_F(TableModelTest, RunningNumbersOnEveryRow)
 {
-    for (int i = 0; i < 600; ++i)
-        addRow(0, 1, 1, 1);
+    {
+        store::Transaction rows(proj()); // one write of the file, not 600
+        for (int i = 0; i < 600; ++i)
+            addRow(0, 1, 1, 1);
+        ASSERT_TRUE(rows.commit());
+    }
     const budget::TableView view = budget::viewFor(u"but31"_s, QString());
     ASSERT_TRUE(proj().exec(u"UPDATE b3j SET 定额编号1='TXL1-005' WHERE id<=598"_s));
     bookmarks.add(3);

@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ParserErrors, ::testing::Values(
     ErrorCase{u"LOG(0)", 5u, u"Invalid procedure call or argument", 7},
     ErrorCase{u"LOG(-1)", 5u, u"Invalid procedure call or argument", 8},
     ErrorCase{u"EXP(1000)", 6u, u"Overflow", 10}
-));
+), [](const ::testing::TestParamInfo<ErrorCase> &info) {
+    return telvanta::test::paramName(QString::fromUtf16(info.param.expression));
+});
 
 TEST(ExpressionParser, DeepNestingIsRefusedNotFatal)
 {

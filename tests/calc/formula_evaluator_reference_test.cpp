@@ -3,6 +3,7 @@
 
 #include "calc/formula_evaluator.h"
 #include "fuzz/jsbds_reference.h"
+#include "tests/support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Quirks, JsbdsAsReference, ::testing::Values(
     u"1+", u"+1", u"1++2", u"1+*2", u"*1", u"(1+)2", u"(+1)", u"1+(2+)", u"1+(*2)", u"(1)+",
     u"1 2", u" 1 + 2 ", u"\t1\t+\t2", u"( 1 + 2 ) * 3", u"(1 + 2 )3", u"1 (2)", u"1.2.3", u".5*.", u".",
     u"abc", u"1a", u"(1)a", u"a(1)", u"1#", u"#", u"-", u"--", u"-(-1)", u"1-(-1)", u"3*(-2+5)"
-));
+), [](const ::testing::TestParamInfo<const char16_t *> &info) {
+    return telvanta::test::paramName(QString::fromUtf16(info.param));
+});
 
 // Random text over the formula alphabet. Half the texts are built from operands, operators and
 // balanced brackets (most of them evaluate), half are strings of characters (most are refused).

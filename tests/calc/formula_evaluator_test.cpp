@@ -25,6 +25,11 @@ class Jsbds : public ::testing::TestWithParam<EvalCase>
 {
 };
 
+std::string caseName(const ::testing::TestParamInfo<EvalCase> &info)
+{
+    return telvanta::test::paramName(QString::fromUtf16(info.param.text));
+}
+
 TEST_P(Jsbds, Evaluates)
 {
     EXPECT_EQ(jsbds(QString::fromUtf16(GetParam().text)), QString::fromUtf16(GetParam().result));
@@ -62,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Results, Jsbds, ::testing::Values(
     EvalCase{u"3.41*0.01", u"0.03"},
     EvalCase{u"99999999999999", u"99999999999999"},
     EvalCase{u"0.000001*1000000", u"1"}
-));
+), caseName);
 
 // Rejections: every failure gives the empty text.
 INSTANTIATE_TEST_SUITE_P(Rejections, Jsbds, ::testing::Values(
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Rejections, Jsbds, ::testing::Values(
     EvalCase{u"5#3", u""},
     EvalCase{u"--", u""},
     EvalCase{u"-", u""}
-));
+), caseName);
 
 // A negative bracket group after a subtraction folds into the sign: 100-(5-10) is 100+5.
 INSTANTIATE_TEST_SUITE_P(NegativeGroupAfterMinus, Jsbds, ::testing::Values(
@@ -107,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(NegativeGroupAfterMinus, Jsbds, ::testing::Values(
     EvalCase{u"1-(2-(3-10))", u"-8"},
     EvalCase{u"(0-100)+50", u"-50"},
     EvalCase{u"((0-100)+50)*10*0.01", u"-5"}
-));
+), caseName);
 
 TEST(ReadNumber, AcceptsTheOperandForms)
 {

@@ -131,7 +131,9 @@ protected:
 TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
 {
     const QString copy = document::workingCopyPath(folder, project);
-    auto *rng = QRandomGenerator::global();
+    const quint32 seed = test::testSeed();
+    SCOPED_TRACE("TELVANTA_TEST_SEED=" + std::to_string(seed));
+    QRandomGenerator rng(seed);
     State state = readState(project);
     ASSERT_TRUE(state.whole);
     ASSERT_TRUE(state.inconsistent.isEmpty()) << state.inconsistent.toStdString();
@@ -158,7 +160,7 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
         waiting.start();
         while (!QFile::exists(lock) && victim->state() == QProcess::Running && waiting.elapsed() < 60000)
             QThread::msleep(2);
-        QThread::msleep(rng->bounded(duration + 1));
+        QThread::msleep(rng.bounded(duration + 1));
         victim->kill();
         victim->waitForFinished();
 
@@ -208,8 +210,15 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
     EXPECT_GT(leftoverCopies, 0);
 }
 
+// Named after the way of dealing with the leftover copy that the run starts with.
+std::string startingWay(const ::testing::TestParamInfo<int> &info)
+{
+    static const char *const ways[] = {"Reuse", "Discard", "DeleteByHand", "Recover"};
+    return std::string("From") + ways[info.param % 4] + (info.param >= 4 ? "Again" : "");
+}
+
 // Five runs of ten kills, each run starting at another of the four ways.
-INSTANTIATE_TEST_SUITE_P(FiftyKills, KilledCommands, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(FiftyKills, KilledCommands, ::testing::Range(0, 5), startingWay);
 
 // A rollback journal taken from an earlier state of the file, lying where the working copy will
 // be made, is never played into the new copy.

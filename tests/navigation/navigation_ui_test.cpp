@@ -262,7 +262,7 @@ TEST_F(Navigation, TreeSwitchesSingleProjectsAndShowsTheirFigures)
     ASSERT_EQ(tree().tree()->topLevelItemCount(), 1);
     EXPECT_EQ(tree().frame()->title(), u"项目属性(010101)"_s);
     // A report ticked for a batch stays ticked from one single project to the next.
-    reports::Frmview *pane = window->budgetWindow()->reportPane();
+    reports::Frmview *pane = window->reportPane();
     pane->setChecked(u"表一"_s, true);
     ASSERT_TRUE(pane->hasCheckedReports());
 

@@ -102,6 +102,12 @@ TEST_F(Generation, TableTwoNumbersFourLevelsUnderTheirParents)
     EXPECT_EQ(lib().scalar(u"SELECT count(*) FROM feilv WHERE sc2<>0"_s).toInt(), 0);
 }
 
+// "Edition1", or "EditionNone" for the edition "".
+std::string editionName(const char16_t *edition)
+{
+    return "Edition" + (*edition ? QString::fromUtf16(edition).toStdString() : std::string("None"));
+}
+
 struct DistanceCase
 {
     const char16_t *edition;
@@ -130,10 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DistanceCase{u"1", u"26", false, u"通信线路工程(26km内)", u"人工费×5.0%"},
                       DistanceCase{u"1", u"26.5", false, u"通信线路工程(26km外)", u"人工费×10.0%"},
                       DistanceCase{u"", u"120", false, u"通信线路工程(35km内)", u"人工费×6.0%"},
-                      DistanceCase{u"", u"120", true, u"通信线路工程(35km外)", u""}));
+                      DistanceCase{u"", u"120", true, u"通信线路工程(35km外)", u""}),
+    [](const ::testing::TestParamInfo<DistanceCase> &info) {
+        const DistanceCase &c = info.param;
+        return editionName(c.edition) + "At" + paramName(QString::fromUtf16(c.t4)) + "Km"
+            + (c.k33 ? "WithK33" : "");
+    });
 
 struct TableTwoCase
 {
+    const char *name;
     const char16_t *edition;
     QStringList changes;
     const char16_t *line;
@@ -162,21 +174,22 @@ TEST_P(TableTwoRules, GiveTheLineItsFormula)
 INSTANTIATE_TEST_SUITE_P(
     Settings, TableTwoRules,
     ::testing::Values(
-        TableTwoCase{u"", {}, u"新技术培训费", nullptr},
-        TableTwoCase{u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
-        TableTwoCase{u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
-        TableTwoCase{u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费", u"(一+二+三+四-主材费)×95%+主材费"},
-        TableTwoCase{u"", {u"K23=1"_s, u"K25=1"_s}, u"税金", u"(一+二+三-光电缆费)×3.41%"},
-        TableTwoCase{u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
-        TableTwoCase{u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
-        TableTwoCase{u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
-        TableTwoCase{u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
-        TableTwoCase{u"", {u"T5=0"_s}, u"成建制普工费", u""},
-        TableTwoCase{u"", {}, u"辅助材料费", u"主材费×0.3%"},
-        TableTwoCase{u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
+        TableTwoCase{"TrainingFeeOff", u"", {}, u"新技术培训费", nullptr},
+        TableTwoCase{"TrainingFeeWithK18", u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
+        TableTwoCase{"ConstructionCostWithT26", u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
+        TableTwoCase{"ConstructionCostWithT26AndK35", u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费", u"(一+二+三+四-主材费)×95%+主材费"},
+        TableTwoCase{"TaxWithK23AndK25", u"", {u"K23=1"_s, u"K25=1"_s}, u"税金", u"(一+二+三-光电缆费)×3.41%"},
+        TableTwoCase{"TaxEdition1WithK23", u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
+        TableTwoCase{"TaxWithK25Off", u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
+        TableTwoCase{"OrganisedWorkersWithT5", u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
+        TableTwoCase{"UnskilledWorkersWithT5", u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
+        TableTwoCase{"OrganisedWorkersWithoutT5", u"", {u"T5=0"_s}, u"成建制普工费", u""},
+        TableTwoCase{"AuxiliaryMaterials", u"", {}, u"辅助材料费", u"主材费×0.3%"},
+        TableTwoCase{"AuxiliaryMaterialsOfEquipmentWork", u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
         // Cables as equipment: the rate of the project's type, charged on them too.
-        TableTwoCase{u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费", u"主材费×3.0%+光电缆设备费×3.00%"},
-        TableTwoCase{u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"}));
+        TableTwoCase{"AuxiliaryMaterialsOfEquipmentWorkWithCables", u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费", u"主材费×3.0%+光电缆设备费×3.00%"},
+        TableTwoCase{"AuxiliaryMaterialsWithCables", u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"}),
+    [](const ::testing::TestParamInfo<TableTwoCase> &info) { return std::string(info.param.name); });
 
 TEST_F(Generation, AnEmptyDistanceIsStoredAsZeroWhenTableTwoIsRegenerated)
 {
@@ -251,7 +264,17 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{u"", u"通信线路工程", 100, u"4400", u"", u"5×2×742元/人", u""},
         DispatchCase{u"", u"通信线路工程", 100, u"4401", u"", u"5×2×742.15元/人", u""},
         DispatchCase{u"", u"通信线路工程", 100, u"2500", u"500", u"5×2×537元/人", u"10×2×650元/人"},
-        DispatchCase{u"", u"通信线路工程", 100, u"", u"500", u"", u""}));
+        DispatchCase{u"", u"通信线路工程", 100, u"", u"500", u"", u""}),
+    [](const ::testing::TestParamInfo<DispatchCase> &info) {
+        const DispatchCase &c = info.param;
+        const QString distance = QString::fromUtf16(c.distance);
+        const QString organised = QString::fromUtf16(c.organised);
+        return (*c.edition ? editionName(c.edition) : std::string())
+            + (QString::fromUtf16(c.type) == u"通信线路工程"_s ? "Line" : "Equipment")
+            + paramName(c.days) + "Days"
+            + (distance.isEmpty() ? std::string("NoDistance") : "At" + paramName(distance) + "Km")
+            + (organised.isEmpty() ? std::string() : "With" + paramName(organised) + "Organised");
+    });
 
 TEST_F(Generation, TableFiveLinesManagementSupervisionAndPreparation)
 {
@@ -365,7 +388,10 @@ TEST_P(SmallJob, AdjustsBelow250LabourDays)
 INSTANTIATE_TEST_SUITE_P(Settings, SmallJob,
                          ::testing::Values(LabourCase{99, u"小工日调整(小计×15%)", u"0.15"},
                                            LabourCase{100, u"小工日调整(小计×10%)", u"0.1"},
-                                           LabourCase{250, u"", u""}));
+                                           LabourCase{250, u"", u""}),
+                         [](const ::testing::TestParamInfo<LabourCase> &info) {
+                             return paramName(info.param.days) + "Days";
+                         });
 
 TEST_F(Generation, TableThreeAdjustments)
 {

@@ -153,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{u"T13=5", {2}}, FlagCase{u"T14=3", {0, 5}}, FlagCase{u"T16=20", {5}},
                       FlagCase{u"T20=7", {6}}, FlagCase{u"T21=7.1", {6}}, FlagCase{u"T24=5", {3}},
                       FlagCase{u"T22=12", {1}}, FlagCase{u"O1.0=true", {4}}, FlagCase{u"O2.1=true", {2}},
-                      FlagCase{u"O3.1=true", {1}}, FlagCase{u"C0=某公司", {}}, FlagCase{u"T2=新名", {}}));
+                      FlagCase{u"O3.1=true", {1}}, FlagCase{u"C0=某公司", {}}, FlagCase{u"T2=新名", {}}),
+    // Named after the value changed.
+    [](const ::testing::TestParamInfo<FlagCase> &info) {
+        return test::paramName(QString::fromUtf16(info.param.change).section(u'=', 0, 0));
+    });
 
 TEST_F(SettingsModel, OnlyTheExchangeRateChangedRegeneratesAndRecalculatesNothing)
 {

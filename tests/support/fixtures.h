@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 // Lets gtest print QString values in failure messages.
 QT_BEGIN_NAMESPACE
@@ -35,5 +36,16 @@ protected:
 
 // The built share directory (library, template, settings) the program folder is filled from.
 QString shareDir();
+
+// The seed of a test's random choices: TELVANTA_TEST_SEED when it is set (to repeat a run), else
+// a new one. It is printed and recorded with the test's result, so a failing run can be repeated.
+quint32 testSeed();
+
+// A readable name of a parameterised case for gtest and ctest: letters and digits as they are,
+// the signs of a formula in words ("2*(3+4)" gives "2TimesOpen3Plus4Close"), other characters
+// left out; "Empty" when nothing is left.
+std::string paramName(const QString &text);
+// The same for a number: "345.67" gives "345Dot67", -3 "Minus3".
+std::string paramName(double number);
 
 } // namespace telvanta::test

@@ -1,12 +1,19 @@
-// Test entry point: a Qt application object (widgets when linked with the UI library) and gtest.
+// Test entry point: a Qt application object and gtest. Widget tests get a QApplication, tests
+// that paint (fonts, PDF) a QGuiApplication, the others a QCoreApplication.
 
 #include <QCoreApplication>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
 
-#ifdef TELVANTA_TEST_GUI
+#if defined(TELVANTA_TEST_GUI)
 #include <QApplication>
+using TestApplication = QApplication;
+#elif defined(TELVANTA_TEST_PAINTS)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+using TestApplication = QCoreApplication;
 #endif
 
 int main(int argc, char **argv)
@@ -14,10 +21,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
-#ifdef TELVANTA_TEST_GUI
-    QApplication app(argc, argv);
-#else
-    QCoreApplication app(argc, argv);
-#endif
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
