@@ -197,11 +197,17 @@ public:
     double floorMs = 0;
 };
 
-// One synthetic project per N, made once.
-SyntheticProject &project(int items)
+// The synthetic projects, one per N, each made once. main() empties the list before the
+// application goes: their connections must be closed while QtSql is still there.
+std::map<int, std::unique_ptr<SyntheticProject>> &madeProjects()
 {
     static std::map<int, std::unique_ptr<SyntheticProject>> made;
-    auto &p = made[items];
+    return made;
+}
+
+SyntheticProject &project(int items)
+{
+    auto &p = madeProjects()[items];
     if (!p)
         p = std::make_unique<SyntheticProject>(items);
     return *p;
@@ -401,5 +407,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    madeProjects().clear();
     return 0;
 }
