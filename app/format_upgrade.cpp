@@ -79,14 +79,14 @@ void moveinstruments(budget::BudgetDocument &doc)
 bool addcolumns(budget::BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
-    const QString steps[] = {
-        u"ALTER TABLE hlb ADD 系数 FLOAT"_s,
-        u"UPDATE hlb SET 系数=1"_s,
-        u"ALTER TABLE b3y ADD 机械编号 VARCHAR(20)"_s,
-        u"ALTER TABLE b3b ADD 机械编号 VARCHAR(20)"_s,
-    };
-    for (const QString &step : steps) {
-        if (!db.exec(step))
+    // A column the file already has stays as it is, with its values; only a missing one is added
+    // (系数 then set to 1 on every detail row).
+    if (!db.hasColumn(u"hlb", u"系数")
+        && !(db.exec(u"ALTER TABLE hlb ADD 系数 FLOAT"_s) && db.exec(u"UPDATE hlb SET 系数=1"_s)))
+        return false;
+    for (const QString &table : {u"b3y"_s, u"b3b"_s}) {
+        if (!db.hasColumn(table, u"机械编号")
+            && !db.exec(u"ALTER TABLE "_s + db.table(table) + u" ADD 机械编号 VARCHAR(20)"_s))
             return false;
     }
     return true;

@@ -27,6 +27,8 @@ QString upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &v
 // The steps, each usable on its own.
 bool createhlb(budget::BudgetDocument &doc);
 void moveinstruments(budget::BudgetDocument &doc);
+// Adds the columns older files lack (hlb 系数, set to 1; b3y and b3b 机械编号), stopping at the
+// first failure; a column the file already has is left alone.
 bool addcolumns(budget::BudgetDocument &doc);
 // Derives the materials and machines of every linked table-three row again (all single
 // projects, by 项目编号 then id), with both factors 1.
