@@ -15,6 +15,7 @@
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "budget/cell_edits.h"
+#include "budget/detail_edits.h"
 #include "budget/edit_undo.h"
 #include "budget/material_class.h"
 #include "budget/recalculation.h"
@@ -31,6 +32,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -290,20 +292,62 @@ void cellEdit(benchmark::State &st)
     std::ignore = budget::editCell(*p.doc, view, id, 4, before);
 }
 
-// What an undoable row operation adds: the single project's rows read before (and again after)
-// it, and put back by its undo.
-void undoSnapshot(benchmark::State &st)
+// Undo and redo of one cell edit, each on its own, as the budget window runs them: 数量 of a quota
+// row half-way down table three (kind 0: CellEditCommand, editCell again with the text the cell
+// held) and the quantity of one of that row's materials in the detail grid below (kind 1: a
+// RowsCommand that keeps and puts back the row's detail rows). Kind 2 is the material edit kept
+// as a row operation keeps the single project: every row of it, before and after. The
+// iteration's time is the undo; redo_ms the redo after it and edit_ms the edit itself, means.
+void undoRedoCellEdit(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
-    std::unique_ptr<budget::ProjectSnapshot> snapshot;
-    timed(st, p.floorMs, [&] { snapshot = budget::ProjectSnapshot::capture(*p.doc); });
-    st.counters["restore_ms"] = [&] {
+    const bool detail = st.range(1) >= 1;
+    const bool whole = st.range(1) == 2;
+    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    QList<qint64> ids;
+    for (qint64 id : p.doc->displayOrder(u"b3j"_s)) {
+        if (!budget::cellText(*p.doc, view, id, 1).isEmpty())
+            ids << id;
+    }
+    const qint64 id = ids.at(ids.size() / 2);
+    const qint64 material = p.doc->projconn()
+                                .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {id})
+                                .toLongLong();
+    const QString before = detail ? p.doc->projconn().scalar(u"SELECT 数量 FROM hlb WHERE id=?"_s, {material}).toString()
+                                  : budget::cellText(*p.doc, view, id, 4);
+    QUndoStack stack;
+    double editMs = 0, redoMs = 0;
+    int n = 0;
+    const auto ms = [](const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; };
+    for (auto _ : st) {
+        // Another quantity each time (the same one again stores nothing).
+        const QString text = QString::number(before.toDouble() + 1 + (n++ % 2));
         QElapsedTimer t;
         t.start();
-        if (!snapshot->restore(*p.doc))
-            std::abort();
-        return double(t.nsecsElapsed()) / 1e6;
-    }();
+        if (detail) {
+            stack.push(new budget::RowsCommand(
+                *p.doc, u"修改子目主材"_s,
+                [&] { return budget::editDetail(*p.doc, budget::MaterialTab, material, 6, text) == budget::EditResult::Stored; },
+                {}, whole ? QList<budget::RowsOf>{} : budget::detailGridRows(*p.doc, budget::MaterialTab, id)));
+        } else {
+            stack.push(new budget::CellEditCommand(*p.doc, view, id, 4, text, {}));
+        }
+        editMs += ms(t);
+        if (!stack.canUndo())
+            st.SkipWithError("the edit left no step");
+        t.restart();
+        stack.undo();
+        st.SetIterationTime(ms(t) / 1000);
+        t.restart();
+        stack.redo();
+        redoMs += ms(t);
+    }
+    st.counters["edit_ms"] = editMs / double(st.iterations());
+    st.counters["redo_ms"] = redoMs / double(st.iterations());
+    st.counters["floor_ms"] = p.floorMs;
+    // The project as it was for the other benchmarks.
+    while (stack.canUndo())
+        stack.undo();
 }
 
 // Opening: the working copy made and the file loaded; the file is closed between iterations.
@@ -395,7 +439,11 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(recalculation)->Apply(sizes)->Iterations(10);
 BENCHMARK(quotaEntry)->Apply(sizes)->Iterations(20);
 BENCHMARK(cellEdit)->Apply(sizes)->Iterations(20);
-BENCHMARK(undoSnapshot)->Apply(sizes)->Iterations(5);
+BENCHMARK(undoRedoCellEdit)
+    ->ArgsProduct({{100, 1000, 2000, 5000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(openFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(saveFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(openVersionThree)->Apply(sizes)->Iterations(3);
