@@ -133,6 +133,9 @@ public:
     bool jsb3();
     // rejxb: rebuilds the generated machine and instrument rows from the detail rows, then jsb32.
     bool rejxb();
+    // rejxb without its jsb32, for 造价计算, which computes the money rows once, after the
+    // settled shifts of every line.
+    bool rebuildMachineLines();
     // jsb32: the money rows of b3y and b3b; slots 2 and 18.
     bool jsb32();
     // Chapter sorting (miEsort): asks, then orders the quota rows by number with volume and
