@@ -91,43 +91,43 @@ bool BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const Q
     const QString insert = u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 规格程式, 单位, 数量, "
                            "系数, 输出, 单价, 类别, 来源) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"_s;
     // Materials: a number with the demolition suffix finds none.
-    QSqlQuery m = lib.query(
+    const QList<QVariantList> materials = lib.rows(
         u"SELECT clk.材料编号, clk.材料名称, clk.规格程式, clk.单位, dezck.数量, clk.单价, clk.type "
         "FROM clk INNER JOIN dezck ON clk.材料编号 = dezck.材料编号 WHERE dezck.定额编号=? "
         "ORDER BY dezck.id"_s,
         {code});
-    while (m.next()) {
-        const QString material = m.value(0).toString();
-        MaterialClass cls = materialClass(m.value(6).toString());
-        QVariant price = m.value(5);
-        QSqlQuery own = db.query(u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=?"_s,
-                                 {material, project});
-        if (own.next()) {
-            price = own.value(0);
-            cls = {own.value(1).toString(), own.value(2).toString()};
+    for (const QVariantList &m : materials) {
+        const QString material = m.at(0).toString();
+        MaterialClass cls = materialClass(m.at(6).toString());
+        QVariant price = m.at(5);
+        const QList<QVariantList> own = db.rows(
+            u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=? LIMIT 1"_s, {material, project});
+        if (!own.isEmpty()) {
+            price = own.first().at(0);
+            cls = {own.first().at(1).toString(), own.first().at(2).toString()};
         }
-        db.run(insert, {id, project, material, m.value(1), m.value(2), m.value(3), m.value(4), 1.0,
-                         0, price, cls.type, cls.source});
+        db.run(insert, {id, project, material, m.at(1), m.at(2), m.at(3), m.at(4), 1.0, 0, price,
+                        cls.type, cls.source});
         clstale = true;
     }
 
     const qsizetype cut = code.indexOf(u"拆"_s);
     const QString quota = cut >= 0 ? code.left(cut) : code;
-    QSqlQuery j = lib.query(
+    const QList<QVariantList> machines = lib.rows(
         u"SELECT jxk.机械编号, jxk.机械名称, jxk.单位, dejxk.台班数量, jxk.备注, jxk.台班单价 "
         "FROM jxk INNER JOIN dejxk ON jxk.机械编号 = dejxk.机械编号 WHERE dejxk.定额编号=? "
         "ORDER BY dejxk.id"_s,
         {quota});
-    while (j.next()) {
-        const QString number = j.value(0).toString();
-        const QString kind = j.value(4).toString();
+    for (const QVariantList &j : machines) {
+        const QString number = j.at(0).toString();
+        const QString kind = j.at(4).toString();
         const bool machine = kind == u"机械费"_s;
         const QString own = machine ? u"b3y"_s : u"b3b"_s;
         const QVariant price = db.scalar(u"SELECT 单位单价 FROM "_s + own
                                              + u" WHERE 机械编号=? AND 项目编号=? ORDER BY id LIMIT 1"_s,
-                                         {number, project}, j.value(5));
-        db.run(insert, {id, project, number, j.value(1), QString(), j.value(2), j.value(3),
-                         machine ? xs1 : xs2, 1, price, kind, QString()});
+                                         {number, project}, j.at(5));
+        db.run(insert, {id, project, number, j.at(1), QString(), j.at(2), j.at(3),
+                        machine ? xs1 : xs2, 1, price, kind, QString()});
         jxstale = true;
     }
     return tx.commit();

@@ -259,6 +259,24 @@ QVariant Database::scalar(const QString &statement, const QVariantList &params,
     return v;
 }
 
+QList<QVariantList> Database::rows(const QString &statement, const QVariantList &params)
+{
+    QList<QVariantList> result;
+    QSqlQuery *q = executed(statement, params);
+    if (!q)
+        return result;
+    const int columns = q->record().count();
+    while (q->next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(q->value(c));
+        result.append(row);
+    }
+    q->finish();
+    return result;
+}
+
 QString Database::table(QStringView name) const
 {
     const Table *t = findTable(m_kind, name);

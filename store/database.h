@@ -55,6 +55,10 @@ public:
     // The first column of the first row, or fallback when there is none or the statement fails.
     QVariant scalar(const QString &statement, const QVariantList &params = {},
                     const QVariant &fallback = {});
+    // Every row of a query, each as its column values, through a statement prepared once per
+    // connection and kept (for the small queries a computation runs again and again); empty when
+    // there is none or the statement fails (see failureCount).
+    QList<QVariantList> rows(const QString &statement, const QVariantList &params = {});
     // How many statements have failed on this connection so far: a transaction compares it to
     // refuse to commit an operation of which a statement failed.
     quint64 failureCount() const { return m_failures; }
