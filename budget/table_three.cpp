@@ -180,19 +180,19 @@ namespace {
 // The generated machine and instrument lines of single project `projectNo` anew from the detail
 // rows: the lines with auto set go, then one line per machine (b3y) or instrument (b3b) detail
 // row, numbered in the order of the quota rows: 结算数量 = the item's quantity × the shifts per
-// unit (数量 × 系数), 结算合价 = × 单价. One pass over the detail rows numbers the lines of both
-// tables (temp.machine_lines: class, number, detail row, quota row); each table then takes its
-// own, in their order.
+// unit (数量 × 系数), 结算合价 = × 单价. One pass over the detail rows puts the lines of both
+// tables in their order into temp.machine_lines (position, class, detail row, quota row); each
+// table then takes its own, numbered from 1.
 void rebuildLines(store::Database &db, const QString &projectNo)
 {
-    db.run(u"CREATE TEMP TABLE IF NOT EXISTS machine_lines (kind, k, hid, bid, PRIMARY KEY (kind, k)) "
-           "WITHOUT ROWID"_s);
+    db.run(u"CREATE TEMP TABLE IF NOT EXISTS machine_lines (k INTEGER PRIMARY KEY, kind, hid, bid)"_s);
     db.run(u"DELETE FROM temp.machine_lines"_s);
-    db.run(u"INSERT INTO temp.machine_lines (kind, k, hid, bid) SELECT hlb.类别, "
-           "row_number() OVER (PARTITION BY hlb.类别 ORDER BY b3j.sort, hlb.id), hlb.id, b3j.id "
+    db.run(u"INSERT INTO temp.machine_lines (kind, hid, bid) SELECT hlb.类别, hlb.id, b3j.id "
            "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
-           "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别 IN ('机械费', '仪表费')"_s,
+           "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别 IN ('机械费', '仪表费') "
+           "ORDER BY hlb.类别, b3j.sort, hlb.id"_s,
            {projectNo});
+    const QString k = u"(n.k - (SELECT min(k) - 1 FROM temp.machine_lines WHERE kind=?))"_s;
     const QString quantity = u"coalesce(b3j.数量, 0)"_s;
     const QString perUnit = u"coalesce(hlb.数量 * hlb.系数, 0)"_s;
     const QString price = u"coalesce(hlb.单价, 0)"_s;
@@ -200,14 +200,13 @@ void rebuildLines(store::Database &db, const QString &projectNo)
         db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {projectNo});
         db.run(u"INSERT INTO "_s + table
                    + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "
-                     "单位单价, 结算数量, 结算合价, subsort, auto) "
-                     "SELECT CAST(n.k AS TEXT), n.k, ?, b3j.定额编号, b3j.项目名称, "_s
-                   + quantity + u", hlb.材料编号, hlb.材料名称, hlb.单位, "_s + perUnit + u", "_s + price
-                   + u", "_s + quantity + u" * "_s + perUnit + u", "_s + price + u" * ("_s + quantity + u" * "_s
-                   + perUnit
+                     "单位单价, 结算数量, 结算合价, subsort, auto) SELECT CAST("_s
+                   + k + u" AS TEXT), "_s + k + u", ?, b3j.定额编号, b3j.项目名称, "_s + quantity
+                   + u", hlb.材料编号, hlb.材料名称, hlb.单位, "_s + perUnit + u", "_s + price + u", "_s
+                   + quantity + u" * "_s + perUnit + u", "_s + price + u" * ("_s + quantity + u" * "_s + perUnit
                    + u"), 1, 1 FROM temp.machine_lines AS n CROSS JOIN hlb ON hlb.id = n.hid "
                      "CROSS JOIN b3j ON b3j.id = n.bid WHERE n.kind=? ORDER BY n.k"_s,
-               {projectNo, kind});
+               {kind, kind, projectNo, kind});
     }
 }
 
