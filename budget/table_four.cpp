@@ -187,20 +187,30 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
     sumMaterials(db, p);
-    for (const QString &table : QStringList{u"b4"_s} + tables)
-        db.run(u"UPDATE "_s + db.table(table) + u" SET 数量=0 WHERE 项目编号=? AND auto=1"_s, {p});
-    db.run(kMaterialSums
-               + u"UPDATE b4 SET 数量=s.qty, 合计=b4.单价*s.qty FROM s "
-                 "WHERE b4.项目编号=? AND b4.auto=1 AND b4.材料编号=s.code"_s,
-           {p});
-    for (const QString &table : tables) {
+    // Every automatic row of b4 and of the per-source tables takes its material's summed
+    // quantity and amount when the material is gathered there (`gathered`, true or false for the
+    // row r and its sum s), else quantity 0 with its amount kept. Only the rows whose figures
+    // change are written.
+    const auto takeSums = [&](const QString &table, const QString &gathered, const QVariantList &params) {
         const QString t = db.table(table);
+        const QString quantity = u"CASE WHEN x.gathered THEN x.qty ELSE 0 END"_s;
+        const QString amount = u"CASE WHEN x.gathered THEN "_s + t + u".单价*x.qty ELSE "_s + t + u".合计 END"_s;
+        db.run(u"UPDATE "_s + t + u" SET 数量="_s + quantity + u", 合计="_s + amount
+                   + u" FROM (SELECT r.id AS rid, s.qty AS qty, "_s + gathered + u" AS gathered FROM "_s + t
+                   + u" r LEFT JOIN temp.material_sums s ON s.code=r.材料编号 WHERE r.项目编号=? AND r.auto=1) AS x "
+                     "WHERE "_s
+                   + t + u".id=x.rid AND ("_s + t + u".数量 IS NOT "_s + quantity + u" OR "_s + t + u".合计 IS NOT "_s
+                   + amount + u')',
+               params + QVariantList{p});
+    };
+    takeSums(u"b4"_s, u"s.code IS NOT NULL"_s, {});
+    for (const QString &table : tables) {
+        // Through its b4 row, of a source this table holds.
         const QStringList own = sourcesOf(table);
-        db.run(kMaterialSums + u"UPDATE "_s + t + u" SET 数量=s.qty, 合计="_s + t
-                   + u".单价*s.qty FROM s INNER JOIN b4 ON b4.材料编号=s.code AND b4.项目编号=? WHERE "_s
-                   + t + u".项目编号=? AND "_s + t + u".auto=1 AND "_s + t
-                   + u".材料编号=s.code AND b4.SOURCE IN ("_s + placeholders(own.size()) + u')',
-               QVariantList{p, p} + toVariants(own));
+        takeSums(table,
+                 u"s.code IS NOT NULL AND EXISTS (SELECT 1 FROM b4 WHERE b4.材料编号=s.code AND b4.项目编号=? "
+                 "AND b4.SOURCE IN ("_s + placeholders(own.size()) + u"))"_s,
+                 QVariantList{p} + toVariants(own));
     }
 
     // New materials: numbered on from the rows b4 has, in the order of their codes; a cable

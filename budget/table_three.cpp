@@ -25,6 +25,19 @@ double r2(double v)
     return roundHalfAway(v, 2);
 }
 
+// The rows whose ids a group_concat gave ("12,13,14"): " IN (?, ?, ?)" and the bound ids; the
+// statements read them by id instead of passing over the table again.
+std::pair<QString, QVariantList> idsIn(const QVariant &concatenated)
+{
+    QStringList marks;
+    QVariantList ids;
+    for (const QString &id : concatenated.toString().split(u',', Qt::SkipEmptyParts)) {
+        marks << u"?"_s;
+        ids << id.toLongLong();
+    }
+    return {u" IN ("_s + marks.join(u", "_s) + u')', ids};
+}
+
 } // namespace
 
 bool BudgetDocument::jsb3()
@@ -45,7 +58,8 @@ bool BudgetDocument::jsb3()
             + u" THEN 结算技工+结算普工 END), sum(CASE WHEN mainsort=0 THEN 结算技工 END), "
               "sum(CASE WHEN mainsort=0 THEN 结算普工 END), "
               "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算技工 END), "
-              "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算普工 END) FROM b3j WHERE 项目编号=?"_s,
+              "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算普工 END), "
+              "group_concat(CASE WHEN mainsort<>0 OR subsort<>1 THEN id END) FROM b3j WHERE 项目编号=?"_s,
         p);
     if (!sums.next())
         return false;
@@ -56,10 +70,11 @@ bool BudgetDocument::jsb3()
     const double subUnskilled = r2(sums.value(4).toDouble());
     const QVariant feederSkilled = sums.value(5);
     const QVariant feederUnskilled = sums.value(6);
+    const auto [others, otherIds] = idsIn(sums.value(7));
     sums.finish();
 
-    // The other rows (headings, subtotal, adjustment, discount and total rows), read once; the
-    // conditions of each step are SQL's own. Every row below is written by its id.
+    // The other rows (headings, subtotal, adjustment, discount and total rows), read by their
+    // ids; the conditions of each step are SQL's own. Every row below is written by its id.
     struct Row
     {
         qint64 id;
@@ -68,16 +83,18 @@ bool BudgetDocument::jsb3()
         bool gone = false;
     };
     QList<Row> rows;
-    QSqlQuery q = db.query(u"SELECT id, mainsort=8, mainsort=1, mainsort=-1, mainsort>=7, mainsort=6, mainsort=2, "
-                           "mainsort=3, subsort=2, subsort=3, rate, rate1 FROM b3j "
-                           "WHERE 项目编号=? AND (mainsort<>0 OR subsort<>1) ORDER BY id"_s,
-                           p);
-    while (q.next()) {
-        rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(), q.value(3).toBool(),
-                     q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool(), q.value(7).toBool(),
-                     q.value(8).toBool(), q.value(9).toBool(), q.value(10).toDouble(), q.value(11).toDouble()});
+    if (!otherIds.isEmpty()) {
+        QSqlQuery q = db.query(u"SELECT id, mainsort=8, mainsort=1, mainsort=-1, mainsort>=7, mainsort=6, "
+                               "mainsort=2, mainsort=3, subsort=2, subsort=3, rate, rate1 FROM b3j WHERE id"_s
+                                   + others + u" ORDER BY id"_s,
+                               otherIds);
+        while (q.next()) {
+            rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(), q.value(3).toBool(),
+                         q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool(), q.value(7).toBool(),
+                         q.value(8).toBool(), q.value(9).toBool(), q.value(10).toDouble(),
+                         q.value(11).toDouble()});
+        }
     }
-    q.finish();
     const QString setDays = u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s;
     // Every row that `is` selects gets the days `days` gives it.
     const auto write = [&](bool Row::*is, const auto &days) {
@@ -241,19 +258,25 @@ bool BudgetDocument::jsb32()
     store::Transaction tx(db);
     for (const auto &[table, slot] :
          {std::pair{u"b3y"_s, Slot::MachineFee}, {u"b3b"_s, Slot::InstrumentFee}}) {
-        const double subtotal = r2(db.scalar(u"SELECT sum(结算合价) FROM "_s + table
-                                                 + u" WHERE 项目编号=? AND subsort=1"_s,
-                                             {curprojno}, 0.0)
-                                       .toDouble());
-        // The subtotal, adjustment, total, discount and grand-total rows, read once in the order
-        // of their ids and each written by its id.
-        QSqlQuery q = db.query(u"SELECT id, subsort, 数量 FROM "_s + table
-                                   + u" WHERE 项目编号=? AND subsort IN (2, 3, 4, 5, 6) ORDER BY id"_s,
-                               {curprojno});
+        // One pass: the sum of the lines and the ids of the subtotal, adjustment, total, discount
+        // and grand-total rows, which are then read and written by their ids.
+        const QList<QVariantList> pass = db.rows(
+            u"SELECT sum(CASE WHEN subsort=1 THEN 结算合价 END), "
+            "group_concat(CASE WHEN subsort IN (2, 3, 4, 5, 6) THEN id END) FROM "_s
+                + table + u" WHERE 项目编号=?"_s,
+            {curprojno});
+        if (pass.isEmpty())
+            return false;
+        const double subtotal = r2(pass.first().at(0).toDouble());
+        const auto [totals, totalIds] = idsIn(pass.first().at(1));
         QList<std::tuple<qint64, int, double>> rows;
-        while (q.next())
-            rows.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toDouble()});
-        q.finish();
+        if (!totalIds.isEmpty()) {
+            QSqlQuery q = db.query(u"SELECT id, subsort, 数量 FROM "_s + table + u" WHERE id"_s + totals
+                                       + u" ORDER BY id"_s,
+                                   totalIds);
+            while (q.next())
+                rows.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toDouble()});
+        }
         const QString update = u"UPDATE "_s + table + u" SET 结算合价=? WHERE id=?"_s;
         // Each row of kind `kind` gets the amount `amount` gives for its factor (数量); the sum of
         // the amounts written.
