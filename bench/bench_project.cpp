@@ -269,18 +269,23 @@ void quotaEntry(benchmark::State &st)
     p.doc->quantityDialog = nullptr;
 }
 
-// A grid edit of 数量 in the middle of table three: the cell, the row's labour days and jsb3.
-void cellEdit(benchmark::State &st)
+// A quota row half-way down table three (the generated rows cannot be edited).
+qint64 middleQuotaRow(SyntheticProject &p, const budget::TableView &view)
 {
-    SyntheticProject &p = project(int(st.range(0)));
-    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
-    // A quota row half-way down (the generated rows cannot be edited).
     QList<qint64> ids;
     for (qint64 id : p.doc->displayOrder(u"b3j"_s)) {
         if (!budget::cellText(*p.doc, view, id, 1).isEmpty())
             ids << id;
     }
-    const qint64 id = ids.at(ids.size() / 2);
+    return ids.at(ids.size() / 2);
+}
+
+// A grid edit of 数量 in the middle of table three: the cell, the row's labour days and jsb3.
+void cellEdit(benchmark::State &st)
+{
+    SyntheticProject &p = project(int(st.range(0)));
+    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    const qint64 id = middleQuotaRow(p, view);
     const QString before = budget::cellText(*p.doc, view, id, 4);
     int n = 0;
     timed(st, p.floorMs, [&] {
@@ -304,12 +309,7 @@ void undoRedoCellEdit(benchmark::State &st)
     const bool detail = st.range(1) >= 1;
     const bool whole = st.range(1) == 2;
     const budget::TableView view = budget::viewFor(u"but31"_s, QString());
-    QList<qint64> ids;
-    for (qint64 id : p.doc->displayOrder(u"b3j"_s)) {
-        if (!budget::cellText(*p.doc, view, id, 1).isEmpty())
-            ids << id;
-    }
-    const qint64 id = ids.at(ids.size() / 2);
+    const qint64 id = middleQuotaRow(p, view);
     const qint64 material = p.doc->projconn()
                                 .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {id})
                                 .toLongLong();

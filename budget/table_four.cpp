@@ -168,13 +168,11 @@ void replaceTotalLines(store::Database &db, const QString &t, const QString &pro
 // The statements of rcj read it instead of passing over the detail rows again.
 void sumMaterials(store::Database &db, const QString &projectNo)
 {
-    db.run(u"CREATE TEMP TABLE IF NOT EXISTS material_sums (code PRIMARY KEY, qty, first)"_s);
-    db.run(u"DELETE FROM temp.material_sums"_s);
-    db.run(u"INSERT INTO temp.material_sums (code, qty, first) "
-           "SELECT hlb.材料编号, sum(hlb.数量 * hlb.系数 * b3j.数量), min(hlb.id) "
-           "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
-           "WHERE b3j.项目编号=? AND hlb.输出=0 GROUP BY hlb.材料编号"_s,
-           {projectNo});
+    db.fillTemporary(u"material_sums"_s, u"code PRIMARY KEY, qty, first"_s,
+                     u"SELECT hlb.材料编号, sum(hlb.数量 * hlb.系数 * b3j.数量), min(hlb.id) "
+                     "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
+                     "WHERE b3j.项目编号=? AND hlb.输出=0 GROUP BY hlb.材料编号"_s,
+                     {projectNo});
 }
 
 // The gathered quantities under the name the statements below give them.

@@ -202,13 +202,12 @@ namespace {
 // table then takes its own, numbered from 1.
 void rebuildLines(store::Database &db, const QString &projectNo)
 {
-    db.run(u"CREATE TEMP TABLE IF NOT EXISTS machine_lines (k INTEGER PRIMARY KEY, kind, hid, bid)"_s);
-    db.run(u"DELETE FROM temp.machine_lines"_s);
-    db.run(u"INSERT INTO temp.machine_lines (kind, hid, bid) SELECT hlb.类别, hlb.id, b3j.id "
-           "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
-           "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别 IN ('机械费', '仪表费') "
-           "ORDER BY hlb.类别, b3j.sort, hlb.id"_s,
-           {projectNo});
+    db.fillTemporary(u"machine_lines"_s, u"k INTEGER PRIMARY KEY, kind, hid, bid"_s,
+                     u"SELECT NULL, hlb.类别, hlb.id, b3j.id "
+                     "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
+                     "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别 IN ('机械费', '仪表费') "
+                     "ORDER BY hlb.类别, b3j.sort, hlb.id"_s,
+                     {projectNo});
     const QString k = u"(n.k - (SELECT min(k) - 1 FROM temp.machine_lines WHERE kind=?))"_s;
     const QString quantity = u"coalesce(b3j.数量, 0)"_s;
     const QString perUnit = u"coalesce(hlb.数量 * hlb.系数, 0)"_s;

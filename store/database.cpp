@@ -259,6 +259,14 @@ QVariant Database::scalar(const QString &statement, const QVariantList &params,
     return v;
 }
 
+void Database::fillTemporary(const QString &name, const QString &columns, const QString &select,
+                             const QVariantList &params)
+{
+    run(u"CREATE TEMP TABLE IF NOT EXISTS "_s + quoted(name) + u" ("_s + columns + u')');
+    run(u"DELETE FROM temp."_s + quoted(name));
+    run(u"INSERT INTO temp."_s + quoted(name) + u' ' + select, params);
+}
+
 QList<QVariantList> Database::rows(const QString &statement, const QVariantList &params)
 {
     QList<QVariantList> result;
