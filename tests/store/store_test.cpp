@@ -307,7 +307,8 @@ TEST(Store, SnapshotNeverReplacesAFileWithADamagedCopy)
 }
 
 // Statements are prepared once and kept; a later run with too few values never takes the values
-// of an earlier one.
+// of an earlier one. rows() gives every row of a kept statement, each run with its own values; a
+// temporary table is filled anew each time, inside the transaction, and rolled back with it.
 TEST(Store, KeptStatementsTakeOnlyTheirOwnValues)
 {
     QTemporaryDir dir;
@@ -323,25 +324,16 @@ TEST(Store, KeptStatementsTakeOnlyTheirOwnValues)
     EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc=?"_s, {u"b"_s}).toString(), u"2"_s);
     EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc=?"_s, {u"a"_s}).toString(), u"1"_s);
     // A kept read does not hold the file: a commit after it goes through.
-    Transaction tx(db);
-    db.run(insert, {u"d"_s, u"4"_s});
-    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM xtxx"_s).toInt(), 3);
-    EXPECT_TRUE(tx.commit());
-}
+    {
+        Transaction tx(db);
+        db.run(insert, {u"d"_s, u"4"_s});
+        EXPECT_EQ(db.scalar(u"SELECT count(*) FROM xtxx"_s).toInt(), 3);
+        EXPECT_TRUE(tx.commit());
+    }
 
-// rows() gives every row of a kept statement, each run with its own values; a temporary table is
-// filled anew each time, inside the transaction, and goes when the transaction is rolled back.
-TEST(Store, KeptRowsAndTemporaryTables)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"p.qvgc"_s);
-    ASSERT_TRUE(createEmptyFile(FileKind::Project, path).ok());
-    Database db(FileKind::Project);
-    ASSERT_TRUE(db.open(path).ok());
-    ASSERT_TRUE(db.exec(u"INSERT INTO xtxx (mc, nr) VALUES ('a', '1'), ('b', '2'), ('b', '3')"_s));
+    ASSERT_TRUE(db.exec(insert, {u"b"_s, u"3"_s}));
     const QString byName = u"SELECT mc, nr FROM xtxx WHERE mc=? ORDER BY nr"_s;
-    EXPECT_EQ(db.rows(byName, {u"b"_s}),
-              (QList<QVariantList>{{u"b"_s, u"2"_s}, {u"b"_s, u"3"_s}}));
+    EXPECT_EQ(db.rows(byName, {u"b"_s}), (QList<QVariantList>{{u"b"_s, u"2"_s}, {u"b"_s, u"3"_s}}));
     EXPECT_EQ(db.rows(byName, {u"a"_s}), (QList<QVariantList>{{u"a"_s, u"1"_s}}));
     EXPECT_TRUE(db.rows(byName, {u"z"_s}).isEmpty());
     const quint64 failures = db.failureCount();
