@@ -37,6 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
@@ -46,6 +47,38 @@ using namespace Qt::StringLiterals;
 using namespace telvanta;
 
 namespace {
+
+// The wall time and this process's CPU time since it was made, in milliseconds. On a machine
+// that other work shares, the CPU time is the steadier figure: the wall time also carries the
+// disk's commit latency, which the other work makes larger.
+class Clock
+{
+public:
+    Clock()
+        : m_cpu(cpuNow())
+    {
+        m_wall.start();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return cpuNow() - m_cpu; }
+
+private:
+    static double cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
+// The floor's wall and CPU time in milliseconds (CPU 0: not measured).
+struct Floor
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
 
 // The single project worked on; three more single projects hold a tenth of its items each.
 const QString kProject = u"010101"_s;
@@ -143,7 +176,7 @@ public:
         Progress quiet;
         if (budget::recalculate(*doc, quiet) != budget::Recalculation::Done || !file->save())
             std::abort();
-        floorMs = measureFloor();
+        floor = measureFloor();
     }
 
     void open()
@@ -166,14 +199,13 @@ public:
             std::abort();
     }
 
-    // The floor on the open working copy: median of five passes, in milliseconds.
-    double measureFloor()
+    // The floor on the open working copy: medians of five passes.
+    Floor measureFloor()
     {
         store::Database &db = doc->projconn();
-        std::vector<double> runs;
+        std::vector<double> walls, cpus;
         for (int i = 0; i < 5; ++i) {
-            QElapsedTimer t;
-            t.start();
+            const Clock clock;
             store::Transaction tx(db);
             db.run(u"DELETE FROM bench_floor"_s);
             db.run(u"INSERT INTO bench_floor SELECT hlb.输出, hlb.材料编号, b3j.数量 * hlb.数量 * hlb.系数, "
@@ -183,10 +215,12 @@ public:
             db.run(u"INSERT INTO bench_floor SELECT 2, 'total', sum(qty), sum(amount) FROM bench_floor"_s);
             if (!tx.commit())
                 std::abort();
-            runs.push_back(double(t.nsecsElapsed()) / 1e6);
+            walls.push_back(clock.wallMs());
+            cpus.push_back(clock.cpuMs());
         }
-        std::sort(runs.begin(), runs.end());
-        return runs.at(runs.size() / 2);
+        std::sort(walls.begin(), walls.end());
+        std::sort(cpus.begin(), cpus.end());
+        return {walls.at(walls.size() / 2), cpus.at(cpus.size() / 2)};
     }
 
     QTemporaryDir dir;
@@ -196,7 +230,7 @@ public:
     std::unique_ptr<store::ProcessState> state;
     std::unique_ptr<budget::BudgetDocument> doc;
     std::unique_ptr<app::ProjectFile> file;
-    double floorMs = 0;
+    Floor floor;
 };
 
 // The synthetic projects, one per N, each made once. main() empties the list before the
@@ -216,30 +250,36 @@ SyntheticProject &project(int items)
 }
 
 // Times each iteration's work by hand (what `before` and `after` do is not timed), so that the
-// ratio to the floor can be given.
+// ratios to the floor can be given: of the wall times (x_floor) and of the CPU times
+// (x_floor_cpu, when the floor's is known).
 template<typename Work, typename Before = void (*)(), typename After = void (*)()>
-void timed(benchmark::State &st, double floorMs, Work work, Before before = [] {}, After after = [] {})
+void timed(benchmark::State &st, Floor floor, Work work, Before before = [] {}, After after = [] {})
 {
-    double totalMs = 0;
+    double wallMs = 0, cpuMs = 0;
     for (auto _ : st) {
         before();
-        QElapsedTimer t;
-        t.start();
+        const Clock clock;
         work();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        totalMs += ms;
+        const double ms = clock.wallMs();
+        cpuMs += clock.cpuMs();
+        wallMs += ms;
         st.SetIterationTime(ms / 1000);
         after();
     }
-    st.counters["floor_ms"] = floorMs;
-    st.counters["x_floor"] = totalMs / double(st.iterations()) / floorMs;
+    const double n = double(st.iterations());
+    st.counters["floor_ms"] = floor.wallMs;
+    st.counters["x_floor"] = wallMs / n / floor.wallMs;
+    if (floor.cpuMs > 0) {
+        st.counters["floor_cpu_ms"] = floor.cpuMs;
+        st.counters["x_floor_cpu"] = cpuMs / n / floor.cpuMs;
+    }
 }
 
 void recalculation(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
     Progress quiet;
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         if (budget::recalculate(*p.doc, quiet) != budget::Recalculation::Done)
             st.SkipWithError("recalculation failed");
     });
@@ -254,7 +294,7 @@ void quotaEntry(benchmark::State &st)
     budget::GridPoint at;
     at.row = int(st.range(0)) / 2;
     QList<qint64> added;
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         const budget::AddResult r = p.doc->addh(u"b3j"_s, u"TXL2-001"_s, 0, at);
         if (!r.id)
             st.SkipWithError("quota entry failed");
@@ -288,7 +328,7 @@ void cellEdit(benchmark::State &st)
     const qint64 id = middleQuotaRow(p, view);
     const QString before = budget::cellText(*p.doc, view, id, 4);
     int n = 0;
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         // Another quantity each time (the same one again stores nothing).
         const double quantity = before.toDouble() + 1 + (n++ % 2);
         if (budget::editCell(*p.doc, view, id, 4, QString::number(quantity)) != budget::EditResult::Stored)
@@ -344,7 +384,7 @@ void undoRedoCellEdit(benchmark::State &st)
     }
     st.counters["edit_ms"] = editMs / double(st.iterations());
     st.counters["redo_ms"] = redoMs / double(st.iterations());
-    st.counters["floor_ms"] = p.floorMs;
+    st.counters["floor_ms"] = p.floor.wallMs;
     // The project as it was for the other benchmarks.
     while (stack.canUndo())
         stack.undo();
@@ -356,14 +396,14 @@ void openFile(benchmark::State &st)
     SyntheticProject &p = project(int(st.range(0)));
     p.close();
     timed(
-        st, p.floorMs, [&] { p.open(); }, [] {}, [&] { p.close(); });
+        st, p.floor, [&] { p.open(); }, [] {}, [&] { p.close(); });
     p.open();
 }
 
 void saveFile(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         if (!p.file->save())
             st.SkipWithError("save failed");
     });
@@ -384,7 +424,7 @@ void cliRecalc(benchmark::State &st)
         std::abort();
     const double copyMs = double(copyTimer.nsecsElapsed()) / 1e6;
     QFile::remove(copy);
-    timed(st, p.floorMs + copyMs, [&] {
+    timed(st, Floor{p.floor.wallMs + copyMs, 0}, [&] {
         QProcess run;
         run.start(cli, {u"--home"_s, p.folder.root(), u"recalc"_s, p.path, u"--project"_s, kProject});
         if (!run.waitForFinished(600000) || run.exitCode() != 0)
@@ -415,7 +455,7 @@ void openVersionThree(benchmark::State &st)
     if (!QFile::rename(p.path, current))
         std::abort();
     timed(
-        st, p.floorMs, [&] { p.open(); },
+        st, p.floor, [&] { p.open(); },
         [&] {
             QFile::remove(p.path);
             QFile::copy(old, p.path);
