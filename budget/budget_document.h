@@ -142,6 +142,9 @@ public:
     Result<void> jsb3();
     // rejxb: rebuilds the generated machine and instrument rows from the detail rows, then jsb32.
     Result<void> rejxb();
+    // rejxb without its jsb32, for 造价计算, which computes the money rows once, after the
+    // settled shifts of every line.
+    Result<void> rebuildMachineLines();
     // jsb32: the money rows of b3y and b3b; slots 2 and 18.
     Result<void> jsb32();
     // Chapter sorting (miEsort): asks, then orders the quota rows by number with volume and

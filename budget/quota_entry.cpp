@@ -11,6 +11,7 @@
 #include "store/process_state.h"
 #include "store/transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <optional>
@@ -75,76 +76,150 @@ Result<void> BudgetDocument::newbh(const QString &table, int lb, int row, const 
     return tx.commit();
 }
 
+namespace {
+
+// A quota's contents in the library, which addrcj derives detail rows from: its materials (none
+// for a number with the demolition suffix) and its machines and instruments (the number cut
+// before its first "拆").
+struct QuotaContents
+{
+    QList<QVariantList> materials; // 材料编号, 材料名称, 规格程式, 单位, 数量, 单价, type
+    QList<QVariantList> machines;  // 机械编号, 机械名称, 单位, 台班数量, 备注, 台班单价
+};
+
+// What addrcj reads besides the detail rows: the library's quota contents and the prices the
+// project has already (a material's row of b4, a machine's line of b3y or b3b). Each is read
+// once: deriving detail rows changes none of them.
+class DetailSources
+{
+public:
+    DetailSources(store::Database &lib, store::Database &db)
+        : m_lib(lib)
+        , m_db(db)
+    {
+    }
+
+    const QuotaContents &contents(const QString &code)
+    {
+        auto it = m_contents.find(code);
+        if (it == m_contents.end()) {
+            const qsizetype cut = code.indexOf(u"拆"_s);
+            it = m_contents.insert(
+                code,
+                {m_lib.rows(u"SELECT clk.材料编号, clk.材料名称, clk.规格程式, clk.单位, dezck.数量, clk.单价, "
+                            "clk.type FROM clk INNER JOIN dezck ON clk.材料编号 = dezck.材料编号 "
+                            "WHERE dezck.定额编号=? ORDER BY dezck.id"_s,
+                            {code}),
+                 m_lib.rows(u"SELECT jxk.机械编号, jxk.机械名称, jxk.单位, dejxk.台班数量, jxk.备注, jxk.台班单价 "
+                            "FROM jxk INNER JOIN dejxk ON jxk.机械编号 = dejxk.机械编号 "
+                            "WHERE dejxk.定额编号=? ORDER BY dejxk.id"_s,
+                            {cut >= 0 ? code.left(cut) : code})});
+        }
+        return *it;
+    }
+    // The material's 单价, TYPE and SOURCE in the project's b4; empty when it has no row.
+    QVariantList ownMaterial(const QString &code, const QString &project)
+    {
+        const QString key = project + u'\n' + code;
+        auto it = m_materials.find(key);
+        if (it == m_materials.end()) {
+            const QList<QVariantList> rows = m_db.rows(
+                u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=? LIMIT 1"_s, {code, project});
+            it = m_materials.insert(key, rows.value(0));
+        }
+        return *it;
+    }
+    // The 单位单价 of the machine's first line in `table` (b3y or b3b); `library` when it has no
+    // line or no price there.
+    QVariant ownPrice(const QString &table, const QString &number, const QString &project,
+                      const QVariant &library)
+    {
+        const QString key = table + u'\n' + project + u'\n' + number;
+        auto it = m_prices.find(key);
+        if (it == m_prices.end()) {
+            it = m_prices.insert(key, m_db.scalar(u"SELECT 单位单价 FROM "_s + table
+                                                      + u" WHERE 机械编号=? AND 项目编号=? ORDER BY id LIMIT 1"_s,
+                                                  {number, project}));
+        }
+        return it->isNull() ? library : *it;
+    }
+
+private:
+    store::Database &m_lib;
+    store::Database &m_db;
+    QHash<QString, QuotaContents> m_contents;
+    QHash<QString, QVariantList> m_materials;
+    QHash<QString, QVariant> m_prices;
+};
+
+// addrcj with its sources; `fresh` when the row's detail rows are known to be gone already.
+Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int mode, const QString &project,
+                      qint64 id, const QString &code, double xs1, double xs2, bool fresh = false)
+{
+    store::Database &db = doc.projconn();
+    store::Transaction tx(db);
+    if (!fresh) {
+        if (mode == 1)
+            db.run(u"DELETE FROM hlb WHERE bh=?"_s, {id});
+        if (db.scalar(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {id}, 0).toInt() > 0)
+            return tx.commit();
+    }
+
+    const QString insert = u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 规格程式, 单位, 数量, "
+                           "系数, 输出, 单价, 类别, 来源) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"_s;
+    const QuotaContents &quota = sources.contents(code);
+    for (const QVariantList &m : quota.materials) {
+        const QString material = m.at(0).toString();
+        MaterialClass cls = materialClass(m.at(6).toString());
+        QVariant price = m.at(5);
+        // A material the project's table four has takes its price, class and source there.
+        if (const QVariantList own = sources.ownMaterial(material, project); !own.isEmpty()) {
+            price = own.at(0);
+            cls = {own.at(1).toString(), own.at(2).toString()};
+        }
+        db.run(insert, {id, project, material, m.at(1), m.at(2), m.at(3), m.at(4), 1.0, 0, price,
+                        cls.type, cls.source});
+        doc.clstale = true;
+    }
+    for (const QVariantList &j : quota.machines) {
+        const QString number = j.at(0).toString();
+        const QString kind = j.at(4).toString();
+        const bool machine = kind == u"机械费"_s;
+        const QVariant price = sources.ownPrice(machine ? u"b3y"_s : u"b3b"_s, number, project, j.at(5));
+        db.run(insert, {id, project, number, j.at(1), QString(), j.at(2), j.at(3),
+                        machine ? xs1 : xs2, 1, price, kind, QString()});
+        doc.jxstale = true;
+    }
+    return tx.commit();
+}
+
+} // namespace
+
 Result<void> BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const QString &code,
                             double xs1, double xs2)
 {
     if (code.isEmpty() || id == 0)
         return {};
-    store::Database &db = projconn();
-    store::Database &lib = libconn();
-    store::Transaction tx(db);
-    if (mode == 1)
-        db.run(u"DELETE FROM hlb WHERE bh=?"_s, {id});
-    if (db.scalar(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {id}, 0).toInt() > 0)
-        return tx.commit();
-
-    const QString insert = u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 规格程式, 单位, 数量, "
-                           "系数, 输出, 单价, 类别, 来源) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"_s;
-    // Materials: a number with the demolition suffix finds none.
-    QSqlQuery m = lib.query(
-        u"SELECT clk.材料编号, clk.材料名称, clk.规格程式, clk.单位, dezck.数量, clk.单价, clk.type "
-        "FROM clk INNER JOIN dezck ON clk.材料编号 = dezck.材料编号 WHERE dezck.定额编号=? "
-        "ORDER BY dezck.id"_s,
-        {code});
-    while (m.next()) {
-        const QString material = m.value(0).toString();
-        MaterialClass cls = materialClass(m.value(6).toString());
-        QVariant price = m.value(5);
-        QSqlQuery own = db.query(u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=?"_s,
-                                 {material, project});
-        if (own.next()) {
-            price = own.value(0);
-            cls = {own.value(1).toString(), own.value(2).toString()};
-        }
-        db.run(insert, {id, project, material, m.value(1), m.value(2), m.value(3), m.value(4), 1.0,
-                         0, price, cls.type, cls.source});
-        clstale = true;
-    }
-
-    const qsizetype cut = code.indexOf(u"拆"_s);
-    const QString quota = cut >= 0 ? code.left(cut) : code;
-    QSqlQuery j = lib.query(
-        u"SELECT jxk.机械编号, jxk.机械名称, jxk.单位, dejxk.台班数量, jxk.备注, jxk.台班单价 "
-        "FROM jxk INNER JOIN dejxk ON jxk.机械编号 = dejxk.机械编号 WHERE dejxk.定额编号=? "
-        "ORDER BY dejxk.id"_s,
-        {quota});
-    while (j.next()) {
-        const QString number = j.value(0).toString();
-        const QString kind = j.value(4).toString();
-        const bool machine = kind == u"机械费"_s;
-        const QString own = machine ? u"b3y"_s : u"b3b"_s;
-        const QVariant price = db.scalar(u"SELECT 单位单价 FROM "_s + own
-                                             + u" WHERE 机械编号=? AND 项目编号=? ORDER BY id LIMIT 1"_s,
-                                         {number, project}, j.value(5));
-        db.run(insert, {id, project, number, j.value(1), QString(), j.value(2), j.value(3),
-                         machine ? xs1 : xs2, 1, price, kind, QString()});
-        jxstale = true;
-    }
-    return tx.commit();
+    DetailSources sources(libconn(), projconn());
+    return deriveDetailRows(*this, sources, mode, project, id, code, xs1, xs2);
 }
 
 Result<void> BudgetDocument::allrcj(int mode)
 {
-    QSqlQuery q = projconn().query(
-        u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
+    store::Database &db = projconn();
+    QSqlQuery q = db.query(u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
     QList<std::tuple<QString, qint64, QString>> rows;
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()});
     q.finish();
-    // One unit of work for the whole file: one commit, however many rows.
-    store::Transaction tx(projconn());
+    // One unit of work for the whole file: one commit, however many rows. Mode 1 deletes the
+    // detail rows of every row first, in one statement; the rows are then derived in order.
+    store::Transaction tx(db);
+    if (mode == 1)
+        db.run(u"DELETE FROM hlb WHERE bh IN (SELECT id FROM b3j WHERE 定额编号1<>'')"_s);
+    DetailSources sources(libconn(), db);
     for (const auto &[project, id, code] : rows) {
-        TELVANTA_TRY(addrcj(mode, project, id, code, 1.0, 1.0));
+        TELVANTA_TRY(deriveDetailRows(*this, sources, mode, project, id, code, 1.0, 1.0, mode == 1));
     }
     return tx.commit();
 }

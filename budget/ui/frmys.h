@@ -1,6 +1,7 @@
 #pragma once
 
 #include "budget/bookmarks.h"
+#include "budget/edit_undo.h"
 
 #include <QHash>
 #include <QSet>
@@ -144,7 +145,9 @@ private:
     bool storeDetail(int tab, int row, int column, const QString &text);
     void enterPressed(qint64 id, int column);
     // Runs a row operation as one undoable step named `name`; false when it changed nothing.
-    bool runUndoable(const QString &name, const std::function<bool()> &operation);
+    // `rows` names the rows it writes when it is not the whole single project.
+    bool runUndoable(const QString &name, const std::function<bool()> &operation,
+                     const QList<RowsOf> &rows = {});
     // Shows the view again after an edit or an undo step, the current cell kept.
     void showEdited(qint64 id, int column);
     void reloadKeepingCell();

@@ -301,9 +301,11 @@ void Frmys::addDetailRow()
         return;
     const int tab = m_quota->detailTabs()->currentIndex();
     const bool material = onMaterialTab();
-    if (!runUndoable(detailMenuCaptions().first, [&] {
-            return budget::addDetailRow(m_doc, m_model->id(row - 1), material) != 0;
-        }))
+    const qint64 rowId = m_model->id(row - 1);
+    if (!runUndoable(
+            detailMenuCaptions().first,
+            [&] { return budget::addDetailRow(m_doc, rowId, material) != 0; },
+            detailGridRows(m_doc, tab, rowId)))
         return;
     seletab();
     QTableView *details = m_quota->detailGrid(tab);
@@ -326,10 +328,14 @@ void Frmys::deleteDetailRow()
         return;
     bool numeric = false;
     const qint64 id = details->model()->index(row, 0).data().toString().toLongLong(&numeric);
+    // The detail grid shows the rows of the current quota row.
+    const int current = currentRow();
+    const QList<RowsOf> rows = current > 0 ? detailGridRows(m_doc, tab, m_model->id(current - 1))
+                                           : QList<RowsOf>{};
     const QString caption = detailMenuCaptions().second;
     if (!numeric || !runUndoable(caption, [&] {
             return reportFailure(m_doc.prompt(), caption, budget::deleteDetailRow(m_doc, id));
-        }))
+        }, rows))
         return;
     seletab();
     Q_EMIT changed();

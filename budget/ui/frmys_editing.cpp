@@ -95,12 +95,15 @@ bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
             const QString name = tab == LinesTab      ? u"修改工程量"_s
                                  : tab == MaterialTab ? u"修改子目主材"_s
                                                       : u"修改机械仪表"_s;
-            const bool stored = runUndoable(name, [&] {
-                if (tab == LinesTab)
-                    return storeQuantityCell(m_doc, rowId, key.toInt(), column, text)
-                           == EditResult::Stored;
-                return editDetail(m_doc, tab, key.toLongLong(), column, text) == EditResult::Stored;
-            });
+            const bool stored = runUndoable(
+                name,
+                [&] {
+                    if (tab == LinesTab)
+                        return storeQuantityCell(m_doc, rowId, key.toInt(), column, text)
+                               == EditResult::Stored;
+                    return editDetail(m_doc, tab, key.toLongLong(), column, text) == EditResult::Stored;
+                },
+                detailGridRows(m_doc, tab, rowId));
             if (stored)
                 showEdited(rowId, 4);
             else
@@ -132,7 +135,8 @@ void Frmys::reloadKeepingCell()
     Q_EMIT changed();
 }
 
-bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operation)
+bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operation,
+                        const QList<RowsOf> &rows)
 {
     bool ok = false;
     m_undo->push(new RowsCommand(
@@ -141,7 +145,7 @@ bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operat
             ok = operation();
             return ok;
         },
-        [this] { reloadKeepingCell(); }));
+        [this] { reloadKeepingCell(); }, rows));
     return ok;
 }
 
@@ -223,17 +227,20 @@ void Frmys::gs(int kind)
     bool done = false;
     switch (kind) {
     case 1:
-        done = runUndoable(u"插入工程量"_s, [&] {
-            goTo = insertQuantityLine(m_doc, rowId, line);
-            return goTo > 0;
-        });
+        done = runUndoable(
+            u"插入工程量"_s,
+            [&] {
+                goTo = insertQuantityLine(m_doc, rowId, line);
+                return goTo > 0;
+            },
+            detailGridRows(m_doc, LinesTab, rowId));
         break;
     case 2:
         if (line > 0)
             done = runUndoable(u"删除工程量"_s, [&] {
                 return reportFailure(m_doc.prompt(), u"删除工程量"_s,
                                      deleteQuantityLines(m_doc, rowId, first, last));
-            });
+            }, detailGridRows(m_doc, LinesTab, rowId));
         goTo = std::max(1, first);
         break;
     case 3:
@@ -244,7 +251,7 @@ void Frmys::gs(int kind)
         const QString text = QApplication::clipboard()->text();
         done = runUndoable(u"粘贴工程量"_s, [&] {
             return reportFailure(m_doc.prompt(), u"粘贴工程量"_s, pasteQuantityLines(m_doc, rowId, line, text));
-        });
+        }, detailGridRows(m_doc, LinesTab, rowId));
         break;
     }
     default:
