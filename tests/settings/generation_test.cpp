@@ -132,13 +132,23 @@ INSTANTIATE_TEST_SUITE_P(
                       DistanceCase{u"", u"120", false, u"通信线路工程(35km内)", u"人工费×6.0%"},
                       DistanceCase{u"", u"120", true, u"通信线路工程(35km外)", u""}));
 
+// One case per rule of table two: the formula choice of each fee line (by mainindex) and the
+// adjustments after the pass, with the lines the settings leave out or add. A first-grade
+// contractor (C4) gets the fixture's 措施费 and 间接费 lines.
 struct TableTwoCase
 {
+    const char *name;       // the case's name in the test list
+    const char16_t *rule;   // the choice rule's fee line, or the adjustment, the case covers
     const char16_t *edition;
     QStringList changes;
     const char16_t *line;
     const char16_t *formula; // nullptr: no such line
 };
+
+void PrintTo(const TableTwoCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TableTwoRules : public Generation, public ::testing::WithParamInterface<TableTwoCase>
 {
@@ -159,24 +169,96 @@ TEST_P(TableTwoRules, GiveTheLineItsFormula)
     EXPECT_EQ(b2Formula(QString::fromUtf16(c.line)), QString::fromUtf16(c.formula));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, TableTwoRules,
-    ::testing::Values(
-        TableTwoCase{u"", {}, u"新技术培训费", nullptr},
-        TableTwoCase{u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
-        TableTwoCase{u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
-        TableTwoCase{u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费", u"(一+二+三+四-主材费)×95%+主材费"},
-        TableTwoCase{u"", {u"K23=1"_s, u"K25=1"_s}, u"税金", u"(一+二+三-光电缆费)×3.41%"},
-        TableTwoCase{u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
-        TableTwoCase{u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
-        TableTwoCase{u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
-        TableTwoCase{u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
-        TableTwoCase{u"", {u"T5=0"_s}, u"成建制普工费", u""},
-        TableTwoCase{u"", {}, u"辅助材料费", u"主材费×0.3%"},
-        TableTwoCase{u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
-        // Cables as equipment: the rate of the project's type, charged on them too.
-        TableTwoCase{u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费", u"主材费×3.0%+光电缆设备费×3.00%"},
-        TableTwoCase{u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"}));
+const QString kFirstGrade = u"C4=一级施工企业"_s;
+
+const TableTwoCase kTableTwoCases[] = {
+    // Lines the settings leave out or extend.
+    {"TrainingLeftOutWithoutK18", u"", u"", {}, u"新技术培训费", nullptr},
+    {"TrainingWithK18", u"", u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
+    {"InstrumentsLeftOutWithoutK20", u"", u"", {kFirstGrade}, u"仪器仪表使用费", nullptr},
+    {"UnskilledCountsOrganisedWorkers", u"", u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
+    // The formula choice, one rule per fee line.
+    {"AuxiliaryByType", u"辅助材料费", u"", {}, u"辅助材料费", u"主材费×0.3%"},
+    {"AuxiliaryOfInstallation", u"辅助材料费", u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
+    {"AuxiliaryBySubtype", u"辅助材料费", u"", {u"C5=设备安装工程"_s, u"C14=无线通信"_s}, u"辅助材料费",
+     u"主材费×4.0%"},
+    // Cables as equipment: the rate of the project's type, charged on them too.
+    {"AuxiliaryOnCablesAsEquipment", u"辅助材料费", u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费",
+     u"主材费×3.0%+光电缆设备费×3.00%"},
+    {"AuxiliaryOfLinesOnCables", u"辅助材料费", u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"},
+    {"EnvironmentByType", u"环境保护费", u"", {kFirstGrade}, u"环境保护费", u"人工费×1.5%"},
+    {"EnvironmentOfInstallation", u"环境保护费", u"", {kFirstGrade, u"C5=设备安装工程"_s}, u"环境保护费",
+     u"人工费×0.8%"},
+    {"EnvironmentBySubtype", u"环境保护费", u"", {kFirstGrade, u"C5=设备安装工程"_s, u"C14=无线通信"_s},
+     u"环境保护费", u"人工费×1.2%"},
+    {"DisturbanceOfLinesInDisturbedAreas", u"工程干扰费", u"", {kFirstGrade, u"K30=1"_s}, u"工程干扰费",
+     u"人工费×6.0%"},
+    {"NoDisturbanceElsewhere", u"工程干扰费", u"", {kFirstGrade}, u"工程干扰费", u"不计取"},
+    {"DisturbanceOfPipesTakesTheLastRow", u"工程干扰费", u"", {kFirstGrade, u"C5=通信管道工程"_s, u"K30=1"_s},
+     u"工程干扰费", u"人工费×5.0%"},
+    {"NightWorkOfLinesTakesTheLastRow", u"夜间施工增加费", u"", {kFirstGrade, u"K31=1"_s}, u"夜间施工增加费",
+     u"人工费×3.0%"},
+    {"NightWorkByType", u"夜间施工增加费", u"", {kFirstGrade, u"C5=设备安装工程"_s}, u"夜间施工增加费",
+     u"人工费×2.0%"},
+    {"InstrumentsByItem", u"仪器仪表使用费", u"",
+     {kFirstGrade, u"C5=设备安装工程"_s, u"K20=1"_s, u"C12=移动通信工程－基站（站）"_s, u"T15=3"_s},
+     u"仪器仪表使用费", u"3×1000"},
+    {"InstrumentsByCableCores", u"仪器仪表使用费", u"", {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T22=12"_s},
+     u"仪器仪表使用费", u"12×0.3"},
+    {"InstrumentsOfLongCables", u"仪器仪表使用费", u"", {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T23=80"_s},
+     u"仪器仪表使用费", u"80×0.4"},
+    {"VehiclesByType", u"工程车辆使用费", u"", {kFirstGrade}, u"工程车辆使用费", u"人工费×5.0%"},
+    {"NoVehiclesInEditionOne", u"工程车辆使用费", u"1", {kFirstGrade}, u"工程车辆使用费", u"不计取"},
+    {"HaulageOfBuriedLongLines", u"工地器材搬运费", u"", {kFirstGrade, u"K26=1"_s}, u"工地器材搬运费",
+     u"人工费×5.0%"},
+    {"HaulageOfOverheadLongLines", u"工地器材搬运费", u"", {kFirstGrade, u"K26=1"_s, u"O3.1=true"_s},
+     u"工地器材搬运费", u"人工费×3.0%"},
+    {"HandoverCleanupOfLongLines", u"工程点交场地清理费", u"", {kFirstGrade, u"K26=1"_s},
+     u"工程点交场地清理费", u"人工费×2.5%"},
+    {"SiteManagementOfSkilledByClass", u"现场管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"技工",
+     u"技工总工日×4"},
+    {"SiteManagementOfUnskilledByClass", u"现场管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"普工",
+     u"普工总工日×1.5"},
+    {"NoLabourLinesOfAnotherType", u"现场管理费", u"", {kFirstGrade}, u"技工", nullptr},
+    {"EnterpriseManagementByType", u"企业管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"企业管理费",
+     u"人工费×25.0%"},
+    {"EnterpriseManagementOfLongLines", u"企业管理费", u"", {kFirstGrade, u"K26=1"_s}, u"企业管理费",
+     u"人工费×35.0%"},
+    {"FinanceByClass", u"财务费", u"", {kFirstGrade}, u"财务费", u"人工费×1.0%"},
+    {"FinanceOfAnotherClass", u"财务费", u"", {kFirstGrade, u"C6=二类工程"_s}, u"财务费", u"人工费×1.2%"},
+    {"WinterRainByType", u"冬雨季施工增加费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"冬雨季施工增加费",
+     u"人工费×1.8%"},
+    {"WinterRainOfOutdoorAntennas", u"冬雨季施工增加费", u"", {kFirstGrade, u"C5=设备安装工程"_s, u"K27=1"_s},
+     u"冬雨季施工增加费", u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
+    {"WinterRainInEditionOneWithK27", u"冬雨季施工增加费", u"1", {kFirstGrade, u"K27=1"_s},
+     u"冬雨季施工增加费", u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
+    {"NoWinterRainInEditionOneWithoutK27", u"冬雨季施工增加费", u"1", {kFirstGrade}, u"冬雨季施工增加费",
+     u"不计取"},
+    {"TemporaryFacilitiesByClass", u"临时设施费", u"", {u"C6=二类工程"_s}, u"临时设施费", u"人工费×8.0%"},
+    // The adjustments after the pass.
+    {"DiscountOfAll", u"建筑安装工程费折扣", u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
+    {"DiscountWithoutMainMaterials", u"建筑安装工程费折扣", u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费",
+     u"(一+二+三+四-主材费)×95%+主材费"},
+    {"TaxLessCablesWins", u"税金(扣除光电缆费)", u"", {u"K23=1"_s, u"K25=1"_s}, u"税金",
+     u"(一+二+三-光电缆费)×3.41%"},
+    {"TaxOnMaterialsAndMachines", u"税金(材料费+机械费)", u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
+    {"TaxAsTheRowSays", u"", u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
+    {"OrganisedWorkers", u"成建制普工费", u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
+    {"NoOrganisedWorkers", u"成建制普工费", u"", {u"T5=0"_s}, u"成建制普工费", u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, TableTwoRules, ::testing::ValuesIn(kTableTwoCases),
+                         [](const ::testing::TestParamInfo<TableTwoCase> &info) { return info.param.name; });
+
+// Every rule of the formula choice and every adjustment has a case above.
+TEST(TableTwoRuleCases, CoverEveryRule)
+{
+    QStringList covered;
+    for (const TableTwoCase &c : kTableTwoCases)
+        covered << QString::fromUtf16(c.rule);
+    for (const QString &rule : tableTwoChoiceRules() + tableTwoAdjustments())
+        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+}
 
 TEST_F(Generation, AnEmptyDistanceIsStoredAsZeroWhenTableTwoIsRegenerated)
 {
