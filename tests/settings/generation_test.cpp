@@ -386,6 +386,85 @@ TEST_F(Generation, TableFiveLinesManagementSupervisionAndPreparation)
     EXPECT_EQ(b5(u"备注"_s, u"(2)施工(含施工招标)及保修阶段"_s), u"工程费×3.3%×0.9"_s);
 }
 
+// One case (or more) per fee line of table five whose columns a rule of its own fills.
+struct TableFiveCase
+{
+    const char *name;
+    const char16_t *rule; // the fee line whose rule the case covers
+    const char16_t *edition;
+    QStringList changes;
+    const char16_t *line;   // 费用名称 as written
+    const char16_t *column; // the column checked
+    const char16_t *value;
+};
+
+void PrintTo(const TableFiveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TableFiveRules : public Generation, public ::testing::WithParamInterface<TableFiveCase>
+{
+protected:
+    void SetUp() override
+    {
+        Generation::SetUp();
+        // Not among the fixture's rows, whose listing the test above checks whole.
+        ASSERT_TRUE(lib().exec(u"INSERT INTO feilv (id, syid, parent, 费率名称, mainindex, 依据和算法, sc, sc1) "
+                               "VALUES (139, '010215', 117, '大型施工机械调遣费', '工程建设其他费', "
+                               "'2×0.62×调遣运距×总吨位', 1, 0)"_s));
+    }
+};
+
+TEST_P(TableFiveRules, FillTheLine)
+{
+    const TableFiveCase &c = GetParam();
+    setEdition(QString::fromUtf16(c.edition));
+    auto model = with(c.changes);
+    ASSERT_TRUE(generateTableFive(doc(), model->values()));
+    EXPECT_EQ(text(u"SELECT count(*) FROM B5J WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}), u"1"_s);
+    EXPECT_EQ(b5(QString::fromUtf16(c.column), QString::fromUtf16(c.line)), QString::fromUtf16(c.value));
+}
+
+const TableFiveCase kTableFiveCases[] = {
+    {"PreparationFromTheNewStaff", u"生产准备费", u"", {u"T14=3"_s, u"T25=2000"_s}, u"生产准备费", u"合计", u"6000"},
+    {"NoPreparationWithoutStaff", u"生产准备费", u"", {u"T25=2000"_s}, u"生产准备费", u"合计", u"0"},
+    {"HeavyMachineryFromTheTonnage", u"大型施工机械调遣费", u"", {u"T16=20"_s, u"T4=50"_s}, u"大型施工机械调遣费",
+     u"合计", u"1240"},
+    {"HeavyMachineryComputedAtOnce", u"大型施工机械调遣费", u"", {u"T16=20"_s}, u"大型施工机械调遣费", u"NEEDED",
+     u"0"},
+    {"NoHeavyMachineryWithoutTonnage", u"大型施工机械调遣费", u"", {u"T4=50"_s}, u"大型施工机械调遣费", u"合计",
+     u"0"},
+    {"SkilledPeopleDispatched", u"技工调遣费", u"", {u"T4=100"_s}, u"(1)技工调遣费", u"数量", u"5"},
+    {"SkilledDispatchFee", u"技工调遣费", u"", {u"T4=100"_s}, u"(1)技工调遣费", u"单价", u"106"},
+    {"OrganisedWorkersDispatched", u"成建制普工", u"", {u"T4=2500"_s, u"T5=500"_s}, u"(2)成建制普工", u"数量",
+     u"10"},
+    {"OrganisedDispatchFee", u"成建制普工", u"", {u"T4=2500"_s, u"T5=500"_s}, u"(2)成建制普工", u"单价", u"650"},
+    {"DesignStageSupervision", u"设计阶段(含设计招标)", u"", {u"K24=1"_s}, u"(1)设计阶段(含设计招标)", u"备注",
+     u"工程费×0.40%"},
+    {"NoDesignStageSupervisionWithoutK24", u"设计阶段(含设计招标)", u"", {}, u"(1)设计阶段(含设计招标)", u"备注",
+     u""},
+    {"ConstructionStageSupervision", u"施工(含施工招标)及保修阶段", u"", {u"K24=1"_s},
+     u"(2)施工(含施工招标)及保修阶段", u"备注", u"工程费×3.3%×0.9"},
+    {"ManagementByCostBand", u"建设单位管理费", u"", {}, u"建设单位管理费", u"备注", u"工程费×1.5%"},
+    {"ManagementHalvedInEditionOne", u"建设单位管理费", u"1", {}, u"建设单位管理费", u"备注", u"工程费×1.6%×50%"},
+    {"QualitySupervisionNumbered", u"工程质量监督费", u"", {}, u"工程质量监督费", u"序号", u"4"},
+    {"QualitySupervisionOfWhich", u"工程质量监督费", u"1", {}, u"其中:工程质量监督费", u"备注",
+     u"建筑安装工程费×0.15%"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, TableFiveRules, ::testing::ValuesIn(kTableFiveCases),
+                         [](const ::testing::TestParamInfo<TableFiveCase> &info) { return info.param.name; });
+
+TEST(TableFiveRuleCases, CoverEveryRule)
+{
+    QStringList covered;
+    for (const TableFiveCase &c : kTableFiveCases)
+        covered << QString::fromUtf16(c.rule);
+    for (const QString &rule : tableFiveLineRules())
+        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+}
+
 TEST_F(Generation, TableOneLines)
 {
     setEdition(u"1"_s);
@@ -523,6 +602,94 @@ TEST_F(Generation, MaterialFeeLines)
                                   {u"(局领)合计"_s, u"局领主材"_s, u"6"_s},
                                   {u"总计"_s, u"自购主材"_s, u"7"_s},
                                   {u"总计"_s, u"局领主材"_s, u"7"_s}}));
+}
+
+// One case (or more) per group of material fee lines: the lines a condition selects, as
+// 费用名称|是否 in the order written.
+struct MaterialFeeCase
+{
+    const char *name;
+    const char16_t *rule; // the group the case covers
+    const char16_t *edition;
+    QStringList changes;
+    const char16_t *condition;
+    QStringList lines;
+};
+
+void PrintTo(const MaterialFeeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MaterialFeeRules : public Generation, public ::testing::WithParamInterface<MaterialFeeCase>
+{
+};
+
+TEST_P(MaterialFeeRules, WriteTheLines)
+{
+    const MaterialFeeCase &c = GetParam();
+    setEdition(QString::fromUtf16(c.edition));
+    auto model = with(c.changes);
+    ASSERT_TRUE(generateMaterialFees(doc(), model->values()));
+    QStringList lines;
+    for (const QStringList &r : rows(u"SELECT 费用名称 || '|' || 是否 FROM yfset WHERE "_s
+                                     + QString::fromUtf16(c.condition) + u" ORDER BY rowid"_s))
+        lines << r.first();
+    EXPECT_EQ(lines, c.lines);
+}
+
+
+const MaterialFeeCase kMaterialFeeCases[] = {
+    {"TransportOfAClass", u"运杂费", u"", {u"K1=1"_s}, u"材料类别='电缆' AND subsort=3",
+     {u"电缆运杂费(类小计×1.5%)|1"_s, u"(局领)电缆运杂费(类小计×1.5%)|0"_s}},
+    {"TransportOfEquipment", u"运杂费", u"", {u"K9=1"_s, u"K5=1"_s}, u"材料类别='设备' AND subsort=3",
+     {u"设备运杂费(类小计×0.8%)|1"_s, u"设备运杂费(类小计×0.8%)|1"_s, u"(局领)设备运杂费(类小计×0.8%)|1"_s}},
+    {"MaterialInsuranceOnEachSource", u"材料运输保险费", u"", {u"K2=1"_s},
+     u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%运输保险费%'",
+     {u"运输保险费(原价×0.1%)|1"_s, u"(局领)运输保险费(原价×0.1%)|0"_s}},
+    {"MaterialInsurancePerClass", u"材料运输保险费", u"", {u"K39=1"_s, u"K6=1"_s},
+     u"材料类别='木材及木制品' AND 费用名称 LIKE '运输保险费%'",
+     {u"运输保险费(原价×0.1%)|0"_s, u"运输保险费(原价×0.1%)|1"_s}},
+    {"EquipmentInsurance", u"设备运输保险费", u"", {u"K10=1"_s},
+     u"材料类别='小计' AND 来源 IN ('需要安装设备', '不需安装设备') AND 费用名称 LIKE '运输保险费%'",
+     {u"运输保险费(设备原价×0.4%)|1"_s, u"运输保险费(设备原价×0.4%)|1"_s}},
+    {"MaterialStorageByType", u"材料采购及保管费", u"", {u"K3=1"_s},
+     u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'",
+     {u"采购及保管费(原价×1.1%)|1"_s, u"(局领)采购及保管费(原价×1.1%)|0"_s}},
+    {"NoMaterialStorageOfAnotherType", u"材料采购及保管费", u"", {u"C5=设备安装工程"_s},
+     u"来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'", {}},
+    {"MaterialStoragePerClass", u"材料采购及保管费", u"", {u"K37=1"_s, u"K7=1"_s},
+     u"材料类别='光缆' AND 费用名称 LIKE '采购及保管费%'",
+     {u"采购及保管费(原价×1.1%)|0"_s, u"采购及保管费(原价×1.1%)|1"_s}},
+    {"EquipmentStorage", u"设备采购及保管费", u"", {u"K11=1"_s},
+     u"来源 IN ('需要安装设备', '不需安装设备') AND 费用名称 LIKE '采购及保管费%'",
+     {u"采购及保管费(设备原价×0.82%)|1"_s, u"采购及保管费(设备原价×0.41%)|1"_s}},
+    {"MaterialAgencyOnEachSource", u"材料采购代理服务费", u"", {u"K4=1"_s},
+     u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购代理服务费%'",
+     {u"采购代理服务费(按实计列)|0"_s, u"(局领)采购代理服务费(按实计列)|1"_s}},
+    // Cables counted as equipment take no per-class fee.
+    {"MaterialAgencyPerClassWithoutCables", u"材料采购代理服务费", u"", {u"K36=1"_s, u"K29=1"_s, u"K0=1"_s},
+     u"subsort=3 AND 来源='自购主材' AND 费用名称 LIKE '采购代理服务费%'",
+     {u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s,
+      u"采购代理服务费(按实计列)|1"_s}},
+    {"EquipmentAgency", u"设备供销部门手续费", u"", {u"K8=1"_s, u"O1.0=true"_s},
+     u"subsort=5 AND 来源='需要安装设备' AND 费用名称 LIKE '采购代理服务费%'", {u"采购代理服务费(按实计列)|1"_s}},
+    {"SupplyWithTwoTransfers", u"设备供销部门手续费", u"1", {u"O1.0=true"_s},
+     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'", {u"供销部门手续费(两级中转×1%)|0"_s}},
+    {"SupplyWithoutTransfer", u"设备供销部门手续费", u"1", {u"O1.1=true"_s},
+     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'", {u"供销部门手续费(不需中转×0.5%)|0"_s}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, MaterialFeeRules, ::testing::ValuesIn(kMaterialFeeCases),
+                         [](const ::testing::TestParamInfo<MaterialFeeCase> &info) { return info.param.name; });
+
+TEST(MaterialFeeRuleCases, CoverEveryGroup)
+{
+    QStringList covered;
+    for (const MaterialFeeCase &c : kMaterialFeeCases)
+        covered << QString::fromUtf16(c.rule);
+    for (const QString &rule : materialFeeRules())
+        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
 }
 
 } // namespace telvanta::test
