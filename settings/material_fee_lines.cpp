@@ -2,6 +2,7 @@
 
 #include "settings/material_fee_lines.h"
 
+#include "base/rule_table.h"
 #include "budget/budget_document.h"
 #include "budget/fee_bands.h"
 #include "settings/fee_generation.h"
@@ -268,10 +269,7 @@ const QList<FeeStep> &feeSteps()
 
 QStringList materialFeeRules()
 {
-    QStringList out;
-    for (const FeeStep &step : feeSteps())
-        out << step.name;
-    return out;
+    return ruleKeys(feeSteps(), &FeeStep::name);
 }
 
 Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &v)

@@ -3,6 +3,7 @@
 #include "settings/table_five_lines.h"
 
 #include "base/rounding.h"
+#include "base/rule_table.h"
 #include "budget/budget_document.h"
 #include "budget/fee_bands.h"
 #include "budget/table_two.h"
@@ -12,8 +13,6 @@
 #include "store/transaction.h"
 
 #include <QSqlQuery>
-
-#include <algorithm>
 
 namespace telvanta::settings {
 
@@ -271,23 +270,15 @@ struct Pass
     int parentSort = 0;   // sort of the line the (2) sub-line belongs to
 };
 
-// The first sub-line (1) of a fee: under the line before it, the parent of the second one too.
-void firstSubLine(Line &line, const FeeRow &r, const QString &remark, Pass &p)
+// Sub-line (1) or (2) of a fee, unnumbered: the first one hangs under the line before it, which
+// the second one then hangs under too.
+void subLine(int which, Line &line, const FeeRow &r, const QString &remark, Pass &p)
 {
+    if (which == 1)
+        p.parentSort = p.previousSort;
     line.number = u""_s;
     line.remark = remark;
-    line.name = QString(u"(1)"_s + r.name);
-    line.option = 2;
-    line.subsort = p.previousSort;
-    p.parentSort = p.previousSort;
-}
-
-// The second sub-line (2) of a fee, under the parent of the first one.
-void secondSubLine(Line &line, const FeeRow &r, const QString &remark, Pass &p)
-{
-    line.number = u""_s;
-    line.remark = remark;
-    line.name = QString(u"(2)"_s + r.name);
+    line.name = QString(u'(' + QString::number(which) + u')' + r.name);
     line.option = 2;
     line.subsort = p.parentSort;
 }
@@ -326,36 +317,39 @@ void heavyMachinery(Line &line, const FeeRow &r, Pass &p)
     ordinary(line, r, p);
 }
 
+// A dispatch sub-line: its text, and the people and their fee per person where known.
+void dispatchLine(int which, Line &line, const FeeRow &r, const QString &text, const QString &people,
+                  const QString &fee, Pass &p)
+{
+    subLine(which, line, r, text, p);
+    if (!people.isEmpty())
+        line.quantity = people.toDouble();
+    if (!fee.isEmpty())
+        line.price = fee.toDouble();
+}
+
 // 技工调遣费: the people dispatched and their fee per person.
 void skilledDispatch(Line &line, const FeeRow &r, Pass &p)
 {
     const DispatchFigures &d = p.formulas.dispatch;
-    firstSubLine(line, r, d.text, p);
-    if (!d.people.isEmpty())
-        line.quantity = d.people.toDouble();
-    if (!d.fee.isEmpty())
-        line.price = d.fee.toDouble();
+    dispatchLine(1, line, r, d.text, d.people, d.fee, p);
 }
 
 // 成建制普工: the organised general workers dispatched and their fee per person.
 void organisedDispatch(Line &line, const FeeRow &r, Pass &p)
 {
     const DispatchFigures &d = p.formulas.dispatch;
-    secondSubLine(line, r, d.organisedText, p);
-    if (!d.organised.isEmpty())
-        line.quantity = d.organised.toDouble();
-    if (!d.organisedFee.isEmpty())
-        line.price = d.organisedFee.toDouble();
+    dispatchLine(2, line, r, d.organisedText, d.organised, d.organisedFee, p);
 }
 
 void designStage(Line &line, const FeeRow &r, Pass &p)
 {
-    firstSubLine(line, r, p.formulas.designStage, p);
+    subLine(1, line, r, p.formulas.designStage, p);
 }
 
 void constructionStage(Line &line, const FeeRow &r, Pass &p)
 {
-    secondSubLine(line, r, p.formulas.constructionStage, p);
+    subLine(2, line, r, p.formulas.constructionStage, p);
 }
 
 void management(Line &line, const FeeRow &r, Pass &p)
@@ -416,9 +410,7 @@ Line lineOf(const FeeRow &r, int rowCount, Pass &p)
         line.sort = p.nextSort++;
     }
     const int sort = line.sort.toInt();
-    const auto rule = std::find_if(lineRules().begin(), lineRules().end(),
-                                   [&](const LineRule &candidate) { return candidate.name == r.name; });
-    if (rule != lineRules().end())
+    if (const LineRule *rule = ruleFor(lineRules(), r.name, &LineRule::name))
         rule->fill(line, r, p);
     else
         ordinary(line, r, p);
@@ -450,10 +442,7 @@ void writeLine(store::Database &db, const QString &project, const Line &line)
 
 QStringList tableFiveLineRules()
 {
-    QStringList out;
-    for (const LineRule &rule : lineRules())
-        out << rule.name;
-    return out;
+    return ruleKeys(lineRules(), &LineRule::name);
 }
 
 Result<void> generateTableFive(budget::BudgetDocument &doc, const SettingsValues &v)

@@ -3,6 +3,7 @@
 #include "settings/table_two_lines.h"
 
 #include "base/rounding.h"
+#include "base/rule_table.h"
 #include "budget/budget_document.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
@@ -504,17 +505,15 @@ const QList<ChoiceRule> &choiceRules()
 // chooses; a later row of the same fee line overwrites an earlier one.
 void chooseFormula(const FeeRow &r, const QString &name, Pass &p)
 {
-    for (const ChoiceRule &rule : choiceRules()) {
-        if (rule.feeLine != r.mainindex)
-            continue;
-        const QString f = rule.formula(r, name, p);
-        if (f.isEmpty())
-            return;
-        for (Line &line : p.lines) {
-            if (line.name == r.mainindex)
-                line.formula = f;
-        }
+    const ChoiceRule *rule = ruleFor(choiceRules(), r.mainindex, &ChoiceRule::feeLine);
+    if (!rule)
         return;
+    const QString f = rule->formula(r, name, p);
+    if (f.isEmpty())
+        return;
+    for (Line &line : p.lines) {
+        if (line.name == r.mainindex)
+            line.formula = f;
     }
 }
 
@@ -663,18 +662,12 @@ QString distanceLabel(const SettingsValues &v, const QString &libedition)
 
 QStringList tableTwoChoiceRules()
 {
-    QStringList out;
-    for (const ChoiceRule &rule : choiceRules())
-        out << rule.feeLine;
-    return out;
+    return ruleKeys(choiceRules(), &ChoiceRule::feeLine);
 }
 
 QStringList tableTwoAdjustments()
 {
-    QStringList out;
-    for (const Adjustment &adjustment : adjustments())
-        out << adjustment.rule;
-    return out;
+    return ruleKeys(adjustments(), &Adjustment::rule);
 }
 
 Result<void> generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)

@@ -26,6 +26,12 @@ protected:
         set(*model, changes);
         return model;
     }
+    // The settings of 010101 in `edition`, opened and changed.
+    std::unique_ptr<ProjectSettings> in(const char16_t *edition, const QStringList &changes)
+    {
+        setEdition(QString::fromUtf16(edition));
+        return with(changes);
+    }
     QString b2Formula(const QString &name)
     {
         return text(u"SELECT 依据和算法 FROM B2 WHERE 项目编号='010101' AND 费用名称=?"_s, {name});
@@ -48,6 +54,24 @@ protected:
                                 {yuan}));
     }
 };
+
+// The name a case of a rule table is listed under.
+template<typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+// Every rule of a generator's rule table has a case in `cases`.
+template<typename Case, std::size_t N>
+void expectACasePerRule(const Case (&cases)[N], const QStringList &rules)
+{
+    QStringList covered;
+    for (const Case &c : cases)
+        covered << QString::fromUtf16(c.rule);
+    for (const QString &rule : rules)
+        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+}
 
 // A generator that cannot read the fee-rate table fails with the library's error and leaves the
 // lines it would have replaced as they were (before, table two was emptied of nothing and the
@@ -145,11 +169,6 @@ struct TableTwoCase
     const char16_t *formula; // nullptr: no such line
 };
 
-void PrintTo(const TableTwoCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class TableTwoRules : public Generation, public ::testing::WithParamInterface<TableTwoCase>
 {
 };
@@ -157,8 +176,7 @@ class TableTwoRules : public Generation, public ::testing::WithParamInterface<Ta
 TEST_P(TableTwoRules, GiveTheLineItsFormula)
 {
     const TableTwoCase &c = GetParam();
-    setEdition(QString::fromUtf16(c.edition));
-    auto model = with(c.changes);
+    auto model = in(c.edition, c.changes);
     ASSERT_TRUE(generateTableTwo(doc(), model->values()));
     const int count = text(u"SELECT count(*) FROM B2 WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}).toInt();
     if (!c.formula) {
@@ -248,16 +266,12 @@ const TableTwoCase kTableTwoCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, TableTwoRules, ::testing::ValuesIn(kTableTwoCases),
-                         [](const ::testing::TestParamInfo<TableTwoCase> &info) { return info.param.name; });
+                         caseName<TableTwoCase>);
 
 // Every rule of the formula choice and every adjustment has a case above.
 TEST(TableTwoRuleCases, CoverEveryRule)
 {
-    QStringList covered;
-    for (const TableTwoCase &c : kTableTwoCases)
-        covered << QString::fromUtf16(c.rule);
-    for (const QString &rule : tableTwoChoiceRules() + tableTwoAdjustments())
-        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+    expectACasePerRule(kTableTwoCases, tableTwoChoiceRules() + tableTwoAdjustments());
 }
 
 TEST_F(Generation, AnEmptyDistanceIsStoredAsZeroWhenTableTwoIsRegenerated)
@@ -398,11 +412,6 @@ struct TableFiveCase
     const char16_t *value;
 };
 
-void PrintTo(const TableFiveCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class TableFiveRules : public Generation, public ::testing::WithParamInterface<TableFiveCase>
 {
 protected:
@@ -419,8 +428,7 @@ protected:
 TEST_P(TableFiveRules, FillTheLine)
 {
     const TableFiveCase &c = GetParam();
-    setEdition(QString::fromUtf16(c.edition));
-    auto model = with(c.changes);
+    auto model = in(c.edition, c.changes);
     ASSERT_TRUE(generateTableFive(doc(), model->values()));
     EXPECT_EQ(text(u"SELECT count(*) FROM B5J WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}), u"1"_s);
     EXPECT_EQ(b5(QString::fromUtf16(c.column), QString::fromUtf16(c.line)), QString::fromUtf16(c.value));
@@ -454,15 +462,11 @@ const TableFiveCase kTableFiveCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, TableFiveRules, ::testing::ValuesIn(kTableFiveCases),
-                         [](const ::testing::TestParamInfo<TableFiveCase> &info) { return info.param.name; });
+                         caseName<TableFiveCase>);
 
 TEST(TableFiveRuleCases, CoverEveryRule)
 {
-    QStringList covered;
-    for (const TableFiveCase &c : kTableFiveCases)
-        covered << QString::fromUtf16(c.rule);
-    for (const QString &rule : tableFiveLineRules())
-        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+    expectACasePerRule(kTableFiveCases, tableFiveLineRules());
 }
 
 TEST_F(Generation, TableOneLines)
@@ -616,11 +620,6 @@ struct MaterialFeeCase
     QStringList lines;
 };
 
-void PrintTo(const MaterialFeeCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class MaterialFeeRules : public Generation, public ::testing::WithParamInterface<MaterialFeeCase>
 {
 };
@@ -628,8 +627,7 @@ class MaterialFeeRules : public Generation, public ::testing::WithParamInterface
 TEST_P(MaterialFeeRules, WriteTheLines)
 {
     const MaterialFeeCase &c = GetParam();
-    setEdition(QString::fromUtf16(c.edition));
-    auto model = with(c.changes);
+    auto model = in(c.edition, c.changes);
     ASSERT_TRUE(generateMaterialFees(doc(), model->values()));
     QStringList lines;
     for (const QStringList &r : rows(u"SELECT 费用名称 || '|' || 是否 FROM yfset WHERE "_s
@@ -681,15 +679,11 @@ const MaterialFeeCase kMaterialFeeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialFeeRules, ::testing::ValuesIn(kMaterialFeeCases),
-                         [](const ::testing::TestParamInfo<MaterialFeeCase> &info) { return info.param.name; });
+                         caseName<MaterialFeeCase>);
 
 TEST(MaterialFeeRuleCases, CoverEveryGroup)
 {
-    QStringList covered;
-    for (const MaterialFeeCase &c : kMaterialFeeCases)
-        covered << QString::fromUtf16(c.rule);
-    for (const QString &rule : materialFeeRules())
-        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+    expectACasePerRule(kMaterialFeeCases, materialFeeRules());
 }
 
 } // namespace telvanta::test
