@@ -191,8 +191,10 @@ void MDIForm1::load()
         if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
             menu->popup(at);
     });
-    // Where a batch export went.
+    // Where a batch export went; why the budget window added no row.
     connect(m_frmys->reportPane(), &reports::Frmview::exported, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
+    connect(m_frmys, &budget::Frmys::message, this,
             [this](const QString &message) { statusBar()->showMessage(message, 15000); });
     // 撤消 and 重做 follow the budget window's steps and name the step they undo or redo.
     QUndoStack *steps = m_frmys->undoStack();
