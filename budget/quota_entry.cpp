@@ -458,7 +458,7 @@ Result<AddResult> machineRow(BudgetDocument &doc, const RowRequest &req)
 // library's list, then the user's.
 struct ListMaterial
 {
-    QVariant code, name, spec, unit, price;
+    QVariant code, name, sizeAndType, unit, price; // sizeAndType: 规格程式
     MaterialClass cls;
 };
 
@@ -504,7 +504,7 @@ Result<bool> takeMaterial(BudgetDocument &doc, qint64 id, const ListMaterial &m,
 {
     store::Database &db = doc.projconn();
     db.run(u"UPDATE b4 SET 材料编号=?, 名称=?, 规格程式=?, 单位=?, 单价=?, 合计=?, TYPE=?, SOURCE=? WHERE id=?"_s,
-           {m.code, m.name, m.spec, m.unit, m.price, m.price, m.cls.type, m.cls.source, id});
+           {m.code, m.name, m.sizeAndType, m.unit, m.price, m.price, m.cls.type, m.cls.source, id});
     if (m.cls.type.isEmpty())
         return false;
     db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=? AND 输出=0"_s, {m.price, m.code, doc.curprojno});

@@ -348,6 +348,8 @@ struct AddhCase
     const char16_t *holds;   // a query on the added row (its id bound) that gives 1
     ErrorKind kind;          // when nothing is added
     const char16_t *message; // when nothing is added
+    // The case as the test list shows it.
+    friend void PrintTo(const AddhCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class AddhTables : public QuotaEntry, public ::testing::WithParamInterface<AddhCase>

@@ -167,6 +167,8 @@ struct TableTwoCase
     QStringList changes;
     const char16_t *line;
     const char16_t *formula; // nullptr: no such line
+    // The case as the test list shows it.
+    friend void PrintTo(const TableTwoCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TableTwoRules : public Generation, public ::testing::WithParamInterface<TableTwoCase>
@@ -410,6 +412,8 @@ struct TableFiveCase
     const char16_t *line;   // 费用名称 as written
     const char16_t *column; // the column checked
     const char16_t *value;
+    // The case as the test list shows it.
+    friend void PrintTo(const TableFiveCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TableFiveRules : public Generation, public ::testing::WithParamInterface<TableFiveCase>
@@ -618,6 +622,8 @@ struct MaterialFeeCase
     QStringList changes;
     const char16_t *condition;
     QStringList lines;
+    // The case as the test list shows it.
+    friend void PrintTo(const MaterialFeeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class MaterialFeeRules : public Generation, public ::testing::WithParamInterface<MaterialFeeCase>
