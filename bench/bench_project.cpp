@@ -295,10 +295,11 @@ void quotaEntry(benchmark::State &st)
     at.row = int(st.range(0)) / 2;
     QList<qint64> added;
     timed(st, p.floor, [&] {
-        const budget::AddResult r = p.doc->addh(u"b3j"_s, u"TXL2-001"_s, 0, at);
-        if (!r.id)
+        const Result<budget::AddResult> r = p.doc->addh(u"b3j"_s, u"TXL2-001"_s, 0, at);
+        if (!r)
             st.SkipWithError("quota entry failed");
-        added << r.id;
+        else
+            added << r->id;
     });
     // The project stays as it was for the other benchmarks.
     store::Database &db = p.doc->projconn();

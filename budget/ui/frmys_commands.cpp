@@ -206,17 +206,19 @@ void Frmys::enterItem(const QString &code)
     at.displayIds = m_model->ids();
     const int mode = table == u"b4"_s && !code.isEmpty() ? 2 : 0;
     at.materialList = m_material->shownList();
-    AddResult added;
-    runUndoable(code.isEmpty() ? u"插入"_s : u"录入"_s + code, [&] {
+    const QString action = code.isEmpty() ? u"插入"_s : u"录入"_s + code;
+    Result<AddResult> added = cancelled();
+    runUndoable(action, [&] {
         added = m_doc.addh(m_doc.curtable, code, mode, at);
-        return added.id != 0;
+        return added.ok();
     });
     loadbg(m_doc.curview);
-    if (added.id) {
-        goToId(added.id, added.column);
+    if (added) {
+        goToId(added->id, added->column);
         Q_EMIT changed();
     } else {
         selectRows(at.row + 1, at.row + 1);
+        explainNotAdded(action, added);
     }
 }
 

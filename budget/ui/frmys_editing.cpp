@@ -115,6 +115,16 @@ bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
     return true;
 }
 
+void Frmys::explainNotAdded(const QString &action, const Result<AddResult> &result)
+{
+    if (result.ok())
+        return;
+    if (result.errorKind() == ErrorKind::Input)
+        Q_EMIT message(result.error());
+    else
+        reportFailure(m_doc.prompt(), action, result);
+}
+
 void Frmys::showEdited(qint64 id, int column)
 {
     loadbg(m_doc.curview);
@@ -194,16 +204,19 @@ void Frmys::enterPressed(qint64 id, int column)
     at.row = row + 1;
     at.id = id;
     at.displayIds = m_model->ids();
-    AddResult added;
-    runUndoable(quotas ? u"录入定额"_s : u"录入主材"_s, [&] {
+    const QString action = quotas ? u"录入定额"_s : u"录入主材"_s;
+    Result<AddResult> added = cancelled();
+    runUndoable(action, [&] {
         added = m_doc.addh(m_doc.curtable, code, 1, at);
-        return added.id != 0;
+        return added.ok();
     });
     loadbg(m_doc.curview);
     // A number the library does not know leaves the row for a name of the user's own.
     const int now = m_model->rowOfId(id);
     const bool named = !m_model->value(now, 2).toString().isEmpty();
     goToId(id, named ? (quotas ? 4 : 5) : 2);
+    if (!added)
+        explainNotAdded(action, added);
     Q_EMIT changed();
 }
 
