@@ -32,7 +32,7 @@ bool materialView(const QString &key)
 }
 
 // The computation after an edit of a column, by view and column (the row does not matter).
-AfterEdit afterEdit(const QString &key, const QString &edition, int column)
+AfterEdit afterEdit(const QString &key, store::Edition edition, int column)
 {
     if (key == u"but11"_s)
         return AfterEdit::TableOne;
@@ -58,7 +58,7 @@ AfterEdit afterEdit(const QString &key, const QString &edition, int column)
     if (materialView(key))
         return AfterEdit::MaterialLine;
     if (key == u"but51"_s)
-        return column >= (edition == u"1"_s ? 3 : 2) ? AfterEdit::TableFive : AfterEdit::Nothing;
+        return column >= (edition == store::Edition::Earlier ? 3 : 2) ? AfterEdit::TableFive : AfterEdit::Nothing;
     if (key == u"but52"_s)
         return column >= 3 && column <= 5 ? AfterEdit::ImportedLine : AfterEdit::Nothing;
     return AfterEdit::Nothing;
@@ -66,7 +66,7 @@ AfterEdit afterEdit(const QString &key, const QString &edition, int column)
 
 // Whether the cell is editable by the rules of its view (before the price and check-box rule).
 // `stop` is set when the row is closed whatever the column.
-bool viewAllows(const QString &key, const QString &edition, int column, const QVariantList &row,
+bool viewAllows(const QString &key, store::Edition edition, int column, const QVariantList &row,
                 bool lastRow, bool *stop)
 {
     if (key == u"but21"_s)
@@ -248,7 +248,7 @@ Result<void> importedLine(Edit &e)
     return jsb52(e.doc);
 }
 
-Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &edition)
+Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, store::Edition edition)
 {
     switch (after) {
     case AfterEdit::Nothing:
@@ -272,7 +272,7 @@ Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, const QS
     case AfterEdit::MaterialLine:
         return materialLine(e, newText);
     case AfterEdit::TableFive:
-        if (edition == u"1"_s && e.column == 6 && newText.isEmpty())
+        if (edition == store::Edition::Earlier && e.column == 6 && newText.isEmpty())
             e.db.run(u"UPDATE B5J SET 合计=0 WHERE id=?"_s, {e.id});
         return jsb5(e.doc);
     case AfterEdit::ImportedLine:
@@ -316,7 +316,7 @@ QStringList choices(EditorKind kind, const QStringList &units)
     }
 }
 
-CellRule cellRule(const TableView &view, const QString &edition, int column,
+CellRule cellRule(const TableView &view, store::Edition edition, int column,
                   const QVariantList &row, bool lastRow)
 {
     const int idColumn = int(view.columns.size()) - 1;
@@ -381,7 +381,7 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
                     const QString &text, QString *stored)
 {
     store::Database &db = doc.projconn();
-    const QString edition = doc.state().libedition;
+    const store::Edition edition = doc.state().libedition;
     const QVariantList before = readRow(db, view, id, doc.curprojno);
     if (before.isEmpty())
         return EditResult::Unchanged;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "store/edition.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,7 @@ QStringList choices(EditorKind kind, const QStringList &units);
 // for the row whose stored values (in the view's column order) are `row`; `lastRow` tells
 // whether it is the view's last row. This is the one place that says which cell can be edited,
 // with which editor, and what is computed after it.
-CellRule cellRule(const TableView &view, const QString &edition, int column,
+CellRule cellRule(const TableView &view, store::Edition edition, int column,
                   const QVariantList &row, bool lastRow);
 
 // unitfactor: the factor of a 表三甲 unit: its leading digits (1 without), then 百米 100,

@@ -75,12 +75,12 @@ std::optional<int> peopleParent(const QString &projectType)
     return std::nullopt;
 }
 
-double dispatchThreshold(const QString &libedition)
+double dispatchThreshold(store::Edition libedition)
 {
-    return libedition == u"1"_s ? 26 : 35;
+    return libedition == store::Edition::Earlier ? 26 : 35;
 }
 
-int dispatchDistanceBand(double km, const QString &libedition)
+int dispatchDistanceBand(double km, store::Edition libedition)
 {
     return band(km, dispatchThreshold(libedition),
                 {200,  400,  600,  800,  1000, 1200, 1400, 1600, 1800, 2000, 2200,

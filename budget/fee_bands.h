@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/edition.h"
+
 #include <initializer_list>
 #include <optional>
 
@@ -36,10 +38,10 @@ std::optional<int> peopleParent(const QString &projectType);
 
 // The lower bound of the dispatch distance: a dispatch is charged above 26 km in edition "1",
 // above 35 km in the others.
-double dispatchThreshold(const QString &libedition);
+double dispatchThreshold(store::Edition libedition);
 
 // Distance band of the dispatch fee per person: 0 up to the edition's threshold, then one band
 // per 200 km up to 4400 km (bands 1 to 22), 99 beyond.
-int dispatchDistanceBand(double km, const QString &libedition);
+int dispatchDistanceBand(double km, store::Edition libedition);
 
 } // namespace telvanta::budget

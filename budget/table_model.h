@@ -54,7 +54,7 @@ public:
     void setBookmarks(Bookmarks *bookmarks) { m_bookmarks = bookmarks; }
     // Editing: the library edition (its column rules), the unit list, and who stores an edit.
     // Without an editor every cell is read-only.
-    void setEdition(const QString &edition) { m_edition = edition; }
+    void setEdition(store::Edition edition) { m_edition = edition; }
     void setUnits(const QStringList &units) { m_units = units; }
     void setCellEditor(CellEditor editor) { m_editor = std::move(editor); }
     // What cell (row, column) offers and what follows its edit.
@@ -109,7 +109,7 @@ private:
     Bookmarks *m_bookmarks = nullptr;
     std::optional<double> m_totalAmount;
     int m_lastLinkedRow = -1; // b3j: the last row with a 定额编号1
-    QString m_edition;
+    store::Edition m_edition = store::Edition::Current;
     QStringList m_units;
     CellEditor m_editor;
 };

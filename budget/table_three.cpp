@@ -50,7 +50,7 @@ Result<void> BudgetDocument::jsb3()
     // One pass over the quota rows (mainsort 0): the base sums of the small-workday bands (under
     // edition "2" only the 5YD chapters), the sums of 小计 and those of the antenna and feeder
     // items (option1 1). No step below changes a quota row.
-    const bool broadcast = m_state.libedition == u"2"_s;
+    const bool broadcast = m_state.libedition == store::Edition::Broadcast;
     const QString base = broadcast ? u"mainsort=0 AND 章号 LIKE '5YD%'"_s : u"mainsort=0"_s;
     QSqlQuery sums = db.query(
         u"SELECT sum(CASE WHEN "_s + base + u" THEN 结算技工 END), sum(CASE WHEN "_s + base

@@ -43,9 +43,9 @@ QList<ViewColumn> machineColumns(const QString &nameCaption)
 
 } // namespace
 
-QList<TableView> tableViews(const QString &edition)
+QList<TableView> tableViews(store::Edition edition)
 {
-    const bool first = edition == u"1"_s;
+    const bool first = edition == store::Edition::Earlier;
     QList<TableView> views;
     if (first) {
         views.append({u"but11"_s, u"B1"_s, u"预算总表"_s,
@@ -119,7 +119,7 @@ QList<TableView> tableViews(const QString &edition)
     return views;
 }
 
-std::optional<TableView> findView(const QString &keyOrTable, const QString &edition)
+std::optional<TableView> findView(const QString &keyOrTable, store::Edition edition)
 {
     for (const TableView &v : tableViews(edition)) {
         if (v.key == keyOrTable || v.table.compare(keyOrTable, Qt::CaseInsensitive) == 0)
@@ -128,7 +128,7 @@ std::optional<TableView> findView(const QString &keyOrTable, const QString &edit
     return std::nullopt;
 }
 
-TableView viewFor(const QString &keyOrTable, const QString &edition)
+TableView viewFor(const QString &keyOrTable, store::Edition edition)
 {
     return findView(keyOrTable, edition).value_or(tableViews(edition).at(2));
 }

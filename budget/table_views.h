@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "store/edition.h"
 
 #include <QList>
 #include <QString>
@@ -34,11 +35,11 @@ struct TableView
 };
 
 // The views for a library edition, in button order (but11 … but52).
-QList<TableView> tableViews(const QString &edition);
+QList<TableView> tableViews(store::Edition edition);
 // The view of a button key or of a table name (any letter case); the b3j view when none matches.
-TableView viewFor(const QString &keyOrTable, const QString &edition);
+TableView viewFor(const QString &keyOrTable, store::Edition edition);
 // The view of a button key or of a table name (any letter case), or nothing when none matches.
-std::optional<TableView> findView(const QString &keyOrTable, const QString &edition);
+std::optional<TableView> findView(const QString &keyOrTable, store::Edition edition);
 // The view's statement; its one parameter is the single project's 项目编号.
 QString viewStatement(const TableView &view);
 // The rows a view shows of a single project, each with the view's columns in order.

@@ -54,9 +54,9 @@ bool isTableFour(const QString &key)
 
 } // namespace
 
-ViewLayout viewLayout(const TableView &view, const QString &edition)
+ViewLayout viewLayout(const TableView &view, store::Edition edition)
 {
-    const bool first = edition == u"1"_s;
+    const bool first = edition == store::Edition::Earlier;
     const QString &key = view.key;
     ViewLayout l;
     l.columns.resize(view.columns.size());

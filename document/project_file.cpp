@@ -251,7 +251,7 @@ StatusTexts ProjectFile::statusTexts()
         if (found)
             panel = value + suffix;
     };
-    if (m_doc.state().libedition == u"1"_s) {
+    if (m_doc.state().libedition == store::Edition::Earlier) {
         take(status.text3, u"C"_s, 4);
         take(status.text4, u"C"_s, 5);
         take(status.text5, u"C"_s, 6);

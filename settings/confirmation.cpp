@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 QStringList statusTexts(const ProjectSettings &model)
 {
     const SettingsValues &v = model.values();
-    if (model.libedition() == u"1"_s)
+    if (model.libedition() == store::Edition::Earlier)
         return {v.C[4], v.C[5], v.C[6], v.C[7]};
     return {v.C[7], v.T[4] + u"公里"_s, v.C[5], v.C[14]};
 }

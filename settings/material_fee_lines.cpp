@@ -80,7 +80,7 @@ struct Inputs
 {
     store::Database &lib;
     const SettingsValues &v;
-    const QString &edition;
+    store::Edition edition;
 };
 
 // The material fee lines of the single project as they are appended to yfset, with the shapes
@@ -239,7 +239,8 @@ void materialAgency(FeeLines &out, const Inputs &in)
 // transfers (O1 0) or without, else the agency's (row 1060).
 void equipmentSupply(FeeLines &out, const Inputs &in)
 {
-    const int id = in.edition == u"1"_s ? (in.v.O1[0] ? 649 : 650) : 1060;
+    const int id = in.edition == store::Edition::Earlier
+                       ? (in.v.O1[0] ? 649 : 650) : 1060;
     if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
         out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.K[8]);
 }

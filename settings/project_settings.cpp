@@ -82,7 +82,7 @@ int groupSize(OptionGroup group)
 
 } // namespace
 
-ProjectSettings::ProjectSettings(store::Database &library, const QString &libedition)
+ProjectSettings::ProjectSettings(store::Database &library, store::Edition libedition)
     : m_library(library)
     , m_edition(libedition)
 {
@@ -108,7 +108,7 @@ ProjectSettings::ProjectSettings(store::Database &library, const QString &libedi
 
     m_lists[3] = {u"包工包料"_s, u"包工不包料"_s};
     m_lists[4] = {u"一级施工企业"_s, u"二级施工企业"_s, u"三级施工企业"_s, u"四级施工企业"_s};
-    m_lists[5] = m_edition == u"2"_s ? QStringList{u"广电管道线路工程"_s, u"广电网络设备安装工程"_s}
+    m_lists[5] = m_edition == store::Edition::Broadcast ? QStringList{u"广电管道线路工程"_s, u"广电网络设备安装工程"_s}
                                      : QStringList{kLineProject, kInstallation, u"通信管道工程"_s};
     m_lists[6] = {u"一类工程"_s, u"二类工程"_s, u"三类工程"_s, u"四类工程"_s};
     m_lists[7] = {u"市区丘陵"_s, u"高原地区"_s, u"原始森林地区(室外)及沼泽地区"_s,
@@ -120,7 +120,7 @@ ProjectSettings::ProjectSettings(store::Database &library, const QString &libedi
     m_lists[15] = {u"美元"_s, u"欧元"_s, u"韩元"_s, u"日元"_s,
                    u"加元"_s, u"澳元"_s, u"英镑"_s, u"港元"_s};
 
-    if (m_edition.isEmpty()) {
+    if (m_edition == store::Edition::Current) {
         v.T[17] = u"48"_s;
         v.T[18] = u"19"_s;
         v.K[25] = true;
@@ -155,11 +155,11 @@ bool ProjectSettings::isVisible(const QString &control) const
     if (never.contains(control))
         return false;
     QSet<QString> hidden;
-    if (m_edition.isEmpty()) {
+    if (m_edition == store::Edition::Current) {
         hidden = {u"C4"_s, u"C6"_s, u"C12"_s, u"T5"_s, u"T15"_s, u"K18"_s, u"K20"_s,
                   u"O1.0"_s, u"O1.1"_s};
         hidden.unite(longDistance);
-    } else if (m_edition == u"1"_s) {
+    } else if (m_edition == store::Edition::Earlier) {
         hidden = {u"C14"_s, u"K30"_s, u"K31"_s, u"K33"_s};
     } else {
         hidden = {u"C4"_s, u"C6"_s, u"C12"_s, u"C14"_s, u"T5"_s, u"T15"_s, u"K18"_s, u"K20"_s,
@@ -178,7 +178,7 @@ bool ProjectSettings::isEnabled(const QString &control) const
 
 QString ProjectSettings::checkCaption(int index) const
 {
-    if (m_edition.isEmpty()) {
+    if (m_edition == store::Edition::Current) {
         if (index == 0 || index == 4 || index == 8)
             return u"采购代理服务费"_s;
         if (index == 25)
@@ -189,7 +189,7 @@ QString ProjectSettings::checkCaption(int index) const
 
 QString ProjectSettings::typeClassLabel() const
 {
-    return m_edition.isEmpty() ? u"设备安装类型"_s : u"工程类别:"_s;
+    return m_edition == store::Edition::Current ? u"设备安装类型"_s : u"工程类别:"_s;
 }
 
 void ProjectSettings::mark(std::initializer_list<int> flags)

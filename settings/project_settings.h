@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/edition.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -62,11 +64,11 @@ struct SettingsValues
 class ProjectSettings
 {
 public:
-    // The designed defaults, with the edition's (libedition "", "1" or "2") applied. The library
-    // supplies C12's list when K20 is checked.
-    ProjectSettings(store::Database &library, const QString &libedition);
+    // The designed defaults, with the edition's applied. The library supplies C12's list when K20
+    // is checked.
+    ProjectSettings(store::Database &library, store::Edition libedition);
 
-    const QString &libedition() const { return m_edition; }
+    store::Edition libedition() const { return m_edition; }
     const SettingsValues &values() const { return m_values; }
     // The values for the generators, which may fill in a control (T4 "0" when empty).
     SettingsValues &values() { return m_values; }
@@ -141,7 +143,7 @@ private:
     void refillInstrumentList();
 
     store::Database &m_library;
-    QString m_edition;
+    store::Edition m_edition;
     SettingsValues m_values;
     std::array<QStringList, kComboCount> m_lists;
     std::array<bool, kFlagCount> m_dirty{};

@@ -192,11 +192,11 @@ struct ChosenFormulas
 
 // 建设单位管理费 by the cost band: in edition "1" by the engineering type, and halved without a
 // preparatory office (K28).
-QString managementFormula(store::Database &lib, const QString &edition, const SettingsValues &v, double cost)
+QString managementFormula(store::Database &lib, store::Edition edition, const SettingsValues &v, double cost)
 {
     const int mband = managementBand(cost);
     QString management;
-    if (edition != u"1"_s)
+    if (edition != store::Edition::Earlier)
         return formulaWhere(lib, u"subindex1=? AND mainindex='建设单位管理费'"_s, {mband});
     if (const std::optional<int> parent = managementParent(v.C[5]))
         management = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, mband});
@@ -361,7 +361,7 @@ void management(Line &line, const FeeRow &r, Pass &p)
 // 工程质量监督费 by the engineering type: in editions "1" and "2" an unnumbered "其中:" line.
 void qualitySupervision(Line &line, const FeeRow &r, Pass &p)
 {
-    if (p.doc.state().libedition.isEmpty()) {
+    if (p.doc.state().libedition == store::Edition::Current) {
         ordinary(line, r, p);
     } else {
         line.number = u""_s;

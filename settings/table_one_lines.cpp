@@ -150,7 +150,7 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
         db.run(append, {p, QString(v.C[7] + u"人工调整[系数×"_s + rateText(row->first) + u']'), 2, 7, rate, rate});
     }
     if (v.K[21]) {
-        const bool broadcast = doc.state().libedition == u"2"_s;
+        const bool broadcast = doc.state().libedition == store::Edition::Broadcast;
         const double days =
             db.scalar(broadcast ? u"SELECT sum(结算技工+结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0 "
                                   "AND 章号 LIKE '5YD%'"_s

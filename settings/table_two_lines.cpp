@@ -67,7 +67,7 @@ struct Line
 // words derived from them.
 struct Choice
 {
-    Choice(const SettingsValues &values, const QString &libedition)
+    Choice(const SettingsValues &values, store::Edition libedition)
         : v(values)
         , edition(libedition)
         , al(distanceLabel(values, libedition))
@@ -76,7 +76,7 @@ struct Choice
     }
 
     const SettingsValues &v;
-    const QString &edition;
+    const store::Edition edition;
     const QString al;       // the distance label
     const QString typeWord; // the engineering type as the headings name it: the long line with K26
 
@@ -390,7 +390,7 @@ QString instruments(const FeeRow &r, const QString &name, Pass &p)
 QString vehicles(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    if (c.edition == u"1"_s)
+    if (c.edition == store::Edition::Earlier)
         return {};
     p.enterChosenHeading(c.namesSubtype(name) || (c.type() != kInstallation && name == c.type()));
     return formulaIfChosen(r, p);
@@ -431,7 +431,7 @@ QString enterpriseManagement(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
     p.enterChosenHeading(name == p.c.typeWord);
-    if (p.underChosenHeading && (name == p.c.v.C[6] || p.c.edition.isEmpty()))
+    if (p.underChosenHeading && (name == p.c.v.C[6] || p.c.edition == store::Edition::Current))
         f = formulaIfChosen(r, p);
     return f;
 }
@@ -454,7 +454,7 @@ QString winterRain(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
     const bool outdoor = c.v.K[27];
-    if (c.edition == u"1"_s)
+    if (c.edition == store::Edition::Earlier)
         return outdoor && !c.type().isEmpty() ? r.formula : QString();
     p.enterChosenHeading((c.type() == kInstallation && outdoor) || name == kBroadcastInstallation
                          || (c.type() != kInstallation && name == c.type()));
@@ -466,7 +466,7 @@ QString winterRain(const FeeRow &r, const QString &name, Pass &p)
 QString temporaryFacilities(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
-    if (p.c.edition != u"1"_s && name == p.c.al) {
+    if (p.c.edition != store::Edition::Earlier && name == p.c.al) {
         f = r.formula;
         p.underChosenHeading = false;
     }
@@ -531,7 +531,7 @@ QString comparedName(const FeeRow &r)
 bool leftOut(const QString &name, const Choice &c)
 {
     return (name == u"新技术培训费"_s && !c.v.K[18]) || (name == u"仪器仪表使用费"_s && !c.v.K[20])
-           || (name == u"特殊地区施工增加费"_s && c.edition != u"2"_s && !c.v.K[22]);
+           || (name == u"特殊地区施工增加费"_s && c.edition != store::Edition::Broadcast && !c.v.K[22]);
 }
 
 // A line's own formula: the row's, " (含成建制)" added to one that counts 普工 when there are
@@ -596,7 +596,7 @@ std::optional<QString> taxOnMaterialsAndMachines(const Choice &c)
 // wins).
 std::optional<QString> taxLessCables(const Choice &c)
 {
-    return c.edition != u"1"_s && c.v.K[25] ? std::optional<QString>(u"(一+二+三-光电缆费)×3.41%"_s)
+    return c.edition != store::Edition::Earlier && c.v.K[25] ? std::optional<QString>(u"(一+二+三-光电缆费)×3.41%"_s)
                                               : std::nullopt;
 }
 
@@ -653,9 +653,9 @@ void writeLines(store::Database &db, const QString &project, const QList<Line> &
 
 } // namespace
 
-QString distanceLabel(const SettingsValues &v, const QString &libedition)
+QString distanceLabel(const SettingsValues &v, store::Edition libedition)
 {
-    if (libedition == u"1"_s)
+    if (libedition == store::Edition::Earlier)
         return v.C[5] + (numberIn(v.T[4]).value_or(0) <= 26 ? u"(26km内)"_s : u"(26km外)"_s);
     return v.C[5] + (v.K[33] ? u"(35km外)"_s : u"(35km内)"_s);
 }

@@ -208,7 +208,7 @@ void Frmys::buildViewBar()
         m_groups << g.key;
     }
     // The earlier telecom edition has no instrument table.
-    if (m_doc.state().libedition == u"1"_s)
+    if (m_doc.state().libedition == store::Edition::Earlier)
         m_buttons.value(u"but33"_s)->hide();
     connect(m_viewBar, &QToolBox::currentChanged, this, [this](int index) {
         if (index >= 0 && index < m_groups.size())
@@ -244,7 +244,7 @@ void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool f
     // The steps of another file or single project cannot be undone here.
     m_undo->clear();
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        const bool instrumentHidden = it.key() == u"but33"_s && m_doc.state().libedition == u"1"_s;
+        const bool instrumentHidden = it.key() == u"but33"_s && m_doc.state().libedition == store::Edition::Earlier;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
     }
     loadbg(m_doc.curview);

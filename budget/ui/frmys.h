@@ -5,6 +5,7 @@
 #include "budget/edit_undo.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QWidget>
 

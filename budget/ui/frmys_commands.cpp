@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "budget/grid_commands.h"
 #include "budget/library_prices.h"
+#include "budget/material_tools.h"
 #include "budget/table_files.h"
 #include "budget/table_model.h"
 #include "budget/ui/command_states.h"

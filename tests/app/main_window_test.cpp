@@ -59,7 +59,7 @@ TEST_F(MainWindow, StartsWithTheLibraryAndExitsCleanly)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(window.windowTitle(), u"OrvaneTelvanta"_s);
         EXPECT_TRUE(state.libconn.isOpen());
-        EXPECT_EQ(state.libedition, u""_s);
+        EXPECT_EQ(state.libedition, store::Edition::Current);
         EXPECT_TRUE(window.findChild<QProgressBar *>(u"PrgBar1"_s)->isVisible());
         EXPECT_NE(window.findChild<QAction *>(u"miFExit"_s), nullptr);
 

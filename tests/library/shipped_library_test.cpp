@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ShippedLibrary, IsTheCurrentTelecomEditionWithEnoughItems)
 {
-    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Current);
     EXPECT_GE(count(u"SELECT count(*) FROM dek"_s), 300);
     EXPECT_GE(count(u"SELECT count(*) FROM clk"_s), 300);
     EXPECT_GT(count(u"SELECT count(*) FROM dezck"_s), 0);
@@ -103,7 +103,7 @@ TEST_F(ShippedLibrary, NumbersNameTheStandardsItemsAndSampleDataIsMarked)
     EXPECT_TRUE(library::quotaProvenance(db, u"TSD3-014"_s).startsWith(u"示例数据（参考 "_s));
     // The edition name says so; the edition stays the current telecom one.
     EXPECT_TRUE(library::isSampleLibrary(db));
-    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Current);
 }
 
 // The rows the fee schedule generation addresses by number, and a well-formed outline.
@@ -199,7 +199,7 @@ TEST(FixtureLibraries, BuildFromTextWithTheirEditions)
         ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
         store::Database db(store::FileKind::Library);
         ASSERT_TRUE(db.open(path).ok());
-        EXPECT_EQ(app::readEdition(db), edition);
+        EXPECT_EQ(store::editionText(app::readEdition(db)), edition);
         EXPECT_EQ(app::readUnitList(db), units);
         EXPECT_EQ(db.scalar(u"SELECT count(*) FROM dek"_s).toInt(), 1);
     }
