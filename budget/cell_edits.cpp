@@ -26,19 +26,14 @@ namespace {
 
 const QString cannotStore = u"当前数据无法保存！请检查输入是否有误！"_s;
 
-bool materialView(const QString &key)
-{
-    return key.startsWith(u"but4"_s);
-}
-
 // The computation after an edit of a column, by view and column (the row does not matter).
-AfterEdit afterEdit(const QString &key, store::Edition edition, int column)
+AfterEdit afterEdit(View key, store::Edition edition, int column)
 {
-    if (key == u"but11"_s)
+    if (key == View::TableOne)
         return AfterEdit::TableOne;
-    if (key == u"but21"_s)
+    if (key == View::TableTwo)
         return column == 2 ? AfterEdit::TableTwo : AfterEdit::Nothing;
-    if (key == u"but31"_s) {
+    if (key == View::Quotas) {
         switch (column) {
         case 1:
             return AfterEdit::Chapter;
@@ -53,35 +48,35 @@ AfterEdit afterEdit(const QString &key, store::Edition edition, int column)
             return AfterEdit::Nothing;
         }
     }
-    if (key == u"but32"_s || key == u"but33"_s)
+    if (key == View::Machines || key == View::Instruments)
         return column >= 5 && column <= 7 ? AfterEdit::MachineLine : AfterEdit::Nothing;
-    if (materialView(key))
+    if (isMaterialView(key))
         return AfterEdit::MaterialLine;
-    if (key == u"but51"_s)
+    if (key == View::OtherCosts)
         return column >= (edition == store::Edition::Earlier ? 3 : 2) ? AfterEdit::TableFive : AfterEdit::Nothing;
-    if (key == u"but52"_s)
+    if (key == View::ImportedOtherCosts)
         return column >= 3 && column <= 5 ? AfterEdit::ImportedLine : AfterEdit::Nothing;
     return AfterEdit::Nothing;
 }
 
 // Whether the cell is editable by the rules of its view (before the price and check-box rule).
 // `stop` is set when the row is closed whatever the column.
-bool viewAllows(const QString &key, store::Edition edition, int column, const QVariantList &row,
+bool viewAllows(View key, store::Edition edition, int column, const QVariantList &row,
                 bool lastRow, bool *stop)
 {
-    if (key == u"but21"_s)
+    if (key == View::TableTwo)
         return column < 3 || column > 5;
-    if (key == u"but31"_s) {
+    if (key == View::Quotas) {
         if (row.value(1).toString().isEmpty() && row.value(12).toString().isEmpty())
             return false;
         return column != 7 && column != 8;
     }
-    if (key == u"but32"_s || key == u"but33"_s)
+    if (key == View::Machines || key == View::Instruments)
         return !row.value(11).toBool();
-    if (key == u"but51"_s || key == u"but52"_s)
+    if (key == View::OtherCosts || key == View::ImportedOtherCosts)
         return !lastRow;
-    if (materialView(key)) {
-        const int autoColumn = key == u"but41"_s ? 11 : 10;
+    if (isMaterialView(key)) {
+        const int autoColumn = key == View::MaterialSummary ? 11 : 10;
         const bool automatic = row.value(autoColumn).toBool();
         if (automatic && row.value(2).toString().isEmpty()) {
             *stop = true;
@@ -206,7 +201,7 @@ Result<void> machineLine(Edit &e)
 
 Result<void> materialLine(Edit &e, const QString &newText)
 {
-    const bool summary = e.view.key == u"but41"_s;
+    const bool summary = e.view.key == View::MaterialSummary;
     const QVariantList after = readRow(e.db, e.view, e.id, e.doc.curprojno);
     const QString code = after.value(1).toString();
     const QString twin = summary ? twinOfSource(after.value(9).toString()) : u"b4"_s;
@@ -322,7 +317,7 @@ CellRule cellRule(const TableView &view, store::Edition edition, int column,
     const int idColumn = int(view.columns.size()) - 1;
     if (column < 0 || column >= idColumn)
         return {};
-    const QString &key = view.key;
+    const View key = view.key;
     const ViewColumn &c = view.columns.at(column);
     const AfterEdit after = afterEdit(key, edition, column);
     bool stop = false;
@@ -334,11 +329,11 @@ CellRule cellRule(const TableView &view, store::Edition edition, int column,
         return {};
     if (check)
         return {EditorKind::Check, after};
-    if ((key == u"but31"_s && column == 3) || (materialView(key) && column == 4))
+    if ((key == View::Quotas && column == 3) || (isMaterialView(key) && column == 4))
         return {EditorKind::UnitList, after};
-    if (materialView(key) && column == 8)
+    if (isMaterialView(key) && column == 8)
         return {EditorKind::ClassList, after};
-    if (key == u"but41"_s && column == 9)
+    if (key == View::MaterialSummary && column == 9)
         return {EditorKind::SourceList, after};
     return {isNumberColumn(view, column) ? EditorKind::Number : EditorKind::Text, after};
 }

@@ -117,7 +117,7 @@ QString deletionSourceTable(const QString &source)
 Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int top, int bottom)
 {
     const QString table = grid.view().table;
-    const bool summary = grid.view().key == u"but41"_s;
+    const bool summary = grid.view().key == View::MaterialSummary;
     const Prompt::Answer answer = doc.prompt().askYesNoCancel(
         u"【是】只删除当前表的主材,【否】彻底删除本表主材及定额关联主材？"_s + u"\r"_s
         + u"需删除的主材如下:"_s + names(grid, top, bottom, {1, 2}));
@@ -248,30 +248,30 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
     --current;
     if (top < 0 || bottom >= grid.rowCount())
         return cancelled(); // no row selected
-    const QString key = grid.view().key;
+    const View key = grid.view().key;
     const QString table = grid.view().table;
     Prompt &prompt = doc.prompt();
     store::Database &db = doc.projconn();
     const QString t = db.table(table);
     const QString feeLine = u"是否删除当前费用行？"_s;
 
-    if (key.startsWith(u"but4"_s))
+    if (isMaterialView(key))
         return deleteMaterials(doc, grid, top, bottom);
 
     QList<qint64> ids;
-    if (key == u"but11"_s) {
+    if (key == View::TableOne) {
         if (!prompt.askYesNo(feeLine))
             return cancelled();
         const int autoColumn = grid.columnCount() - 2;
         if (current >= 0 && !grid.value(current, autoColumn).toBool())
             ids << grid.id(current);
-    } else if (key == u"but21"_s || key == u"but51"_s || key == u"but52"_s) {
+    } else if (key == View::TableTwo || key == View::OtherCosts || key == View::ImportedOtherCosts) {
         if (!prompt.askYesNo(feeLine))
             return cancelled();
-        const int end = key == u"but52"_s ? bottom : grid.subtreeEnd(bottom);
+        const int end = key == View::ImportedOtherCosts ? bottom : grid.subtreeEnd(bottom);
         for (int r = top; r <= end; ++r)
             ids << grid.id(r);
-    } else if (key == u"but31"_s) {
+    } else if (key == View::Quotas) {
         if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {1, 2}) + u"]子目?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
@@ -289,7 +289,7 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
         doc.jxstale = true;
         TELVANTA_TRY(doc.newbh(table, 0, 0));
         return recomputeTable(doc, table);
-    } else if (key == u"but32"_s || key == u"but33"_s) {
+    } else if (key == View::Machines || key == View::Instruments) {
         if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {3}) + u"]机械或仪表?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
@@ -309,7 +309,7 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
     for (qint64 id : ids)
         db.run(u"DELETE FROM "_s + t + u" WHERE id=?"_s, {id});
     TELVANTA_TRY(tx.commit());
-    if (key != u"but11"_s)
+    if (key != View::TableOne)
         TELVANTA_TRY(doc.newbh(table, 0, 0));
     return recomputeTable(doc, table);
 }

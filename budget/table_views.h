@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "budget/view_keys.h"
 #include "store/edition.h"
 
 #include <QList>
@@ -23,11 +24,12 @@ struct ViewColumn
     QString caption;
 };
 
-// A view of the budget window: the button key, the table it shows, its columns in grid order
-// (the last is id) and its order: columns, or expressions written in the code (never from data).
+// A view of the budget window: the view (its button), the table it shows, its columns in grid
+// order (the last is id) and its order: columns, or expressions written in the code (never from
+// data).
 struct TableView
 {
-    QString key;
+    View key;
     QString table;
     QString caption;
     QList<ViewColumn> columns;
@@ -36,6 +38,8 @@ struct TableView
 
 // The views for a library edition, in button order (but11 … but52).
 QList<TableView> tableViews(store::Edition edition);
+// The table view of a view; the b3j view for a view that shows no table (reports, online pages).
+TableView viewFor(View view, store::Edition edition);
 // The view of a button key or of a table name (any letter case); the b3j view when none matches.
 TableView viewFor(const QString &keyOrTable, store::Edition edition);
 // The view of a button key or of a table name (any letter case), or nothing when none matches.

@@ -47,30 +47,25 @@ void hide(ViewLayout &l, std::initializer_list<int> columns)
     each(l, columns, [](ColumnLayout &c) { c.hidden = true; });
 }
 
-bool isTableFour(const QString &key)
-{
-    return key.startsWith(u"but4"_s);
-}
-
 } // namespace
 
 ViewLayout viewLayout(const TableView &view, store::Edition edition)
 {
     const bool first = edition == store::Edition::Earlier;
-    const QString &key = view.key;
+    const View key = view.key;
     ViewLayout l;
     l.columns.resize(view.columns.size());
     widths(l, {{0, 600}});
     hide(l, {int(view.columns.size()) - 1}); // id
-    if (key == u"but11"_s || key == u"but52"_s)
+    if (key == View::TableOne || key == View::ImportedOtherCosts)
         l.headerTwips = 400;
 
-    if (key == u"but11"_s) {
+    if (key == View::TableOne) {
         widths(l, {{1, 800}, {2, 2500}});
         fit(l, {2});
         formats(l, {3, 4, 5, 6, 7, 8, 9, 10}, u"0.00"_s);
         highlight(l, {9, 10});
-    } else if (key == u"but21"_s) {
+    } else if (key == View::TableTwo) {
         widths(l, {{1, 3000}, {2, 3000}});
         if (first) {
             widths(l, {{3, 1100}, {4, 1100}, {5, 1200}});
@@ -83,7 +78,7 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
         }
         fit(l, {1});
         l.outlineColumn = int(view.columns.size()) - 2;
-    } else if (key == u"but31"_s) {
+    } else if (key == View::Quotas) {
         widths(l, {{1, 1000}, {2, 3300}});
         fit(l, {2});
         centered(l, {3});
@@ -94,7 +89,7 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
         l.runningNumbers = true;
         l.bookmarks = true;
         l.tint = RowTint::GeneratedRows;
-    } else if (key == u"but32"_s || key == u"but33"_s) {
+    } else if (key == View::Machines || key == View::Instruments) {
         widths(l, {{1, 1000}, {2, 3000}, {3, 1500}});
         fit(l, {2, 3});
         centered(l, {4});
@@ -102,7 +97,7 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
         highlight(l, {8, 9});
         l.runningNumbers = true;
         l.tint = RowTint::LastRow;
-    } else if (key == u"but51"_s) {
+    } else if (key == View::OtherCosts) {
         widths(l, {{1, 3000}});
         if (first) {
             widths(l, {{6, 2500}, {7, 500}});
@@ -118,12 +113,12 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
             l.totalColumn = 3;
         }
         l.outlineColumn = int(view.columns.size()) - 2;
-    } else if (key == u"but52"_s) {
+    } else if (key == View::ImportedOtherCosts) {
         widths(l, {{1, 3000}, {6, 1200}, {7, 1200}, {8, 2000}});
         fit(l, {1});
         formats(l, {6, 7}, u"0.00"_s);
         highlight(l, {6, 7});
-    } else if (isTableFour(key)) {
+    } else if (isMaterialView(key)) {
         widths(l, {{2, 3000}, {3, 1000}, {4, 800}, {8, 1000}, {9, 1000}});
         fit(l, {2, 3});
         centered(l, {4, 8, 9});

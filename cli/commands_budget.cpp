@@ -231,7 +231,7 @@ int show(Context &ctx, const QStringList &arguments)
             array.append(o);
         }
         ctx.out << QString::fromUtf8(QJsonDocument(QJsonObject{{u"table"_s, view.table},
-                                                               {u"view"_s, view.key},
+                                                               {u"view"_s, budget::viewKey(view.key)},
                                                                {u"rows"_s, array}})
                                          .toJson(QJsonDocument::Indented));
     } else {

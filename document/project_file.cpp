@@ -227,9 +227,9 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
     return view;
 }
 
-QStringList ProjectFile::hiddenButtons()
+QList<budget::View> ProjectFile::hiddenButtons()
 {
-    QStringList keys;
+    QList<budget::View> keys;
     QSqlQuery hidden = m_doc.projconn().query(u"SELECT 数据表 FROM bgset WHERE 显示=0 ORDER BY id"_s);
     while (hidden.next()) {
         const std::optional<budget::TableView> view

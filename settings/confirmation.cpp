@@ -99,7 +99,7 @@ ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &mode
                                               : ConfirmResult{Confirmation::RecalculationFailed,
                                                               recalculated.failure()};
     // 12, 13.
-    if (doc.curview == u"but61"_s && hooks.reloadReport)
+    if (doc.curview == budget::View::Reports && hooks.reloadReport)
         hooks.reloadReport();
     doc.b2stale = true;
     return result;

@@ -304,7 +304,7 @@ void Frmys::addMaterial()
 
 void Frmys::changeMaterialSources()
 {
-    if (m_doc.curview != u"but41"_s)
+    if (m_doc.curview != View::MaterialSummary)
         return;
     Frmtycl dialog(this);
     if (dialog.exec() != QDialog::Accepted || m_model->rowCount() <= 1 || dialog.source().isEmpty())
@@ -322,7 +322,7 @@ void Frmys::changeMaterialSources()
 
 void Frmys::sortMaterials()
 {
-    if (m_doc.curview != u"but41"_s)
+    if (m_doc.curview != View::MaterialSummary)
         return;
     Frmsort dialog(this);
     if (dialog.exec() != QDialog::Accepted)

@@ -198,13 +198,14 @@ std::pair<OptionGroup, int> optionOf(const QString &name)
 
 } // namespace
 
-int pageForView(const QString &view)
+int pageForView(budget::View view)
 {
-    if (view == u"but11"_s || view == u"but31"_s || view == u"but51"_s)
+    using budget::View;
+    if (view == View::TableOne || view == View::Quotas || view == View::OtherCosts)
         return 3;
-    if (view == u"but21"_s)
+    if (view == View::TableTwo)
         return 1;
-    if (view == u"but61"_s)
+    if (view == View::Reports)
         return 0;
     return 2;
 }
