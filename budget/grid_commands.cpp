@@ -86,14 +86,21 @@ QList<qint64> outlineMove(const TableModel &grid, int row, bool up)
     return ids;
 }
 
-// The names of the selected rows in a confirmation: "a b" for one row, "\ra b\rc d" for more.
-QString names(const TableModel &grid, int top, int bottom, QList<int> columns)
+// The value of a row of the grid in the table column `column`.
+QVariant cell(const TableModel &grid, int row, const QString &column)
+{
+    return grid.value(row, grid.view().indexOf(column));
+}
+
+// The names of the selected rows in a confirmation, from the given table columns: "a b" for one
+// row, "\ra b\rc d" for more.
+QString names(const TableModel &grid, int top, int bottom, const QStringList &columns)
 {
     QString text;
     for (int r = top; r <= bottom; ++r) {
         QStringList parts;
-        for (int c : columns)
-            parts << grid.value(r, c).toString();
+        for (const QString &c : columns)
+            parts << cell(grid, r, c).toString();
         text += (top == bottom ? QString() : u"\r"_s) + parts.join(u' ');
     }
     return text;
@@ -120,7 +127,7 @@ Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int to
     const bool summary = grid.view().key == View::MaterialSummary;
     const Prompt::Answer answer = doc.prompt().askYesNoCancel(
         u"【是】只删除当前表的主材,【否】彻底删除本表主材及定额关联主材？"_s + u"\r"_s
-        + u"需删除的主材如下:"_s + names(grid, top, bottom, {1, 2}));
+        + u"需删除的主材如下:"_s + names(grid, top, bottom, {u"材料编号"_s, u"名称"_s}));
     if (answer == Prompt::Answer::Cancel)
         return cancelled();
     store::Database &db = doc.projconn();
@@ -130,12 +137,12 @@ Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int to
     for (int r = bottom; r >= top; --r) {
         if (const qint64 id = grid.id(r))
             db.run(u"DELETE FROM "_s + t + u" WHERE id=?"_s, {id});
-        const QString code = grid.value(r, 1).toString();
+        const QString code = cell(grid, r, u"材料编号"_s).toString();
         if (answer == Prompt::Answer::No && !code.isEmpty()) {
             db.run(u"DELETE FROM hlb WHERE 材料编号=? AND 项目编号=?"_s, {code, doc.curprojno});
         }
         if (summary) {
-            const QString source = deletionSourceTable(grid.value(r, 9).toString());
+            const QString source = deletionSourceTable(cell(grid, r, u"SOURCE"_s).toString());
             if (!source.isEmpty()) {
                 lastSource = source;
                 db.run(u"DELETE FROM "_s + db.table(source) + u" WHERE 材料编号=? AND 项目编号=?"_s,
@@ -262,8 +269,7 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
     if (key == View::TableOne) {
         if (!prompt.askYesNo(feeLine))
             return cancelled();
-        const int autoColumn = grid.columnCount() - 2;
-        if (current >= 0 && !grid.value(current, autoColumn).toBool())
+        if (current >= 0 && !cell(grid, current, u"auto"_s).toBool())
             ids << grid.id(current);
     } else if (key == View::TableTwo || key == View::OtherCosts || key == View::ImportedOtherCosts) {
         if (!prompt.askYesNo(feeLine))
@@ -272,7 +278,7 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
         for (int r = top; r <= end; ++r)
             ids << grid.id(r);
     } else if (key == View::Quotas) {
-        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {1, 2}) + u"]子目?"_s))
+        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"定额编号"_s, u"项目名称"_s}) + u"]子目?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
@@ -290,7 +296,7 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
         TELVANTA_TRY(doc.newbh(table, 0, 0));
         return recomputeTable(doc, table);
     } else if (key == View::Machines || key == View::Instruments) {
-        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {3}) + u"]机械或仪表?"_s))
+        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"机械名称"_s}) + u"]机械或仪表?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);

@@ -121,6 +121,26 @@ QList<TableView> tableViews(store::Edition edition)
     return views;
 }
 
+int TableView::indexOf(const QString &column) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).column.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TableView::columnAt(int index) const
+{
+    return index >= 0 && index < columns.size() ? columns.at(index).column : QString();
+}
+
+QVariant TableView::value(const QVariantList &row, const QString &column) const
+{
+    const int i = indexOf(column);
+    return i >= 0 ? row.value(i) : QVariant();
+}
+
 std::optional<TableView> findView(const QString &keyOrTable, store::Edition edition)
 {
     const std::optional<View> key = viewFromKey(keyOrTable);

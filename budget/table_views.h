@@ -34,6 +34,15 @@ struct TableView
     QString caption;
     QList<ViewColumn> columns;
     QStringList order;
+
+    // The position of a table column (its name in the schema, any letter case) in the grid;
+    // -1 when the view does not show it.
+    int indexOf(const QString &column) const;
+    // The table column shown at a grid position; "" outside the grid.
+    QString columnAt(int index) const;
+    // The value of a table column in a row read with the view's columns; nothing when the view
+    // does not show it.
+    QVariant value(const QVariantList &row, const QString &column) const;
 };
 
 // The views for a library edition, in button order (but11 … but52).

@@ -578,11 +578,11 @@ void Frmys::seletab()
     }
     const QString table = m_doc.curtable.toLower();
     if (table == u"b3j"_s)
-        m_quota->findQuota(m_model->value(row, 12).toString());
+        m_quota->findQuota(m_model->value(row, u"定额编号1"_s).toString());
     else if (table == u"b3y"_s || table == u"b3b"_s)
-        m_material->find(2, m_model->value(row, 3).toString());
+        m_material->find(2, m_model->value(row, u"机械名称"_s).toString());
     else if (table.startsWith(u"b4"_s))
-        m_material->find(1, m_model->value(row, 1).toString());
+        m_material->find(1, m_model->value(row, u"材料编号"_s).toString());
 }
 
 } // namespace telvanta::budget

@@ -234,7 +234,7 @@ TEST_F(GridEditing, CellRulesOfTheViews)
         {u"but51"_s, 3, {1, u"a"_s, u"b"_s, 1, u""_s, 0, 1, 9}, false, EditorKind::Number},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(budget::cellRule(view(c.key), store::Edition::Current, c.column, c.row, c.last).editor, c.editor)
+        EXPECT_EQ(budget::cellRule(view(c.key), c.column, c.row, c.last).editor, c.editor)
             << c.key.toStdString() << " " << c.column;
     }
 }
