@@ -5,6 +5,7 @@
 
 #include "base/prompt.h"
 #include "base/rounding.h"
+#include "budget/variable_names.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
 #include "store/transaction.h"
@@ -383,8 +384,8 @@ Result<void> rcj(BudgetDocument &doc)
     }
 
     // 2. Automatic rows left out (K34) or rebuilt from scratch (K38).
-    const bool handEntered = doc.variable(u"K"_s, 34) == u"1"_s;
-    const bool rebuild = doc.variable(u"K"_s, 38) == u"1"_s;
+    const bool handEntered = doc.variable(u"K"_s, kMaterialsByHand) == u"1"_s;
+    const bool rebuild = doc.variable(u"K"_s, kRegenerateMaterials) == u"1"_s;
     if (handEntered || rebuild) {
         for (const QString &table : QStringList{u"b4"_s} + gathered)
             db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 项目编号=? AND auto=1"_s, {p});

@@ -55,9 +55,10 @@ std::pair<int, QString> transportRows(int classNumber)
 const QList<MaterialClass> &materialClasses()
 {
     static const QList<MaterialClass> classes{
-        {u"光缆"_s, 6},          {u"电缆"_s, 7},         {u"钢材及其它"_s, 8},
-        {u"塑料及塑料制品"_s, 9}, {u"木材及木制品"_s, 10}, {u"水泥及水泥制品"_s, 11},
-        {u"设备"_s, 12},
+        {u"光缆"_s, kOpticalCableHaulKm},     {u"电缆"_s, kElectricCableHaulKm},
+        {u"钢材及其它"_s, kSteelHaulKm},      {u"塑料及塑料制品"_s, kPlasticHaulKm},
+        {u"木材及木制品"_s, kTimberHaulKm},   {u"水泥及水泥制品"_s, kCementHaulKm},
+        {u"设备"_s, kEquipmentHaulKm},
     };
     return classes;
 }
@@ -140,7 +141,7 @@ void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int
 {
     const SettingsValues &v = in.v;
     const QString &distance = v.T.at(std::size_t(c.distance));
-    if (distance.isEmpty() || !(v.K[1] || v.K[9]))
+    if (distance.isEmpty() || !(v.boughtTransport() || v.equipmentTransport()))
         return;
     const std::optional<double> km = numberIn(distance);
     if (!km)
@@ -162,10 +163,10 @@ void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int
     }
     const QVariant r = rate.isEmpty() ? QVariant() : QVariant(rate.toDouble());
     if (c.name == u"设备"_s)
-        out.onEquipment(name, c.name, 3, r, v.K[9]);
+        out.onEquipment(name, c.name, 3, r, v.equipmentTransport());
     else
-        out.append(name, kOwn, c.name, 3, r, yes(v.K[1]));
-    out.append(u"(局领)"_s + name, kOwner, c.name, 3, r, yes(v.K[5]));
+        out.append(name, kOwn, c.name, 3, r, yes(v.boughtTransport()));
+    out.append(u"(局领)"_s + name, kOwner, c.name, 3, r, yes(v.suppliedTransport()));
 }
 
 // Per class its header and subtotal, then its transport lines; then the subtotals over the
@@ -191,7 +192,7 @@ void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &r
     if (!row)
         return;
     if (perClass)
-        out.perClass(*row, own, owner, in.v.K[29]);
+        out.perClass(*row, own, owner, in.v.cablesAsEquipment());
     else
         out.onSources((name.isEmpty() ? row->mainindex : name) + u'(' + row->formula + u')', *row, own, owner);
 }
@@ -200,28 +201,28 @@ void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &r
 void materialInsurance(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=67"_s, {}), v.K[39], v.K[2], v.K[6], u"运输保险费"_s);
+    materialFee(out, in, feeRow(in.lib, u"id=67"_s, {}), v.insurancePerClass(), v.boughtInsurance(), v.suppliedInsurance(), u"运输保险费"_s);
 }
 
 // Transport insurance of equipment (row 664).
 void equipmentInsurance(FeeLines &out, const Inputs &in)
 {
     if (const auto row = feeRow(in.lib, u"id=664"_s, {}))
-        out.onEquipment(u"运输保险费("_s + row->formula + u')', kTotal, 5, row->rate, in.v.K[10]);
+        out.onEquipment(u"运输保险费("_s + row->formula + u')', kTotal, 5, row->rate, in.v.equipmentInsurance());
 }
 
 // Purchase and storage of materials, by the engineering type (per class with K37).
 void materialStorage(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"parent=68 AND 费率名称=?"_s, {v.C[5]}), v.K[37], v.K[3], v.K[7],
+    materialFee(out, in, feeRow(in.lib, u"parent=68 AND 费率名称=?"_s, {v.engineeringType()}), v.storagePerClass(), v.boughtStorage(), v.suppliedStorage(),
                 u"采购及保管费"_s);
 }
 
 // Purchase and storage of equipment needing installation (row 666) and not (row 667).
 void equipmentStorage(FeeLines &out, const Inputs &in)
 {
-    const QVariant charged = yes(in.v.K[11]);
+    const QVariant charged = yes(in.v.equipmentStorage());
     if (const auto row = feeRow(in.lib, u"id=666"_s, {}))
         out.append(u"采购及保管费("_s + row->formula + u')', kInstall, kTotal, 5, row->rate, charged);
     if (const auto row = feeRow(in.lib, u"id=667"_s, {}))
@@ -232,7 +233,7 @@ void equipmentStorage(FeeLines &out, const Inputs &in)
 void materialAgency(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=250"_s, {}), v.K[36], v.K[0], v.K[4], QString());
+    materialFee(out, in, feeRow(in.lib, u"id=250"_s, {}), v.agencyFeePerClass(), v.boughtHandlingFee(), v.suppliedHandlingFee(), QString());
 }
 
 // The supply or agency fee of equipment: in edition "1" the supply department's with two
@@ -240,9 +241,9 @@ void materialAgency(FeeLines &out, const Inputs &in)
 void equipmentSupply(FeeLines &out, const Inputs &in)
 {
     const int id = in.edition == store::Edition::Earlier
-                       ? (in.v.O1[0] ? 649 : 650) : 1060;
+                       ? (in.v.twoTransfers() ? 649 : 650) : 1060;
     if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
-        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.K[8]);
+        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.equipmentHandlingFee());
 }
 
 // The groups of material fee lines in the order they are written, each by its name.

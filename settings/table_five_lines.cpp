@@ -127,8 +127,8 @@ void feePerPerson(store::Database &lib, int band, double km, DispatchFigures &ou
 void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, double km,
                       DispatchFigures &out)
 {
-    const QString &type = v.C[5];
-    const double organisedDays = numberIn(v.T[5]).value_or(0);
+    const QString &type = v.engineeringType();
+    const double organisedDays = numberIn(v.organisedWorkerDays()).value_or(0);
     if (type != kLineProject || organisedDays <= 0)
         return;
     int organisedBand = band;
@@ -152,7 +152,7 @@ void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, d
 DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValues &v)
 {
     DispatchFigures out;
-    if (v.T[4].isEmpty())
+    if (v.dispatchDistanceKm().isEmpty())
         return out;
     store::Database &lib = doc.libconn();
     const double days = roundHalfEven(
@@ -160,8 +160,8 @@ DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValue
             .scalar(u"SELECT sum(结算技工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s, {doc.curprojno}, 0)
             .toDouble(),
         0);
-    const std::optional<double> distance = numberIn(v.T[4]);
-    dispatchedPeople(lib, v.C[5], days, out);
+    const std::optional<double> distance = numberIn(v.dispatchDistanceKm());
+    dispatchedPeople(lib, v.engineeringType(), days, out);
     if (!distance)
         return out;
     const int band = budget::dispatchDistanceBand(*distance, doc.state().libedition);
@@ -198,9 +198,9 @@ QString managementFormula(store::Database &lib, store::Edition edition, const Se
     QString management;
     if (edition != store::Edition::Earlier)
         return formulaWhere(lib, u"subindex1=? AND mainindex='建设单位管理费'"_s, {mband});
-    if (const std::optional<int> parent = managementParent(v.C[5]))
+    if (const std::optional<int> parent = managementParent(v.engineeringType()))
         management = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, mband});
-    if (!v.K[28] && !management.isEmpty())
+    if (!v.preparatoryOffice() && !management.isEmpty())
         management += u"×50%"_s;
     return management;
 }
@@ -208,11 +208,11 @@ QString managementFormula(store::Database &lib, store::Edition edition, const Se
 // Supervision of the design and construction stages by the cost band, only when charged (K24).
 void supervisionFormulas(store::Database &lib, const SettingsValues &v, double cost, ChosenFormulas &out)
 {
-    if (!v.K[24])
+    if (!v.chargeSupervision())
         return;
     const int sband = supervisionBand(cost);
     out.designStage = formulaWhere(lib, u"parent=632 AND subindex1=?"_s, {sband});
-    if (const std::optional<int> parent = supervisionParent(v.C[5]))
+    if (const std::optional<int> parent = supervisionParent(v.engineeringType()))
         out.constructionStage = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, sband});
 }
 
@@ -228,7 +228,7 @@ ChosenFormulas chooseFormulas(budget::BudgetDocument &doc, const SettingsValues 
         / 10000;
     out.management = managementFormula(lib, doc.state().libedition, v, cost);
     supervisionFormulas(lib, v, cost, out);
-    out.quality = formulaWhere(lib, u"parent=92 AND 费率名称=?"_s, {v.C[5]});
+    out.quality = formulaWhere(lib, u"parent=92 AND 费率名称=?"_s, {v.engineeringType()});
     return out;
 }
 
@@ -293,9 +293,9 @@ void ordinary(Line &line, const FeeRow &r, Pass &p)
 // 生产准备费, computed at once from the new staff T14 and the allowance T25.
 void preparation(Line &line, const FeeRow &r, Pass &p)
 {
-    const double staff = numberIn(p.v.T[14]).value_or(0);
-    const double allowance = numberIn(p.v.T[25]).value_or(0);
-    line.total = positive(p.v.T[14])
+    const double staff = numberIn(p.v.newStaff()).value_or(0);
+    const double allowance = numberIn(p.v.preparationAllowance()).value_or(0);
+    line.total = positive(p.v.newStaff())
                      ? p.doc.jsgs(r.formula, {{u"新增定员人数"_s, staff}, {u"生产准备费指标"_s, allowance}})
                      : 0.0;
     line.needed = 0;
@@ -306,9 +306,9 @@ void preparation(Line &line, const FeeRow &r, Pass &p)
 // 大型施工机械调遣费, computed at once from the tonnage T16 and the distance T4.
 void heavyMachinery(Line &line, const FeeRow &r, Pass &p)
 {
-    const double tonnage = numberIn(p.v.T[16]).value_or(0);
-    const double distance = numberIn(p.v.T[4]).value_or(0);
-    line.total = p.v.T[16].isEmpty() ? 0.0
+    const double tonnage = numberIn(p.v.machineDispatchTonnage()).value_or(0);
+    const double distance = numberIn(p.v.dispatchDistanceKm()).value_or(0);
+    line.total = p.v.machineDispatchTonnage().isEmpty() ? 0.0
                                      : p.doc.jsgs(r.formula, {{u"大型施工机械调遣总吨位"_s, tonnage},
                                                               {u"调遣里程"_s, distance},
                                                               {u"调遣运距"_s, distance},
