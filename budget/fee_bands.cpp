@@ -5,6 +5,7 @@
 
 #include "base/rounding.h"
 #include "calc/formula_evaluator.h"
+#include "store/library_ids.h"
 
 #include <QRegularExpression>
 
@@ -67,11 +68,11 @@ int peopleBand(double days, const QString &projectType)
 std::optional<int> peopleParent(const QString &projectType)
 {
     if (projectType == u"通信线路工程"_s)
-        return 429;
+        return store::feilv::kLineDispatchPeopleParent;
     if (projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s)
-        return 425;
+        return store::feilv::kInstallationDispatchPeopleParent;
     if (projectType == u"通信管道工程"_s || projectType == u"广电管道线路工程"_s)
-        return 571;
+        return store::feilv::kPipeDispatchPeopleParent;
     return std::nullopt;
 }
 

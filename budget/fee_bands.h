@@ -32,8 +32,8 @@ std::optional<double> leadingNumber(const QString &text);
 // 30000 (bands 7 to 15) and are 99 above.
 int peopleBand(double days, const QString &projectType);
 
-// The fee-rate parent of the people dispatched by project type (429 line, 425 installation, 571
-// pipeline); none for another type.
+// The fee-rate parent of the people dispatched by project type (store/library_ids.h: the line,
+// installation or pipe parent); none for another type.
 std::optional<int> peopleParent(const QString &projectType);
 
 // The lower bound of the dispatch distance: a dispatch is charged above 26 km in edition "1",

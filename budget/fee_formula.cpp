@@ -8,6 +8,7 @@
 #include "budget/variable_names.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 
 #include <QHash>
@@ -256,7 +257,7 @@ void BudgetDocument::jsdq()
     }
     hjz.set(Slot::PeopleDispatched, dispatchFigure(*this, *parent, u"subindex2"_s,
                                            peopleBand(days, projectType), days));
-    hjz.set(Slot::UnitDispatchFee, dispatchFigure(*this, 427, u"subindex"_s,
+    hjz.set(Slot::UnitDispatchFee, dispatchFigure(*this, store::feilv::kDispatchFeeParent, u"subindex"_s,
                                           dispatchDistanceBand(distance, state().libedition), distance));
 }
 

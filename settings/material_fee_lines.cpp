@@ -7,6 +7,7 @@
 #include "budget/fee_bands.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -46,8 +47,8 @@ std::optional<FeeRow> feeRow(store::Database &lib, const QString &condition, con
 std::pair<int, QString> transportRows(int classNumber)
 {
     if (classNumber == 7)
-        return {651, u"subindex"_s};
-    return {109 + classNumber, u"subindex1"_s};
+        return {store::feilv::kEquipmentTransportParent, u"subindex"_s};
+    return {store::feilv::kFirstClassTransportParent + classNumber - 1, u"subindex1"_s};
 }
 
 } // namespace
@@ -201,13 +202,13 @@ void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &r
 void materialInsurance(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=67"_s, {}), v.insurancePerClass(), v.boughtInsurance(), v.suppliedInsurance(), u"运输保险费"_s);
+    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialTransportInsurance}), v.insurancePerClass(), v.boughtInsurance(), v.suppliedInsurance(), u"运输保险费"_s);
 }
 
 // Transport insurance of equipment (row 664).
 void equipmentInsurance(FeeLines &out, const Inputs &in)
 {
-    if (const auto row = feeRow(in.lib, u"id=664"_s, {}))
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kEquipmentTransportInsurance}))
         out.onEquipment(u"运输保险费("_s + row->formula + u')', kTotal, 5, row->rate, in.v.equipmentInsurance());
 }
 
@@ -215,7 +216,8 @@ void equipmentInsurance(FeeLines &out, const Inputs &in)
 void materialStorage(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"parent=68 AND 费率名称=?"_s, {v.engineeringType()}), v.storagePerClass(), v.boughtStorage(), v.suppliedStorage(),
+    materialFee(out, in, feeRow(in.lib, u"parent=? AND 费率名称=?"_s,
+                                {store::feilv::kMaterialStorageParent, v.engineeringType()}), v.storagePerClass(), v.boughtStorage(), v.suppliedStorage(),
                 u"采购及保管费"_s);
 }
 
@@ -223,9 +225,9 @@ void materialStorage(FeeLines &out, const Inputs &in)
 void equipmentStorage(FeeLines &out, const Inputs &in)
 {
     const QVariant charged = yes(in.v.equipmentStorage());
-    if (const auto row = feeRow(in.lib, u"id=666"_s, {}))
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kInstalledEquipmentStorage}))
         out.append(u"采购及保管费("_s + row->formula + u')', kInstall, kTotal, 5, row->rate, charged);
-    if (const auto row = feeRow(in.lib, u"id=667"_s, {}))
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kUninstalledEquipmentStorage}))
         out.append(u"采购及保管费("_s + row->formula + u')', kNoInstall, kTotal, 5, row->rate, charged);
 }
 
@@ -233,15 +235,17 @@ void equipmentStorage(FeeLines &out, const Inputs &in)
 void materialAgency(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=250"_s, {}), v.agencyFeePerClass(), v.boughtHandlingFee(), v.suppliedHandlingFee(), QString());
+    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialAgencyFee}), v.agencyFeePerClass(), v.boughtHandlingFee(), v.suppliedHandlingFee(), QString());
 }
 
 // The supply or agency fee of equipment: in edition "1" the supply department's with two
 // transfers (O1 0) or without, else the agency's (row 1060).
 void equipmentSupply(FeeLines &out, const Inputs &in)
 {
+    using namespace store::feilv;
     const int id = in.edition == store::Edition::Earlier
-                       ? (in.v.twoTransfers() ? 649 : 650) : 1060;
+                       ? (in.v.twoTransfers() ? kEquipmentSupplyTwoTransfers : kEquipmentSupplyNoTransfer)
+                       : kEquipmentAgencyFee;
     if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
         out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.equipmentHandlingFee());
 }

@@ -5,6 +5,7 @@
 
 #include "base/logging.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -229,9 +230,11 @@ void ProjectSettings::refillInstrumentList()
     if (m_library.isOpen()) {
         const QString type = m_values.engineeringType();
         QSqlQuery q = type == kInstallation
-                          ? m_library.query(u"SELECT 费率名称 FROM feilv WHERE parent=130 ORDER BY id"_s)
+                          ? m_library.query(u"SELECT 费率名称 FROM feilv WHERE parent=? ORDER BY id"_s,
+                                            {store::feilv::kInstallationInstrumentsParent})
                           : m_library.query(u"SELECT 费率名称 FROM feilv WHERE id=?"_s,
-                                            {type == kLineProject ? 131 : 132});
+                                            {type == kLineProject ? store::feilv::kLineInstruments
+                                                                  : store::feilv::kOtherInstruments});
         while (q.next())
             items << q.value(0).toString();
     }

@@ -9,6 +9,7 @@
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -54,11 +55,11 @@ QString whole(const QString &count)
 std::optional<int> supervisionParent(const QString &type)
 {
     if (type == kLineProject)
-        return 1015;
+        return store::feilv::kLineSupervisionParent;
     if (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s)
-        return 1016;
+        return store::feilv::kInstallationSupervisionParent;
     if (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)
-        return 1017;
+        return store::feilv::kPipeSupervisionParent;
     return std::nullopt;
 }
 
@@ -66,11 +67,11 @@ std::optional<int> supervisionParent(const QString &type)
 std::optional<int> managementParent(const QString &type)
 {
     if (type == kLineProject)
-        return 261;
+        return store::feilv::kLineManagementParent;
     if (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s)
-        return 260;
+        return store::feilv::kInstallationManagementParent;
     if (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)
-        return 262;
+        return store::feilv::kPipeManagementParent;
     return std::nullopt;
 }
 
@@ -115,7 +116,8 @@ void dispatchedPeople(store::Database &lib, const QString &type, double days, Di
 void feePerPerson(store::Database &lib, int band, double km, DispatchFigures &out)
 {
     const std::optional<RateRow> feeRow = rateRow(
-        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=427 AND subindex=?"_s, {band});
+        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
+        {store::feilv::kDispatchFeeParent, band});
     if (feeRow)
         out.fee = bandFigure(*feeRow, band, km);
     if (!out.peopleText.isEmpty())
@@ -137,10 +139,12 @@ void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, d
     const int count = budget::band(organisedDays, {1000, 2000, 4000, 6000, 8000, 10000, 12000, 14000,
                                                    16000, 18000, 20000});
     if (const std::optional<RateRow> row = rateRow(
-            lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=700 AND subindex2=?"_s, {count}))
+            lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex2=?"_s,
+            {store::feilv::kOrganisedPeopleParent, count}))
         out.organised = whole(bandFigure(*row, count, organisedDays));
     const std::optional<RateRow> organisedRow = rateRow(
-        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=428 AND subindex=?"_s, {organisedBand});
+        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
+        {store::feilv::kOrganisedDispatchFeeParent, organisedBand});
     if (organisedRow)
         out.organisedFee = bandFigure(*organisedRow, organisedBand, km);
     if (!out.organised.isEmpty())
@@ -211,7 +215,8 @@ void supervisionFormulas(store::Database &lib, const SettingsValues &v, double c
     if (!v.chargeSupervision())
         return;
     const int sband = supervisionBand(cost);
-    out.designStage = formulaWhere(lib, u"parent=632 AND subindex1=?"_s, {sband});
+    out.designStage = formulaWhere(lib, u"parent=? AND subindex1=?"_s,
+                                   {store::feilv::kDesignSupervisionParent, sband});
     if (const std::optional<int> parent = supervisionParent(v.engineeringType()))
         out.constructionStage = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, sband});
 }
@@ -228,7 +233,8 @@ ChosenFormulas chooseFormulas(budget::BudgetDocument &doc, const SettingsValues 
         / 10000;
     out.management = managementFormula(lib, doc.state().libedition, v, cost);
     supervisionFormulas(lib, v, cost, out);
-    out.quality = formulaWhere(lib, u"parent=92 AND 费率名称=?"_s, {v.engineeringType()});
+    out.quality = formulaWhere(lib, u"parent=? AND 费率名称=?"_s,
+                               {store::feilv::kQualitySupervisionParent, v.engineeringType()});
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -158,9 +159,10 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
                 .toDouble();
         if (days < 250) {
             const QString &type = v.engineeringType();
-            const int parent = type == u"通信线路工程"_s ? 403
-                               : (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s) ? 406
-                               : (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)     ? 409
+            using namespace store::feilv;
+            const int parent = type == u"通信线路工程"_s ? kLineSmallJobParent
+                               : (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s) ? kInstallationSmallJobParent
+                               : (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)     ? kPipeSmallJobParent
                                                                                                  : 0;
             const QString band = days < 100 ? u"总工日小于100"_s : u"总工日小于250"_s;
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {

@@ -2,6 +2,7 @@
 #include "library/quota_sources.h"
 #include "store/data_files.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "tests/support/fixtures.h"
 
 #include <QImage>
@@ -106,19 +107,13 @@ TEST_F(ShippedLibrary, NumbersNameTheStandardsItemsAndSampleDataIsMarked)
     EXPECT_EQ(app::readEdition(db), store::Edition::Current);
 }
 
-// The rows the fee schedule generation addresses by number, and a well-formed outline.
+// The rows the program addresses by number (store/library_ids.h), and a well-formed outline.
 TEST_F(ShippedLibrary, FeeRateTableHasEveryFixedRow)
 {
-    QList<int> ids{67, 68, 92, 250, 403, 406, 409, 425, 427, 428, 429, 571, 632, 649, 650, 651,
-                   664, 666, 667, 700, 1060};
-    for (int i = 110; i <= 115; ++i)
-        ids << i;
-    for (int i : {130, 131, 132, 260, 261, 262, 1015, 1016, 1017})
-        ids << i;
-    for (int id : ids)
+    for (int id : store::feilv::kAddressedRows)
         EXPECT_EQ(count(u"SELECT count(*) FROM feilv WHERE id=%1"_s.arg(id)), 1) << id;
-    // Band tables hang below their parents.
-    for (int parent : {110, 111, 112, 113, 114, 115, 403, 409, 427, 429, 651})
+    // Band tables and lists hang below their parents.
+    for (int parent : store::feilv::kParentsWithChildren)
         EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE parent=%1"_s.arg(parent)), 0) << parent;
     EXPECT_EQ(count(u"SELECT count(*) FROM feilv f WHERE parent<>0 AND NOT EXISTS "
                     "(SELECT 1 FROM feilv p WHERE p.id=f.parent)"_s),
