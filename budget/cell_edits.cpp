@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/table_five.h"
 #include "budget/table_four.h"
 #include "budget/table_one.h"
@@ -150,7 +151,7 @@ bool listHas(const QStringList &list, const QString &text)
 // The per-source table a material of `source` lives in besides b4; "" for none.
 QString twinOfSource(const QString &source)
 {
-    if (source == u"引进不需安装设备"_s)
+    if (source == kImportedUninstalledEquipment)
         return u"B4Y_BX"_s;
     return sourceTable(source);
 }
@@ -163,7 +164,7 @@ QString sourceOfTable(const QString &table)
             return s;
     }
     if (table.compare(u"B4Y_BX"_s, Qt::CaseInsensitive) == 0)
-        return u"引进不需安装设备"_s;
+        return kImportedUninstalledEquipment;
     return QString();
 }
 
@@ -301,19 +302,18 @@ Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, store::E
 
 QStringList classList()
 {
-    return {u"光缆"_s, u"电缆"_s, u"钢材及其它"_s, u"塑料及塑料制品"_s,
-            u"木材及木制品"_s, u"水泥及水泥制品"_s, u"设备"_s};
+    return {kOpticalCable, kElectricCable, kSteel, kPlastics, kTimber, kCement, kEquipment};
 }
 
 QStringList sourceList()
 {
-    return {u"自购主材"_s, u"局领主材"_s, u"利旧主材"_s, u"需要安装设备"_s,
-            u"不需安装设备"_s, u"引进主材"_s, u"引进设备"_s};
+    return {kBoughtMaterials,      kSuppliedMaterials, kReusedMaterials,  kInstalledEquipment,
+            kUninstalledEquipment, kImportedMaterials, kImportedEquipment};
 }
 
 QStringList machineKindList()
 {
-    return {u"机械费"_s, u"仪表费"_s};
+    return {kMachineFee, kInstrumentFee};
 }
 
 QStringList choices(EditorKind kind, const QStringList &units)

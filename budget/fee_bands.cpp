@@ -4,6 +4,7 @@
 #include "budget/fee_bands.h"
 
 #include "base/rounding.h"
+#include "budget/domain_terms.h"
 #include "calc/formula_evaluator.h"
 #include "store/library_ids.h"
 
@@ -59,7 +60,7 @@ std::optional<double> leadingNumber(const QString &text)
 
 int peopleBand(double days, const QString &projectType)
 {
-    if (projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s)
+    if (workKind(projectType) == WorkKind::Installation)
         return band(days, {500, 1000, 2000, 3000, 4000, 5000});
     return band(days, {500, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 15000,
                        20000, 25000, 30000});
@@ -67,13 +68,9 @@ int peopleBand(double days, const QString &projectType)
 
 std::optional<int> peopleParent(const QString &projectType)
 {
-    if (projectType == u"通信线路工程"_s)
-        return store::feilv::kLineDispatchPeopleParent;
-    if (projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s)
-        return store::feilv::kInstallationDispatchPeopleParent;
-    if (projectType == u"通信管道工程"_s || projectType == u"广电管道线路工程"_s)
-        return store::feilv::kPipeDispatchPeopleParent;
-    return std::nullopt;
+    using namespace store::feilv;
+    return byWorkKind(projectType, kLineDispatchPeopleParent, kInstallationDispatchPeopleParent,
+                      kPipeDispatchPeopleParent);
 }
 
 double dispatchThreshold(store::Edition libedition)

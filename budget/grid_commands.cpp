@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "budget/bookmarks.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/recompute.h"
 #include "budget/table_model.h"
 #include "store/database.h"
@@ -110,10 +111,10 @@ QString names(const TableModel &grid, int top, int bottom, const QStringList &co
 QString deletionSourceTable(const QString &source)
 {
     static const QList<std::pair<QString, QString>> tables{
-        {u"自购主材"_s, u"B4J"_s},          {u"不需安装设备"_s, u"B4J_BX"_s},
-        {u"局领主材"_s, u"B4J_JL"_s},       {u"需要安装设备"_s, u"B4J_XY"_s},
-        {u"引进主材"_s, u"B4Y_ZC"_s},       {u"引进设备"_s, u"B4Y"_s},
-        {u"引进不需安装设备"_s, u"B4Y_BX"_s}};
+        {kBoughtMaterials, u"B4J"_s},   {kUninstalledEquipment, u"B4J_BX"_s},
+        {kSuppliedMaterials, u"B4J_JL"_s}, {kInstalledEquipment, u"B4J_XY"_s},
+        {kImportedMaterials, u"B4Y_ZC"_s}, {kImportedEquipment, u"B4Y"_s},
+        {kImportedUninstalledEquipment, u"B4Y_BX"_s}};
     for (const auto &[name, table] : tables) {
         if (name == source)
             return table;
@@ -336,8 +337,8 @@ qint64 addDetailRow(BudgetDocument &doc, qint64 rowId, bool material)
     const std::optional<qint64> id = doc.projconn().insert(
         u"INSERT INTO hlb (bh, 项目编号, 数量, 系数, 材料编号, 类别, 来源, 输出) VALUES (?, ?, 0, 1, ?, ?, ?, ?)"_s,
         { rowId, doc.curprojno, material ? u"ZC01"_s : u"JX01"_s,
-            material ? u"钢材及其它"_s : u"机械费"_s,
-            material ? QVariant(u"自购主材"_s) : QVariant(), material ? 0 : 1 });
+            material ? kSteel : kMachineFee,
+            material ? QVariant(kBoughtMaterials) : QVariant(), material ? 0 : 1 });
     if (!id)
         return 0;
     if (material)

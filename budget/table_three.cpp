@@ -4,6 +4,7 @@
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -211,7 +212,7 @@ void rebuildLines(store::Database &db, const QString &projectNo)
     const QString quantity = u"coalesce(b3j.数量, 0)"_s;
     const QString perUnit = u"coalesce(hlb.数量 * hlb.系数, 0)"_s;
     const QString price = u"coalesce(hlb.单价, 0)"_s;
-    for (const auto &[kind, table] : {std::pair{u"机械费"_s, u"b3y"_s}, {u"仪表费"_s, u"b3b"_s}}) {
+    for (const auto &[kind, table] : {std::pair{kMachineFee, u"b3y"_s}, {kInstrumentFee, u"b3b"_s}}) {
         db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {projectNo});
         db.run(u"INSERT INTO "_s + table
                    + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "

@@ -4,6 +4,7 @@
 
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
@@ -19,11 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kOwn = u"自购主材"_s;
-const QString kOwner = u"局领主材"_s;
-const QString kInstall = u"需要安装设备"_s;
-const QString kNoInstall = u"不需安装设备"_s;
-const QString kTotal = u"小计"_s;
+using budget::kBoughtMaterials;
+using budget::kInstalledEquipment;
+using budget::kSubtotal;
+using budget::kSuppliedMaterials;
+using budget::kUninstalledEquipment;
 
 // A fee-rate row the material fees read.
 struct FeeRow
@@ -56,10 +57,10 @@ std::pair<int, QString> transportRows(int classNumber)
 const QList<MaterialClass> &materialClasses()
 {
     static const QList<MaterialClass> classes{
-        {u"光缆"_s, kOpticalCableHaulKm},     {u"电缆"_s, kElectricCableHaulKm},
-        {u"钢材及其它"_s, kSteelHaulKm},      {u"塑料及塑料制品"_s, kPlasticHaulKm},
-        {u"木材及木制品"_s, kTimberHaulKm},   {u"水泥及水泥制品"_s, kCementHaulKm},
-        {u"设备"_s, kEquipmentHaulKm},
+        {budget::kOpticalCable, kOpticalCableHaulKm}, {budget::kElectricCable, kElectricCableHaulKm},
+        {budget::kSteel, kSteelHaulKm},               {budget::kPlastics, kPlasticHaulKm},
+        {budget::kTimber, kTimberHaulKm},             {budget::kCement, kCementHaulKm},
+        {budget::kEquipment, kEquipmentHaulKm},
     };
     return classes;
 }
@@ -106,26 +107,26 @@ public:
     // A line on both kinds of equipment, needing installation and not.
     void onEquipment(const QString &name, const QString &cls, int subsort, const QVariant &rate, bool charged)
     {
-        append(name, kInstall, cls, subsort, rate, yes(charged));
-        append(name, kNoInstall, cls, subsort, rate, yes(charged));
+        append(name, kInstalledEquipment, cls, subsort, rate, yes(charged));
+        append(name, kUninstalledEquipment, cls, subsort, rate, yes(charged));
     }
     // A fee on each source as a whole, the owner's line named "(局领)…".
     void onSources(const QString &name, const FeeRow &row, bool own, bool owner)
     {
-        append(name, kOwn, kTotal, 5, row.rate, yes(own));
-        append(u"(局领)"_s + name, kOwner, kTotal, 5, row.rate, yes(owner));
+        append(name, kBoughtMaterials, kSubtotal, 5, row.rate, yes(own));
+        append(u"(局领)"_s + name, kSuppliedMaterials, kSubtotal, 5, row.rate, yes(owner));
     }
     // A fee on each material class of each source; cables are left out while they count as
     // equipment.
     void perClass(const FeeRow &row, bool own, bool owner, bool cablesAsEquipment)
     {
-        for (const QString &source : {kOwn, kOwner}) {
+        for (const QString &source : {kBoughtMaterials, kSuppliedMaterials}) {
             for (int i = 0; i < 6; ++i) {
                 const QString &cls = materialClasses().at(i).name;
-                if (cablesAsEquipment && (cls == u"光缆"_s || cls == u"电缆"_s))
+                if (cablesAsEquipment && (cls == budget::kOpticalCable || cls == budget::kElectricCable))
                     continue;
                 append(row.mainindex + u'(' + row.formula + u')', source, cls, 3, row.rate,
-                       yes(source == kOwn ? own : owner));
+                       yes(source == kBoughtMaterials ? own : owner));
             }
         }
     }
@@ -163,11 +164,11 @@ void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int
         name = c.name + u"运杂费("_s + row->formula + u')';
     }
     const QVariant r = rate.isEmpty() ? QVariant() : QVariant(rate.toDouble());
-    if (c.name == u"设备"_s)
+    if (c.name == budget::kEquipment)
         out.onEquipment(name, c.name, 3, r, v.equipmentTransport());
     else
-        out.append(name, kOwn, c.name, 3, r, yes(v.boughtTransport()));
-    out.append(u"(局领)"_s + name, kOwner, c.name, 3, r, yes(v.suppliedTransport()));
+        out.append(name, kBoughtMaterials, c.name, 3, r, yes(v.boughtTransport()));
+    out.append(u"(局领)"_s + name, kSuppliedMaterials, c.name, 3, r, yes(v.suppliedTransport()));
 }
 
 // Per class its header and subtotal, then its transport lines; then the subtotals over the
@@ -181,8 +182,8 @@ void classLines(FeeLines &out, const Inputs &in)
         out.append(c.name + u"(小计)"_s, u"0"_s, c.name, 2, {}, {});
         transportLines(out, in, c, i + 1);
     }
-    out.append(u"分类小计"_s, kOwn, kTotal, 4, 1, 1);
-    out.append(u"(局领)分类小计"_s, kOwner, kTotal, 4, 1, 1);
+    out.append(u"分类小计"_s, kBoughtMaterials, kSubtotal, 4, 1, 1);
+    out.append(u"(局领)分类小计"_s, kSuppliedMaterials, kSubtotal, 4, 1, 1);
 }
 
 // A fee on the materials, from its fee-rate row: per class and source when perClass, else on
@@ -209,7 +210,7 @@ void materialInsurance(FeeLines &out, const Inputs &in)
 void equipmentInsurance(FeeLines &out, const Inputs &in)
 {
     if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kEquipmentTransportInsurance}))
-        out.onEquipment(u"运输保险费("_s + row->formula + u')', kTotal, 5, row->rate, in.v.equipmentInsurance());
+        out.onEquipment(u"运输保险费("_s + row->formula + u')', kSubtotal, 5, row->rate, in.v.equipmentInsurance());
 }
 
 // Purchase and storage of materials, by the engineering type (per class with K37).
@@ -226,9 +227,9 @@ void equipmentStorage(FeeLines &out, const Inputs &in)
 {
     const QVariant charged = yes(in.v.equipmentStorage());
     if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kInstalledEquipmentStorage}))
-        out.append(u"采购及保管费("_s + row->formula + u')', kInstall, kTotal, 5, row->rate, charged);
+        out.append(u"采购及保管费("_s + row->formula + u')', kInstalledEquipment, kSubtotal, 5, row->rate, charged);
     if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kUninstalledEquipmentStorage}))
-        out.append(u"采购及保管费("_s + row->formula + u')', kNoInstall, kTotal, 5, row->rate, charged);
+        out.append(u"采购及保管费("_s + row->formula + u')', kUninstalledEquipment, kSubtotal, 5, row->rate, charged);
 }
 
 // The agency fee of materials (row 250; per class with K36).
@@ -247,7 +248,7 @@ void equipmentSupply(FeeLines &out, const Inputs &in)
                        ? (in.v.twoTransfers() ? kEquipmentSupplyTwoTransfers : kEquipmentSupplyNoTransfer)
                        : kEquipmentAgencyFee;
     if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
-        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.equipmentHandlingFee());
+        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kSubtotal, 5, row->rate, in.v.equipmentHandlingFee());
 }
 
 // The groups of material fee lines in the order they are written, each by its name.
@@ -287,10 +288,10 @@ Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsVal
     const Inputs in{doc.libconn(), v, doc.state().libedition};
     for (const FeeStep &step : feeSteps())
         step.lines(out, in);
-    out.append(u"合计"_s, kOwn, kTotal, 6, 1, 1);
-    out.append(u"(局领)合计"_s, kOwner, kTotal, 6, 1, 1);
-    out.append(u"总计"_s, kOwn, kTotal, 7, 1, 1);
-    out.append(u"总计"_s, kOwner, kTotal, 7, 1, 1);
+    out.append(u"合计"_s, kBoughtMaterials, kSubtotal, 6, 1, 1);
+    out.append(u"(局领)合计"_s, kSuppliedMaterials, kSubtotal, 6, 1, 1);
+    out.append(u"总计"_s, kBoughtMaterials, kSubtotal, 7, 1, 1);
+    out.append(u"总计"_s, kSuppliedMaterials, kSubtotal, 7, 1, 1);
     return tx.commit();
 }
 

@@ -4,6 +4,7 @@
 #include "settings/project_settings.h"
 
 #include "base/logging.h"
+#include "budget/domain_terms.h"
 #include "store/database.h"
 #include "store/library_ids.h"
 
@@ -18,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kLineProject = u"通信线路工程"_s;
-const QString kInstallation = u"设备安装工程"_s;
+using budget::kInstallationProject;
+using budget::kLineProject;
 
 // The instrument fee items as the dialog is designed with them (replaced from the fee-rate
 // table whenever K20 becomes checked).
@@ -66,11 +67,11 @@ ProjectSettings::ProjectSettings(store::Database &library, store::Edition libedi
     , m_edition(libedition)
 {
     SettingsValues &v = m_values;
-    v.contractMode() = u"包工包料"_s;
+    v.contractMode() = budget::kLabourAndMaterials;
     v.contractorGrade() = u"三级施工企业"_s;
     v.engineeringType() = kLineProject;
     v.projectClass() = u"三类工程"_s;
-    v.region() = u"市区丘陵"_s;
+    v.region() = budget::kPlainRegion;
     v.documentKind() = u"预算"_s;
     for (QString *haul : {&v.opticalCableHaulKm(), &v.electricCableHaulKm(), &v.steelHaulKm(),
                           &v.plasticHaulKm(), &v.timberHaulKm(), &v.cementHaulKm(),
@@ -87,12 +88,12 @@ ProjectSettings::ProjectSettings(store::Database &library, store::Edition libedi
     v.buriedLongLine() = true;
     v.upTo24Cores() = true;
 
-    m_lists[kContractMode] = {u"包工包料"_s, u"包工不包料"_s};
+    m_lists[kContractMode] = {budget::kLabourAndMaterials, budget::kLabourOnly};
     m_lists[kContractorGrade] = {u"一级施工企业"_s, u"二级施工企业"_s, u"三级施工企业"_s, u"四级施工企业"_s};
-    m_lists[kEngineeringType] = m_edition == store::Edition::Broadcast ? QStringList{u"广电管道线路工程"_s, u"广电网络设备安装工程"_s}
-                                     : QStringList{kLineProject, kInstallation, u"通信管道工程"_s};
+    m_lists[kEngineeringType] = m_edition == store::Edition::Broadcast ? QStringList{budget::kBroadcastLineProject, budget::kBroadcastInstallationProject}
+                                     : QStringList{kLineProject, kInstallationProject, budget::kPipeProject};
     m_lists[kProjectClass] = {u"一类工程"_s, u"二类工程"_s, u"三类工程"_s, u"四类工程"_s};
-    m_lists[kRegion] = {u"市区丘陵"_s, u"高原地区"_s, u"原始森林地区(室外)及沼泽地区"_s,
+    m_lists[kRegion] = {budget::kPlainRegion, budget::kPlateauRegion, u"原始森林地区(室外)及沼泽地区"_s,
                   u"非固定沙漠地带(室外)"_s};
     m_lists[kAltitude] = {u"海拔2000米以上"_s, u"海拔3000米以上"_s, u"海拔4000米以上"_s};
     m_lists[kInstrumentItem] = designedInstrumentItems();
@@ -229,7 +230,7 @@ void ProjectSettings::refillInstrumentList()
     QStringList items;
     if (m_library.isOpen()) {
         const QString type = m_values.engineeringType();
-        QSqlQuery q = type == kInstallation
+        QSqlQuery q = type == kInstallationProject
                           ? m_library.query(u"SELECT 费率名称 FROM feilv WHERE parent=? ORDER BY id"_s,
                                             {store::feilv::kInstallationInstrumentsParent})
                           : m_library.query(u"SELECT 费率名称 FROM feilv WHERE id=?"_s,

@@ -5,6 +5,7 @@
 
 #include "base/logging.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
 #include "store/database.h"
 #include "store/process_state.h"
@@ -111,11 +112,11 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model)
 
     if (!any) {
         model.loadCombo(kDocumentKind, u"预算"_s);
-        model.loadCombo(kContractMode, u"包工包料"_s);
+        model.loadCombo(kContractMode, budget::kLabourAndMaterials);
         model.loadCombo(kContractorGrade, u"三级施工企业"_s);
-        model.loadCombo(kEngineeringType, u"通信线路工程"_s);
+        model.loadCombo(kEngineeringType, budget::kLineProject);
         model.loadCombo(kProjectClass, u"三类工程"_s);
-        model.loadCombo(kRegion, u"市区丘陵"_s);
+        model.loadCombo(kRegion, budget::kPlainRegion);
     }
 }
 

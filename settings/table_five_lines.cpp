@@ -5,6 +5,7 @@
 #include "base/rounding.h"
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
@@ -20,8 +21,6 @@ namespace telvanta::settings {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kLineProject = u"通信线路工程"_s;
 
 // 费率 and 依据和算法 of the first fee-rate row a statement selects.
 struct RateRow
@@ -54,25 +53,17 @@ QString whole(const QString &count)
 // The construction-stage supervision parent by engineering type.
 std::optional<int> supervisionParent(const QString &type)
 {
-    if (type == kLineProject)
-        return store::feilv::kLineSupervisionParent;
-    if (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s)
-        return store::feilv::kInstallationSupervisionParent;
-    if (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)
-        return store::feilv::kPipeSupervisionParent;
-    return std::nullopt;
+    using namespace store::feilv;
+    return budget::byWorkKind(type, kLineSupervisionParent, kInstallationSupervisionParent,
+                              kPipeSupervisionParent);
 }
 
 // The management fee parent of edition "1" by engineering type.
 std::optional<int> managementParent(const QString &type)
 {
-    if (type == kLineProject)
-        return store::feilv::kLineManagementParent;
-    if (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s)
-        return store::feilv::kInstallationManagementParent;
-    if (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)
-        return store::feilv::kPipeManagementParent;
-    return std::nullopt;
+    using namespace store::feilv;
+    return budget::byWorkKind(type, kLineManagementParent, kInstallationManagementParent,
+                              kPipeManagementParent);
 }
 
 } // namespace
@@ -131,10 +122,10 @@ void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, d
 {
     const QString &type = v.engineeringType();
     const double organisedDays = numberIn(v.organisedWorkerDays()).value_or(0);
-    if (type != kLineProject || organisedDays <= 0)
+    if (type != budget::kLineProject || organisedDays <= 0)
         return;
     int organisedBand = band;
-    if ((type == kLineProject || type == u"广电管道线路工程"_s) && km > 2000)
+    if ((type == budget::kLineProject || type == budget::kBroadcastLineProject) && km > 2000)
         organisedBand = 99;
     const int count = budget::band(organisedDays, {1000, 2000, 4000, 6000, 8000, 10000, 12000, 14000,
                                                    16000, 18000, 20000});

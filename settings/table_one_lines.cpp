@@ -4,6 +4,7 @@
 
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
 #include "store/library_ids.h"
@@ -35,9 +36,9 @@ std::optional<std::pair<QVariant, QString>> feeRow(store::Database &lib, const Q
 std::optional<std::pair<QVariant, QString>> regionRow(store::Database &lib, const SettingsValues &v,
                                                       int kind)
 {
-    if (v.region() == u"市区丘陵"_s)
+    if (v.region() == budget::kPlainRegion)
         return std::nullopt;
-    if (v.region() == u"高原地区"_s)
+    if (v.region() == budget::kPlateauRegion)
         return feeRow(lib, u"费率名称=? AND subindex2=?"_s, {v.altitude(), kind});
     return feeRow(lib, u"费率名称=?"_s, {v.region()});
 }
@@ -69,7 +70,7 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
         return head + u'[' + (row ? row->second : QString()) + u']';
     };
     const QString contract = bracketed(u"施工项目承包费"_s, u"费率名称=? AND subindex=? AND mainindex='施工项目承包费'"_s,
-                                       {type, v.contractMode() == u"包工不包料"_s ? 2 : 1});
+                                       {type, v.contractMode() == budget::kLabourOnly ? 2 : 1});
     const QString contingency = bracketed(u"预备费"_s, u"费率名称=? AND mainindex='预备费'"_s, {type});
     const bool staff = positive(v.newStaff());
     QString preparation;
@@ -160,10 +161,9 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
         if (days < 250) {
             const QString &type = v.engineeringType();
             using namespace store::feilv;
-            const int parent = type == u"通信线路工程"_s ? kLineSmallJobParent
-                               : (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s) ? kInstallationSmallJobParent
-                               : (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)     ? kPipeSmallJobParent
-                                                                                                 : 0;
+            const int parent = budget::byWorkKind(type, kLineSmallJobParent, kInstallationSmallJobParent,
+                                                  kPipeSmallJobParent)
+                                   .value_or(0);
             const QString band = days < 100 ? u"总工日小于100"_s : u"总工日小于250"_s;
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {
                 const double rate = row->first.toDouble() / 100;

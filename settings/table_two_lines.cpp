@@ -5,6 +5,7 @@
 #include "base/rounding.h"
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
@@ -26,10 +27,6 @@ namespace {
 
 const QString kNumerals = u"一二三四五六七八九十"_s;
 const QString kLongLine = u"长途线路工程(直埋光、电缆、架空线路)"_s;
-const QString kLineProject = u"通信线路工程"_s;
-const QString kPipeProject = u"通信管道工程"_s;
-const QString kInstallation = u"设备安装工程"_s;
-const QString kBroadcastInstallation = u"广电网络设备安装工程"_s;
 const QString kSiteManagement = u"现场管理费"_s;
 const QString kTemporaryFacilities = u"临时设施费"_s;
 const QString kVehicles = u"工程车辆使用费"_s;
@@ -86,7 +83,7 @@ struct Choice
     // 无线通信设备安装工程).
     bool namesSubtype(const QString &name) const
     {
-        return type() == kInstallation && name == v.installationType() + type();
+        return type() == budget::kInstallationProject && name == v.installationType() + type();
     }
     // The row's name holds the contractor's grade C4, the engineering type C5 or the project's
     // class C6 (each only when set).
@@ -323,7 +320,7 @@ QString formulaIfChosen(const FeeRow &r, Pass &p)
 // 广电网络设备安装工程; with cables counted as equipment (K29) its rate is charged on them too.
 QString auxiliaryMaterials(const FeeRow &r, const QString &name, Pass &p)
 {
-    p.enterChosenHeading(p.c.namesSubtype(name) || name == kBroadcastInstallation || name == p.c.type());
+    p.enterChosenHeading(p.c.namesSubtype(name) || name == budget::kBroadcastInstallationProject || name == p.c.type());
     if (!p.takeChosenHeading())
         return {};
     QString f = r.formula;
@@ -337,8 +334,8 @@ QString auxiliaryMaterials(const FeeRow &r, const QString &name, Pass &p)
 QString environmentalProtection(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    p.enterChosenHeading(c.namesSubtype(name) || name == kBroadcastInstallation
-                         || (c.type() != kInstallation && name == c.type()));
+    p.enterChosenHeading(c.namesSubtype(name) || name == budget::kBroadcastInstallationProject
+                         || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -349,9 +346,9 @@ QString disturbance(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
     const bool disturbed = c.v.disturbedArea();
-    p.enterChosenHeading(c.namesSubtype(name) || name == kBroadcastInstallation
-                         || (c.type() == kLineProject && name == c.type() && disturbed)
-                         || (c.type() == kPipeProject && disturbed) || name == u"广电管道线路工程"_s);
+    p.enterChosenHeading(c.namesSubtype(name) || name == budget::kBroadcastInstallationProject
+                         || (c.type() == budget::kLineProject && name == c.type() && disturbed)
+                         || (c.type() == budget::kPipeProject && disturbed) || name == budget::kBroadcastLineProject);
     return formulaIfChosen(r, p);
 }
 
@@ -359,8 +356,8 @@ QString disturbance(const FeeRow &r, const QString &name, Pass &p)
 QString nightWork(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    p.enterChosenHeading((c.type() == kLineProject && c.v.nightWork())
-                         || (c.type() != kLineProject && name == c.type()));
+    p.enterChosenHeading((c.type() == budget::kLineProject && c.v.nightWork())
+                         || (c.type() != budget::kLineProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -392,7 +389,7 @@ QString vehicles(const FeeRow &r, const QString &name, Pass &p)
     const Choice &c = p.c;
     if (c.edition == store::Edition::Earlier)
         return {};
-    p.enterChosenHeading(c.namesSubtype(name) || (c.type() != kInstallation && name == c.type()));
+    p.enterChosenHeading(c.namesSubtype(name) || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -456,8 +453,8 @@ QString winterRain(const FeeRow &r, const QString &name, Pass &p)
     const bool outdoor = c.v.outdoorAntennaFeeder();
     if (c.edition == store::Edition::Earlier)
         return outdoor && !c.type().isEmpty() ? r.formula : QString();
-    p.enterChosenHeading((c.type() == kInstallation && outdoor) || name == kBroadcastInstallation
-                         || (c.type() != kInstallation && name == c.type()));
+    p.enterChosenHeading((c.type() == budget::kInstallationProject && outdoor) || name == budget::kBroadcastInstallationProject
+                         || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -523,7 +520,7 @@ void chooseFormula(const FeeRow &r, const QString &name, Pass &p)
 QString comparedName(const FeeRow &r)
 {
     const QString name = r.name.trimmed();
-    return name == u"市话线路工程"_s ? kLineProject : name;
+    return name == u"市话线路工程"_s ? budget::kLineProject : name;
 }
 
 // Lines the settings leave out: 新技术培训费 without K18, 仪器仪表使用费 without K20,

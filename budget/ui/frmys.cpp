@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/grid_commands.h"
 #include "budget/recompute.h"
 #include "budget/table_model.h"
@@ -316,7 +317,7 @@ void Frmys::showLibraryFor(View view)
         show(m_quota->caption(), m_quota);
     } else if (view == View::Machines || view == View::Instruments) {
         show(view == View::Machines ? u"机械浏览"_s : u"仪表浏览"_s, m_material);
-        m_material->showMachines(view == View::Machines ? u"机械费"_s : u"仪表费"_s);
+        m_material->showMachines(view == View::Machines ? kMachineFee : kInstrumentFee);
     } else if (view == View::MaterialSummary) {
         show(u"主材浏览"_s, m_material);
         m_material->showMaterials();
