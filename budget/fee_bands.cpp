@@ -5,6 +5,7 @@
 
 #include "base/rounding.h"
 #include "budget/domain_terms.h"
+#include "budget/fixed_rates.h"
 #include "calc/formula_evaluator.h"
 #include "store/library_ids.h"
 
@@ -75,7 +76,7 @@ std::optional<int> peopleParent(const QString &projectType)
 
 double dispatchThreshold(store::Edition libedition)
 {
-    return libedition == store::Edition::Earlier ? 26 : 35;
+    return libedition == store::Edition::Earlier ? kEarlierDispatchFreeKm : kDispatchFreeKm;
 }
 
 int dispatchDistanceBand(double km, store::Edition libedition)

@@ -5,6 +5,7 @@
 #include "base/rounding.h"
 #include "budget/budget_document.h"
 #include "budget/domain_terms.h"
+#include "budget/fixed_rates.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -132,11 +133,11 @@ Result<void> BudgetDocument::jsb3()
     for (Row &row : rows) {
         if (!row.smallWork)
             continue;
-        if (sTotal < 250) {
-            const bool under100 = sTotal < 100;
-            row.rate = row.rate1 = under100 ? 0.15 : 0.1;
+        if (sTotal < kSmallJobDays) {
+            const int percent = sTotal < kFewDays ? kFewDaysPercent : kSmallJobPercent;
+            row.rate = row.rate1 = percent / 100.0;
             db.run(u"UPDATE b3j SET 项目名称=?, rate=?, rate1=? WHERE id=?"_s,
-                   {QString(prefix + (under100 ? u"小工日调整(小计×15%)"_s : u"小工日调整(小计×10%)"_s)),
+                   {QString(prefix + u"小工日调整(小计×"_s + QString::number(percent) + u"%)"_s),
                     row.rate, row.rate1, row.id});
         } else {
             row.gone = true;

@@ -7,6 +7,7 @@
 #include "budget/budget_document.h"
 #include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
+#include "budget/fixed_rates.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
@@ -86,7 +87,7 @@ namespace {
 // The dispatch text of a number of people: count×2×fee元/人, the fee 0 when its row is missing.
 QString dispatchText(const QString &count, const std::optional<RateRow> &feeRow, const QString &fee)
 {
-    return count + u"×2×"_s + (feeRow ? fee : u"0"_s) + u"元/人"_s;
+    return count + u'×' + budget::kDispatchTrips + u'×' + (feeRow ? fee : u"0"_s) + u"元/人"_s;
 }
 
 // People dispatched by the labour-day band of the engineering type.
@@ -196,7 +197,7 @@ QString managementFormula(store::Database &lib, store::Edition edition, const Se
     if (const std::optional<int> parent = managementParent(v.engineeringType()))
         management = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, mband});
     if (!v.preparatoryOffice() && !management.isEmpty())
-        management += u"×50%"_s;
+        management += u'×' + budget::kManagementWithoutOfficePercent + u'%';
     return management;
 }
 

@@ -5,6 +5,7 @@
 #include "base/rounding.h"
 #include "budget/budget_document.h"
 #include "budget/domain_terms.h"
+#include "budget/fixed_rates.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
 #include "store/library_ids.h"
@@ -96,7 +97,9 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
         {!v.tableOneDiscountPercent().isEmpty(), u"折扣[(工程费+其他费)×"_s + v.tableOneDiscountPercent() + u"%]"_s, discountCode, 4, 3},
         {v.chargeContractFee(), contract, QString(), 4, {}},
         {v.chargeContingency(), contingency, QString(), 4, {}},
-        {v.chargeConstructionInterest(), u"建设期利息[(工程费+其他费)×0%]"_s, QString(), 4, {}},
+        {v.chargeConstructionInterest(),
+         u"建设期利息[(工程费+其他费)×"_s + budget::kConstructionInterestPercent + u"%]"_s, QString(), 4, {}},
+        {true, u"总计"_s, QString(), 0, 4, {}, false},
         {v.chargeDomesticUninstalledEquipment(), u"(国内)不需安装的设备"_s, u"B4J_BX"_s, 5, {}},
         {staff, preparation, QString(), 5, {}, preparationAmount},
         {staff || v.chargeDomesticUninstalledEquipment(), u"企业运营费"_s, QString(), {}, 5},
@@ -158,13 +161,15 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
                                 : u"SELECT sum(结算技工+结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s,
                       {p}, 0)
                 .toDouble();
-        if (days < 250) {
+        if (days < budget::kSmallJobDays) {
             const QString &type = v.engineeringType();
             using namespace store::feilv;
             const int parent = budget::byWorkKind(type, kLineSmallJobParent, kInstallationSmallJobParent,
                                                   kPipeSmallJobParent)
                                    .value_or(0);
-            const QString band = days < 100 ? u"总工日小于100"_s : u"总工日小于250"_s;
+            // The rows are named by their limits: 总工日小于100, 总工日小于250.
+            const QString band = u"总工日小于"_s
+                                 + QString::number(days < budget::kFewDays ? budget::kFewDays : budget::kSmallJobDays);
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {
                 const double rate = row->first.toDouble() / 100;
                 db.run(append, {p, row->second, 2, 8, rate, rate});

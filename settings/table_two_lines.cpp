@@ -6,6 +6,8 @@
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
 #include "budget/domain_terms.h"
+#include "budget/fee_bands.h"
+#include "budget/fixed_rates.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
@@ -587,14 +589,15 @@ std::optional<QString> discounted(const Choice &c)
 std::optional<QString> taxOnMaterialsAndMachines(const Choice &c)
 {
     return c.v.taxOnMaterialsAndMachines()
-               ? std::optional<QString>(u"(材料费+机械费)×3.41%"_s) : std::nullopt;
+               ? std::optional<QString>(u"(材料费+机械费)×"_s + budget::kTaxPercent + u'%')
+               : std::nullopt;
 }
 
 // 税金 without the cables, outside edition "1", when K25 is checked (after the one above, so it
 // wins).
 std::optional<QString> taxLessCables(const Choice &c)
 {
-    return c.edition != store::Edition::Earlier && c.v.importedOrTaxLessCables() ? std::optional<QString>(u"(一+二+三-光电缆费)×3.41%"_s)
+    return c.edition != store::Edition::Earlier && c.v.importedOrTaxLessCables() ? std::optional<QString>(u"(一+二+三-光电缆费)×"_s + budget::kTaxPercent + u'%')
                                               : std::nullopt;
 }
 
@@ -602,7 +605,8 @@ std::optional<QString> taxLessCables(const Choice &c)
 std::optional<QString> organisedLabour(const Choice &c)
 {
     return positive(c.v.organisedWorkerDays())
-               ? c.v.organisedWorkerDays() + u"×11.00"_s : QString();
+               ? c.v.organisedWorkerDays() + u'×' + budget::kOrganisedWorkerDayFee
+               : QString();
 }
 
 // An adjustment after the pass: the line it gives a formula, and the formula (none: the line
@@ -654,9 +658,13 @@ void writeLines(store::Database &db, const QString &project, const QList<Line> &
 
 QString distanceLabel(const SettingsValues &v, store::Edition libedition)
 {
-    if (libedition == store::Edition::Earlier)
-        return v.engineeringType() + (numberIn(v.dispatchDistanceKm()).value_or(0) <= 26 ? u"(26km内)"_s : u"(26km外)"_s);
-    return v.engineeringType() + (v.dispatchBeyond35Km() ? u"(35km外)"_s : u"(35km内)"_s);
+    // The distance beyond which a dispatch is charged: in edition "1" the distance T4 decides, in
+    // the others the box K33.
+    const double freeKm = budget::dispatchThreshold(libedition);
+    const bool beyond = libedition == store::Edition::Earlier
+                            ? numberIn(v.dispatchDistanceKm()).value_or(0) > freeKm
+                            : v.dispatchBeyond35Km();
+    return v.engineeringType() + u'(' + QString::number(freeKm) + (beyond ? u"km外)"_s : u"km内)"_s);
 }
 
 QStringList tableTwoChoiceRules()

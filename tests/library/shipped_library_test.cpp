@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "budget/fixed_rates.h"
 #include "library/quota_sources.h"
 #include "store/data_files.h"
 #include "store/database.h"
@@ -121,6 +122,26 @@ TEST_F(ShippedLibrary, FeeRateTableHasEveryFixedRow)
     EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE syid LIKE '010101%'"_s), 20);
     EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE syid LIKE '0102%'"_s), 5);
     EXPECT_EQ(count(u"SELECT count(*) FROM feilv WHERE length(syid) % 2 = 1"_s), 0);
+}
+
+// The rates the program writes into generated formulas itself are the ones the library's own
+// lines carry: 税金, and the limits of 小工日调整 that name its rows.
+TEST_F(ShippedLibrary, FixedRatesAgreeWithTheFeeRateTable)
+{
+    const QStringList tax = column(u"SELECT 费率 FROM feilv WHERE 费率名称='税金' AND sc=1"_s);
+    ASSERT_EQ(tax.size(), 1);
+    EXPECT_EQ(tax.first().toDouble(), budget::kTaxPercent.toDouble());
+    for (int parent : {store::feilv::kLineSmallJobParent, store::feilv::kInstallationSmallJobParent,
+                       store::feilv::kPipeSmallJobParent}) {
+        const QStringList names = column(u"SELECT 费率名称 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
+        const QStringList rates = column(u"SELECT 费率 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
+        EXPECT_EQ(names, (QStringList{u"总工日小于"_s + QString::number(budget::kSmallJobDays),
+                                      u"总工日小于"_s + QString::number(budget::kFewDays)}))
+            << parent;
+        EXPECT_EQ(rates, (QStringList{QString::number(budget::kSmallJobPercent),
+                                      QString::number(budget::kFewDaysPercent)}))
+            << parent;
+    }
 }
 
 TEST_F(ShippedLibrary, TreesAndReferencesAreWellFormed)
