@@ -10,14 +10,14 @@ namespace telvanta::app {
 
 using namespace Qt::StringLiterals;
 
-QString readEdition(store::Database &library)
+store::Edition readEdition(store::Database &library)
 {
     QSqlQuery q = library.query(u"SELECT name FROM Variants"_s);
     if (!q.isActive())
-        return u"2"_s;
+        return store::Edition::Broadcast;
     if (!q.next())
-        return u"1"_s;
-    return q.value(0).toString() == u"广电定额"_s ? u"2"_s : QString();
+        return store::Edition::Earlier;
+    return q.value(0).toString() == u"广电定额"_s ? store::Edition::Broadcast : store::Edition::Current;
 }
 
 QString makeRowNumbers()

@@ -50,12 +50,12 @@ QStringList machineKindList();
 // The list an editor kind offers; `units` for the unit list, none for the other kinds.
 QStringList choices(EditorKind kind, const QStringList &units);
 
-// The behaviour of column `column` of view `view` (but11 … but52) in library edition `edition`,
-// for the row whose stored values (in the view's column order) are `row`; `lastRow` tells
-// whether it is the view's last row. This is the one place that says which cell can be edited,
-// with which editor, and what is computed after it.
-CellRule cellRule(const TableView &view, const QString &edition, int column,
-                  const QVariantList &row, bool lastRow);
+// The behaviour of column `column` of view `view` (but11 … but52; its columns are the
+// edition's), for the row whose stored values (in the view's column order) are `row`; `lastRow`
+// tells whether it is the view's last row. This is the one place that says which cell can be
+// edited, with which editor, and what is computed after it; it names the columns by their
+// table column names.
+CellRule cellRule(const TableView &view, int column, const QVariantList &row, bool lastRow);
 
 // unitfactor: the factor of a 表三甲 unit: its leading digits (1 without), then 百米 100,
 // 千米 1000, 百条 100, km 1000, the last match winning.

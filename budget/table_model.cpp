@@ -155,6 +155,12 @@ QVariant TableModel::value(int row, int column) const
     return m_rows.at(row).value(column);
 }
 
+QVariant TableModel::value(int row, const QString &column) const
+{
+    const int index = m_view.indexOf(column);
+    return index >= 0 ? value(row, index) : QVariant();
+}
+
 int TableModel::outlineLevel(int row) const
 {
     return m_layout.outlineColumn >= 0 ? value(row, m_layout.outlineColumn).toInt() : 0;
@@ -250,7 +256,7 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         if (isCheckColumn(column))
             return {};
         if (column == m_layout.totalColumn && m_totalAmount && row == m_rows.size() - 1
-            && value(row, 1).toString() == u"总计"_s) {
+            && value(row, u"费用名称"_s).toString() == u"总计"_s) {
             return formatted(*m_totalAmount, m_layout.columns.at(column).format);
         }
         return formatted(value(row, column), m_layout.columns.value(column).format);
@@ -284,7 +290,7 @@ CellRule TableModel::rule(int row, int column) const
 {
     if (!m_editor || row < 0 || row >= m_rows.size())
         return {};
-    return cellRule(m_view, m_edition, column, m_rows.at(row), row == m_rows.size() - 1);
+    return cellRule(m_view, column, m_rows.at(row), row == m_rows.size() - 1);
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const

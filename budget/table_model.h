@@ -52,9 +52,8 @@ public:
     void setTotalAmount(std::optional<double> amount);
     // The process's bookmarks, drawn and checked by table three's styling.
     void setBookmarks(Bookmarks *bookmarks) { m_bookmarks = bookmarks; }
-    // Editing: the library edition (its column rules), the unit list, and who stores an edit.
+    // Editing: the unit list, and who stores an edit.
     // Without an editor every cell is read-only.
-    void setEdition(const QString &edition) { m_edition = edition; }
     void setUnits(const QStringList &units) { m_units = units; }
     void setCellEditor(CellEditor editor) { m_editor = std::move(editor); }
     // What cell (row, column) offers and what follows its edit.
@@ -70,6 +69,8 @@ public:
     int rowOfId(qint64 id) const;
     // The stored value of a cell (rows and columns from 0).
     QVariant value(int row, int column) const;
+    // The value of a row in the table column `column` (by its name); nothing when not shown.
+    QVariant value(int row, const QString &column) const;
     // The outline level of a row (its OPTION value), 0 outside outline views.
     int outlineLevel(int row) const;
     // The last row of the outline node at `row`: the node and every deeper row after it.
@@ -109,7 +110,6 @@ private:
     Bookmarks *m_bookmarks = nullptr;
     std::optional<double> m_totalAmount;
     int m_lastLinkedRow = -1; // b3j: the last row with a 定额编号1
-    QString m_edition;
     QStringList m_units;
     CellEditor m_editor;
 };

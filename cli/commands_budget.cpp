@@ -191,7 +191,7 @@ int show(Context &ctx, const QStringList &arguments)
     // Without a library the edition reads as the broadcast one, as at start-up.
     if (Result<void> r = library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly); !r)
         ctx.err << "library: " << r.error() << Qt::endl;
-    const QString edition = app::readEdition(library);
+    const store::Edition edition = app::readEdition(library);
     store::Database db(store::FileKind::Project);
     if (Result<void> r = db.open(args.at(0), store::Database::OpenMode::ReadOnly); !r) {
         ctx.err << "无法正常打开工程文件!" << Qt::endl;
@@ -231,7 +231,7 @@ int show(Context &ctx, const QStringList &arguments)
             array.append(o);
         }
         ctx.out << QString::fromUtf8(QJsonDocument(QJsonObject{{u"table"_s, view.table},
-                                                               {u"view"_s, view.key},
+                                                               {u"view"_s, budget::viewKey(view.key)},
                                                                {u"rows"_s, array}})
                                          .toJson(QJsonDocument::Indented));
     } else {

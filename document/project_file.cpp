@@ -6,6 +6,7 @@
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "budget/table_views.h"
+#include "budget/variable_names.h"
 #include "store/database.h"
 #include "store/process_state.h"
 
@@ -227,9 +228,9 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
     return view;
 }
 
-QStringList ProjectFile::hiddenButtons()
+QList<budget::View> ProjectFile::hiddenButtons()
 {
-    QStringList keys;
+    QList<budget::View> keys;
     QSqlQuery hidden = m_doc.projconn().query(u"SELECT 数据表 FROM bgset WHERE 显示=0 ORDER BY id"_s);
     while (hidden.next()) {
         const std::optional<budget::TableView> view
@@ -251,16 +252,16 @@ StatusTexts ProjectFile::statusTexts()
         if (found)
             panel = value + suffix;
     };
-    if (m_doc.state().libedition == u"1"_s) {
-        take(status.text3, u"C"_s, 4);
-        take(status.text4, u"C"_s, 5);
-        take(status.text5, u"C"_s, 6);
-        take(status.text6, u"C"_s, 7);
+    if (m_doc.state().libedition == store::Edition::Earlier) {
+        take(status.text3, u"C"_s, kContractorGrade);
+        take(status.text4, u"C"_s, kEngineeringType);
+        take(status.text5, u"C"_s, kProjectClass);
+        take(status.text6, u"C"_s, kRegion);
     } else {
-        take(status.text3, u"C"_s, 7);
-        take(status.text4, u"T"_s, 4, u"公里"_s);
-        take(status.text5, u"C"_s, 5);
-        take(status.text6, u"C"_s, 14);
+        take(status.text3, u"C"_s, kRegion);
+        take(status.text4, u"T"_s, kDispatchDistanceKm, u"公里"_s);
+        take(status.text5, u"C"_s, kEngineeringType);
+        take(status.text6, u"C"_s, kInstallationType);
     }
     return status;
 }
@@ -268,7 +269,7 @@ StatusTexts ProjectFile::statusTexts()
 void ProjectFile::readVariables()
 {
     bool found = false;
-    const QString rate = m_doc.variable(u"T"_s, 21, &found);
+    const QString rate = m_doc.variable(u"T"_s, kYuanAmount, &found);
     m_doc.exrate = found ? rate.toDouble() : 0.0;
 
     const auto isOne = [this](int number) -> std::optional<bool> {
@@ -282,9 +283,9 @@ void ProjectFile::readVariables()
             return std::nullopt;
         return d == 1.0;
     };
-    m_doc.cableequip = isOne(29).value_or(false);
+    m_doc.cableequip = isOne(kCablesAsEquipment).value_or(false);
     // A value that cannot be compared counts as supplied.
-    m_doc.cablesupplied = isOne(40).value_or(true);
+    m_doc.cablesupplied = isOne(kCablesSupplied).value_or(true);
 }
 
 Result<void> ProjectFile::copyBack(const QString &workingCopy, const QString &target)

@@ -92,7 +92,7 @@ private:
     bool takeLeftoverCopy(const QString &path, const QString &copy);
     StatusTexts statusTexts();
     void readVariables();
-    QStringList hiddenButtons();
+    QList<budget::View> hiddenButtons();
 
     budget::BudgetDocument &m_doc;
     RecentFiles *m_recent;

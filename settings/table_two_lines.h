@@ -15,7 +15,7 @@ namespace telvanta::settings {
 // al: the distance label, the engineering type C5 followed by a band word: in edition "1"
 // "(26km内)" when T4 is at most 26, else "(26km外)"; in the others "(35km外)" when K33 is checked,
 // else "(35km内)".
-QString distanceLabel(const SettingsValues &values, const QString &libedition);
+QString distanceLabel(const SettingsValues &values, store::Edition libedition);
 
 // The fee lines (mainindex) whose formula the choice rows give, one rule each, and the
 // adjustments the settings make to the lines after the pass, each by its name.

@@ -86,7 +86,7 @@ void MDIForm1::registerNavigationCommands()
             return at.isValid() ? at.row() + 1 : 0;
         };
         window.copied = [this] {
-            if (m_doc->curview == u"but31"_s)
+            if (m_doc->curview == budget::View::Quotas)
                 m_frmys->loadbg(m_doc->curview);
         };
         window.chooseFile();

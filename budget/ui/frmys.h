@@ -3,8 +3,10 @@
 #include "base/result.h"
 #include "budget/bookmarks.h"
 #include "budget/edit_undo.h"
+#include "budget/view_keys.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QWidget>
 
@@ -43,7 +45,7 @@ public:
     // buttons of the hidden tables and shows the current view; without quota rows the view bar
     // and the library bar are hidden and the grid is disabled. The report list is read again
     // only for a file loaded.
-    void showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool fileLoaded = true);
+    void showFile(const QList<View> &hiddenButtons, bool hasQuotaRows, bool fileLoaded = true);
     // The file was closed: the grid is emptied.
     void clearFile();
     // Hosts a pane (the project tree) in the band "view2" at the window's left.
@@ -63,15 +65,15 @@ public:
     void hostReports(ReportGroup group);
 
     // loadbg: shows a view: its query, column layout and styling (setys).
-    void loadbg(const QString &view);
+    void loadbg(View view);
     // setys: applies the styling of the current view again (after edits).
     void setys();
     // seletab: fills the library bar's detail tab for the grid's current row.
     void seletab();
     // Opens a view group (but1 … but7) as a click on its caption does.
-    void openGroup(const QString &group);
+    void openGroup(ViewGroup group);
     // A click on a view button (but11 …).
-    void clickView(const QString &key);
+    void clickView(View view);
 
     // The outline of tables two and five: the rows under a node can be collapsed (a click on
     // the node's box does the same); the state is kept per row across reloads.
@@ -84,7 +86,7 @@ public:
     MaterialBrowser *materialBrowser() const { return m_material; }
     QWidget *viewBar() const;
     QWidget *libraryBar() const;
-    QAbstractButton *viewButton(const QString &key) const { return m_buttons.value(key); }
+    QAbstractButton *viewButton(View view) const { return m_buttons.value(view); }
 
     // Commands of the table grid.
     void cut();
@@ -164,9 +166,9 @@ private:
     bool onMaterialTab() const;
     QString outlineKey(int row) const;
     void buildLibraryBar();
-    void groupCommandStates(const QString &group);
-    void showLibraryFor(const QString &view);
-    void runPendingFor(const QString &group);
+    void groupCommandStates(ViewGroup group);
+    void showLibraryFor(View view);
+    void runPendingFor(ViewGroup group);
     void selectRows(int top, int bottom);
     // Column widths: at least the view's width, wide enough for the caption, every number in
     // full and the typical texts.
@@ -192,8 +194,8 @@ private:
     QuotaBrowser *m_quota = nullptr;
     MaterialBrowser *m_material = nullptr;
     QButtonGroup *m_buttonGroup = nullptr;
-    QHash<QString, QAbstractButton *> m_buttons;
-    QStringList m_groups; // but1 … but7 in bar order
+    QMap<View, QAbstractButton *> m_buttons;
+    QList<ViewGroup> m_groups; // but1 … but7 in bar order
     QSet<QString> m_collapsed; // the collapsed outline nodes: table and id
     bool m_rowsHidden = false;
     ReportGroup m_reports; // empty until the main window hosts the report group

@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "budget/grid_commands.h"
 #include "budget/library_prices.h"
+#include "budget/material_tools.h"
 #include "budget/table_files.h"
 #include "budget/table_model.h"
 #include "budget/ui/command_states.h"
@@ -89,8 +90,8 @@ void Frmys::copy()
     m_commands.enableCommand(u"miEPaste"_s, true);
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
-    if (m_doc.curview == u"but41"_s) {
-        clipboard->setText(u"but41:"_s + QString::number(m_model->id(currentRow() - 1)));
+    if (m_doc.curview == View::MaterialSummary) {
+        clipboard->setText(copiedMaterialText(m_model->id(currentRow() - 1)));
         return;
     }
     // The selected cells as text: columns by tabs, rows by carriage returns.
@@ -115,13 +116,13 @@ void Frmys::paste()
 {
     if (cliprange.mode.isEmpty())
         return;
-    if (m_doc.curview == u"but41"_s) {
+    if (m_doc.curview == View::MaterialSummary) {
         // The supplementary material dialog takes the copied material.
         addMaterial();
         return;
     }
     m_commands.enableCommand(u"miEPaste"_s, false);
-    if (m_doc.curview != u"but31"_s)
+    if (m_doc.curview != View::Quotas)
         return;
     const int row = currentRow();
     runUndoable(u"粘贴"_s, [&] {
@@ -184,7 +185,7 @@ void Frmys::nextBookmark()
 
 void Frmys::insertRow()
 {
-    if (m_doc.curview == u"but41"_s) {
+    if (m_doc.curview == View::MaterialSummary) {
         addMaterial();
         return;
     }
@@ -224,7 +225,7 @@ void Frmys::enterItem(const QString &code)
 
 void Frmys::sortChapters()
 {
-    if (m_doc.curview == u"but41"_s) {
+    if (m_doc.curview == View::MaterialSummary) {
         sortMaterials();
         return;
     }
@@ -273,7 +274,7 @@ void Frmys::saveTableFile()
 
 void Frmys::savePrices()
 {
-    if (m_doc.curview != u"but41"_s || m_model->rowCount() == 0)
+    if (m_doc.curview != View::MaterialSummary || m_model->rowCount() == 0)
         return;
     if (!m_doc.prompt().askYesNo(u"是否把当前工程的单价及来源信息保存到库中?"_s))
         return;

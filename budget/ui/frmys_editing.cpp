@@ -41,7 +41,6 @@ void Frmys::setUpEditing()
     m_undo = new QUndoStack(this);
     // A row operation keeps two copies of the single project's rows (temporary tables).
     m_undo->setUndoLimit(50);
-    m_model->setEdition(m_doc.state().libedition);
     m_model->setUnits(m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts));
     m_model->setCellEditor(
         [this](int row, int column, const QString &text) { return storeCell(row, column, text); });
@@ -177,7 +176,8 @@ void Frmys::enterPressed(qint64 id, int column)
     const QString table = m_doc.curtable.toLower();
     const bool quotas = table == u"b3j"_s;
     const bool materials = table.startsWith(u"b4"_s);
-    if (quotas && column == 4) {
+    const QString columnName = m_model->view().columnAt(column);
+    if (quotas && columnName == u"数量"_s) {
         // A quantity typed: the next quota row follows, its number to be typed.
         m_grid->setCurrentIndex(m_model->index(row, column));
         insertRow();
@@ -191,10 +191,11 @@ void Frmys::enterPressed(qint64 id, int column)
         }
         return;
     }
-    if (column != 1 || !(quotas || materials))
+    const QString codeColumn = quotas ? u"定额编号"_s : u"材料编号"_s;
+    if (columnName != codeColumn || !(quotas || materials))
         return;
-    const QString code = m_model->value(row, 1).toString();
-    const QString name = m_model->value(row, 2).toString();
+    const QString code = m_model->value(row, codeColumn).toString();
+    const QString name = m_model->value(row, quotas ? u"项目名称"_s : u"名称"_s).toString();
     if (!name.isEmpty()
         && !m_doc.prompt().askYesNo(quotas ? u"是否替换当前子目？"_s : u"是否替换当前主材？"_s))
         return;
@@ -304,7 +305,7 @@ void Frmys::addMaterial()
 
 void Frmys::changeMaterialSources()
 {
-    if (m_doc.curview != u"but41"_s)
+    if (m_doc.curview != View::MaterialSummary)
         return;
     Frmtycl dialog(this);
     if (dialog.exec() != QDialog::Accepted || m_model->rowCount() <= 1 || dialog.source().isEmpty())
@@ -322,7 +323,7 @@ void Frmys::changeMaterialSources()
 
 void Frmys::sortMaterials()
 {
-    if (m_doc.curview != u"but41"_s)
+    if (m_doc.curview != View::MaterialSummary)
         return;
     Frmsort dialog(this);
     if (dialog.exec() != QDialog::Accepted)

@@ -8,6 +8,8 @@ import os
 import re
 from decimal import Decimal, ROUND_HALF_UP
 
+import library_ids as ids
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.dirname(HERE)
 
@@ -238,8 +240,11 @@ ORG_BOUNDS = [1000, 2000, 4000, 6000, 8000, 10000, 12000, 14000, 16000, 18000, 2
 
 
 def people_parent(c5):
-    return {"通信线路工程": 429, "设备安装工程": 425, "广电网络设备安装工程": 425,
-            "通信管道工程": 571, "广电管道线路工程": 571}.get(c5)
+    return {"通信线路工程": ids.kLineDispatchPeopleParent,
+            "设备安装工程": ids.kInstallationDispatchPeopleParent,
+            "广电网络设备安装工程": ids.kInstallationDispatchPeopleParent,
+            "通信管道工程": ids.kPipeDispatchPeopleParent,
+            "广电管道线路工程": ids.kPipeDispatchPeopleParent}.get(c5)
 
 
 # ---- table two generation ---------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "budget/view_keys.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
 
@@ -72,6 +73,6 @@ private:
 
 // The page the settings open on for the budget window's view: but11, but31 and but51 设置选项,
 // but21 工程信息, but61 基本信息, any other 材料选项.
-int pageForView(const QString &view);
+int pageForView(budget::View view);
 
 } // namespace telvanta::settings::ui

@@ -124,7 +124,7 @@ TEST_F(Lifecycle, ViewStateNamesHiddenButtonsAndStatusTexts)
     }
     const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->hiddenButtons, (QStringList{u"but42"_s, u"but52"_s}));
+    EXPECT_EQ(view->hiddenButtons, (QList<budget::View>{budget::View::MainMaterials, budget::View::ImportedOtherCosts}));
     EXPECT_EQ(view->status.text4, u"120公里"_s);
     EXPECT_EQ(view->status.text5, u"通信线路工程"_s);
     EXPECT_FALSE(view->status.text3.has_value());

@@ -544,8 +544,8 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
 
     // A quota from the browser: its row in the quota list double-clicked, the quantity typed.
     budget::Frmys *frmys = window->budgetWindow();
-    frmys->openGroup(u"but3"_s);
-    frmys->clickView(u"but31"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
+    frmys->clickView(budget::View::Quotas);
     budget::QuotaBrowser *browser = frmys->quotaBrowser();
     const QString code = u"TXL2-905"_s;
     const int chapter = state->libconn
