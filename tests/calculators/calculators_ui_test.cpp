@@ -316,6 +316,7 @@ TEST_F(CalculatorWindows, DefinitionMode)
     for (int c = 1; c < 15; ++c)
         EXPECT_FALSE(grid->isColumnHidden(c)) << c;
     EXPECT_TRUE(grid->item(0, 4)->flags() & Qt::ItemIsEditable);
+    shoot(&f, u"forgs_definition"_s);
 
     // A missing picture file is refused with the message.
     prompt.files.enqueue(copies.filePath(u"没有.png"_s));
@@ -332,7 +333,6 @@ TEST_F(CalculatorWindows, DefinitionMode)
     grid->item(0, 4)->setText(u"坑数"_s);
     grid->item(1, 4)->setText(u"n"_s);
     f.formulaBox()->setText(u"a*b*h*n"_s);
-    shoot(&f, u"forgs_definition"_s);
     f.tree()->setCurrentItem(node(&f, u"圆形坑土方"_s));
     Result<std::optional<GraphicFormula>> stored = readFormula(library, u"矩形坑土方"_s);
     ASSERT_TRUE(stored.ok() && stored->has_value());
