@@ -199,6 +199,7 @@ void MDIForm1::load()
         if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
             menu->popup(at);
     });
+    connectCalculators();
     createReportPane();
     // Why the budget window added no row.
     connect(m_frmys, &budget::Frmys::message, this,

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "budget/bookmarks.h"
+#include "budget/detail_edits.h"
 #include "budget/edit_undo.h"
 #include "budget/view_keys.h"
 
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -124,8 +126,14 @@ public:
     void changeMaterialSources();
     void sortMaterials();
     // The quantity-line operation gs on the detail tab "子目工程量" of the current quota row:
-    // 1 insert, 2 delete the selected lines, 3 copy, 4 paste.
+    // 1 insert, 2 delete the selected lines, 3 copy, 4 paste, 6 the graphic formula calculator
+    // for the current line (a new line when there is none).
     void gs(int kind);
+    // What gs kind 6 opens (the main window's graphic formula calculator): it gets the quantity
+    // line and gives it back as computed (计算式, 备注, 公式), or nothing when closed without a
+    // result.
+    using GraphicFormulaHandler = std::function<std::optional<QuantityLine>(const QuantityLine &)>;
+    void setGraphicFormula(GraphicFormulaHandler handler) { m_graphicFormula = std::move(handler); }
 
     // The process's command state of the grid.
     ClipRange cliprange;
@@ -183,6 +191,7 @@ private:
 
     BudgetDocument &m_doc;
     CommandStates &m_commands;
+    GraphicFormulaHandler m_graphicFormula;
     TableModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QToolBox *m_viewBar = nullptr;

@@ -268,6 +268,27 @@ void Frmys::gs(int kind)
         }, detailGridRows(m_doc, LinesTab, rowId));
         break;
     }
+    case 6: {
+        if (!m_graphicFormula)
+            return;
+        QuantityLine current;
+        for (const QuantityLine &l : quantityLines(m_doc, rowId)) {
+            if (l.number == line)
+                current = l;
+        }
+        const std::optional<QuantityLine> computed = m_graphicFormula(current);
+        if (!computed)
+            return;
+        done = runUndoable(
+            u"图形工程量"_s,
+            [&] {
+                goTo = line > 0 ? line : insertQuantityLine(m_doc, rowId, 0);
+                return goTo > 0
+                       && storeQuantityFormula(m_doc, rowId, goTo, *computed) == EditResult::Stored;
+            },
+            detailGridRows(m_doc, LinesTab, rowId));
+        break;
+    }
     default:
         return;
     }

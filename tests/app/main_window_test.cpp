@@ -133,7 +133,7 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
         {u"miEzjs"_s, u"F9"_s}};
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(window->action(name)->shortcut().toString(), key) << name.toStdString();
-    for (const QString &name : {u"middek"_s, u"mifgs"_s, u"popgcl"_s}) {
+    for (const QString &name : {u"middek"_s, u"midjgk"_s, u"mifys"_s}) {
         EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
         EXPECT_EQ(window->action(name)->toolTip(), u"尚未提供"_s);
     }
