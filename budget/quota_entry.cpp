@@ -9,6 +9,7 @@
 #include "budget/table_views.h"
 #include "store/database.h"
 #include "store/process_state.h"
+#include "store/quota_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -84,7 +85,7 @@ Result<void> BudgetDocument::addrcj(int mode, const QString &project, qint64 id,
     store::Database &lib = libconn();
     store::Transaction tx(db);
     if (mode == 1)
-        db.run(u"DELETE FROM hlb WHERE bh=?"_s, {id});
+        store::deleteDetailRows(db, id);
     if (db.scalar(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {id}, 0).toInt() > 0)
         return tx.commit();
 

@@ -5,6 +5,7 @@
 #include "base/rounding.h"
 #include "budget/budget_document.h"
 #include "store/database.h"
+#include "store/quota_queries.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -35,19 +36,11 @@ Result<void> BudgetDocument::jsb3()
 
     // Base sums for the small-workday bands.
     const bool broadcast = m_state.libedition == u"2"_s;
-    QSqlQuery base = db.query(
-        broadcast ? u"SELECT sum(结算技工), sum(结算普工), sum(结算技工+结算普工) FROM b3j "
-                    "WHERE 项目编号=? AND mainsort=0 AND 章号 LIKE '5YD%'"_s
-                  : u"SELECT sum(结算技工), sum(结算普工), sum(结算技工+结算普工) FROM b3j "
-                    "WHERE 项目编号=? AND mainsort=0"_s,
-        p);
-    double sSkilled = 0, sUnskilled = 0, sTotal = 0;
-    if (base.next()) {
-        sSkilled = base.value(0).toDouble();
-        sUnskilled = base.value(1).toDouble();
-        sTotal = base.value(2).toDouble();
-    }
-    base.finish();
+    const store::QuotaDays base = store::quotaDays(
+        db, curprojno, broadcast ? store::QuotaChapters::PoleLines : store::QuotaChapters::All);
+    const double sSkilled = base.skilled.toDouble();
+    const double sUnskilled = base.unskilled.toDouble();
+    const double sTotal = base.both.toDouble();
     const QString prefix = broadcast ? u"杆路工程"_s : u"市话工程"_s;
     if (db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=? AND mainsort=8"_s, p, 0).toInt() > 0) {
         if (sTotal < 100) {

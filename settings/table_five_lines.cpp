@@ -9,6 +9,7 @@
 #include "settings/fee_generation.h"
 #include "store/database.h"
 #include "store/process_state.h"
+#include "store/quota_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -97,9 +98,7 @@ DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValue
     const QString &edition = doc.state().libedition;
     const QString &type = v.C[5];
     const double days = roundHalfEven(
-        doc.projconn()
-            .scalar(u"SELECT sum(结算技工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s, {doc.curprojno}, 0)
-            .toDouble(),
+        store::quotaDays(doc.projconn(), doc.curprojno, store::QuotaChapters::All).skilled.toDouble(),
         0);
     const std::optional<double> distance = numberIn(v.T[4]);
 

@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/quota_queries.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -152,11 +153,8 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
     if (v.K[21]) {
         const bool broadcast = doc.state().libedition == u"2"_s;
         const double days =
-            db.scalar(broadcast ? u"SELECT sum(结算技工+结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0 "
-                                  "AND 章号 LIKE '5YD%'"_s
-                                : u"SELECT sum(结算技工+结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s,
-                      {p}, 0)
-                .toDouble();
+            store::quotaDays(db, p, broadcast ? store::QuotaChapters::PoleLines : store::QuotaChapters::All)
+                .both.toDouble();
         if (days < 250) {
             const QString &type = v.C[5];
             const int parent = type == u"通信线路工程"_s ? 403

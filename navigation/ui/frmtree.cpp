@@ -7,6 +7,7 @@
 #include "navigation/single_projects.h"
 #include "navigation/ui/frmnewgc.h"
 #include "store/process_state.h"
+#include "store/project_queries.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -279,10 +280,8 @@ void Frmtree::runTool(const QString &name)
     if (name == u"miecopy"_s) {
         if (index < 0)
             return;
-        copysource = m_doc.projconn()
-                         .scalar(u"SELECT 项目编号 FROM gcxx WHERE 项目名称=?"_s,
-                                 {m_nodes.nodes.at(index).name})
-                         .toString();
+        copysource = store::projectNumberNamed(m_doc.projconn(), m_nodes.nodes.at(index).name)
+                         .value_or(QString());
         m_tools.value(u"miepaste"_s)->setEnabled(!copysource.isEmpty());
         return;
     }
