@@ -15,6 +15,7 @@
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "budget/cell_edits.h"
+#include "budget/detail_edits.h"
 #include "budget/edit_undo.h"
 #include "budget/material_class.h"
 #include "budget/recalculation.h"
@@ -31,10 +32,12 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <sys/resource.h>
@@ -44,6 +47,38 @@ using namespace Qt::StringLiterals;
 using namespace telvanta;
 
 namespace {
+
+// The wall time and this process's CPU time since it was made, in milliseconds. On a machine
+// that other work shares, the CPU time is the steadier figure: the wall time also carries the
+// disk's commit latency, which the other work makes larger.
+class Clock
+{
+public:
+    Clock()
+        : m_cpu(cpuNow())
+    {
+        m_wall.start();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return cpuNow() - m_cpu; }
+
+private:
+    static double cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
+// The floor's wall and CPU time in milliseconds (CPU 0: not measured).
+struct Floor
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
 
 // The single project worked on; three more single projects hold a tenth of its items each.
 const QString kProject = u"010101"_s;
@@ -141,7 +176,7 @@ public:
         Progress quiet;
         if (!budget::recalculate(*doc, quiet) || !file->save())
             std::abort();
-        floorMs = measureFloor();
+        floor = measureFloor();
     }
 
     void open()
@@ -164,14 +199,13 @@ public:
             std::abort();
     }
 
-    // The floor on the open working copy: median of five passes, in milliseconds.
-    double measureFloor()
+    // The floor on the open working copy: medians of five passes.
+    Floor measureFloor()
     {
         store::Database &db = doc->projconn();
-        std::vector<double> runs;
+        std::vector<double> walls, cpus;
         for (int i = 0; i < 5; ++i) {
-            QElapsedTimer t;
-            t.start();
+            const Clock clock;
             store::Transaction tx(db);
             db.run(u"DELETE FROM bench_floor"_s);
             db.run(u"INSERT INTO bench_floor SELECT hlb.输出, hlb.材料编号, b3j.数量 * hlb.数量 * hlb.系数, "
@@ -181,10 +215,12 @@ public:
             db.run(u"INSERT INTO bench_floor SELECT 2, 'total', sum(qty), sum(amount) FROM bench_floor"_s);
             if (!tx.commit())
                 std::abort();
-            runs.push_back(double(t.nsecsElapsed()) / 1e6);
+            walls.push_back(clock.wallMs());
+            cpus.push_back(clock.cpuMs());
         }
-        std::sort(runs.begin(), runs.end());
-        return runs.at(runs.size() / 2);
+        std::sort(walls.begin(), walls.end());
+        std::sort(cpus.begin(), cpus.end());
+        return {walls.at(walls.size() / 2), cpus.at(cpus.size() / 2)};
     }
 
     QTemporaryDir dir;
@@ -194,44 +230,56 @@ public:
     std::unique_ptr<store::ProcessState> state;
     std::unique_ptr<budget::BudgetDocument> doc;
     std::unique_ptr<document::ProjectFile> file;
-    double floorMs = 0;
+    Floor floor;
 };
 
-// One synthetic project per N, made once.
-SyntheticProject &project(int items)
+// The synthetic projects, one per N, each made once. main() empties the list before the
+// application goes: their connections must be closed while QtSql is still there.
+std::map<int, std::unique_ptr<SyntheticProject>> &madeProjects()
 {
     static std::map<int, std::unique_ptr<SyntheticProject>> made;
-    auto &p = made[items];
+    return made;
+}
+
+SyntheticProject &project(int items)
+{
+    auto &p = madeProjects()[items];
     if (!p)
         p = std::make_unique<SyntheticProject>(items);
     return *p;
 }
 
 // Times each iteration's work by hand (what `before` and `after` do is not timed), so that the
-// ratio to the floor can be given.
+// ratios to the floor can be given: of the wall times (x_floor) and of the CPU times
+// (x_floor_cpu, when the floor's is known).
 template<typename Work, typename Before = void (*)(), typename After = void (*)()>
-void timed(benchmark::State &st, double floorMs, Work work, Before before = [] {}, After after = [] {})
+void timed(benchmark::State &st, Floor floor, Work work, Before before = [] {}, After after = [] {})
 {
-    double totalMs = 0;
+    double wallMs = 0, cpuMs = 0;
     for (auto _ : st) {
         before();
-        QElapsedTimer t;
-        t.start();
+        const Clock clock;
         work();
-        const double ms = double(t.nsecsElapsed()) / 1e6;
-        totalMs += ms;
+        const double ms = clock.wallMs();
+        cpuMs += clock.cpuMs();
+        wallMs += ms;
         st.SetIterationTime(ms / 1000);
         after();
     }
-    st.counters["floor_ms"] = floorMs;
-    st.counters["x_floor"] = totalMs / double(st.iterations()) / floorMs;
+    const double n = double(st.iterations());
+    st.counters["floor_ms"] = floor.wallMs;
+    st.counters["x_floor"] = wallMs / n / floor.wallMs;
+    if (floor.cpuMs > 0) {
+        st.counters["floor_cpu_ms"] = floor.cpuMs;
+        st.counters["x_floor_cpu"] = cpuMs / n / floor.cpuMs;
+    }
 }
 
 void recalculation(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
     Progress quiet;
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         if (!budget::recalculate(*p.doc, quiet))
             st.SkipWithError("recalculation failed");
     });
@@ -246,11 +294,12 @@ void quotaEntry(benchmark::State &st)
     budget::GridPoint at;
     at.row = int(st.range(0)) / 2;
     QList<qint64> added;
-    timed(st, p.floorMs, [&] {
-        const budget::AddResult r = p.doc->addh(u"b3j"_s, u"TXL2-001"_s, 0, at);
-        if (!r.id)
+    timed(st, p.floor, [&] {
+        const Result<budget::AddResult> r = p.doc->addh(u"b3j"_s, u"TXL2-001"_s, 0, at);
+        if (!r)
             st.SkipWithError("quota entry failed");
-        added << r.id;
+        else
+            added << r->id;
     });
     // The project stays as it was for the other benchmarks.
     store::Database &db = p.doc->projconn();
@@ -261,21 +310,26 @@ void quotaEntry(benchmark::State &st)
     p.doc->quantityDialog = nullptr;
 }
 
-// A grid edit of 数量 in the middle of table three: the cell, the row's labour days and jsb3.
-void cellEdit(benchmark::State &st)
+// A quota row half-way down table three (the generated rows cannot be edited).
+qint64 middleQuotaRow(SyntheticProject &p, const budget::TableView &view)
 {
-    SyntheticProject &p = project(int(st.range(0)));
-    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
-    // A quota row half-way down (the generated rows cannot be edited).
     QList<qint64> ids;
     for (qint64 id : p.doc->displayOrder(u"b3j"_s)) {
         if (!budget::cellText(*p.doc, view, id, 1).isEmpty())
             ids << id;
     }
-    const qint64 id = ids.at(ids.size() / 2);
+    return ids.at(ids.size() / 2);
+}
+
+// A grid edit of 数量 in the middle of table three: the cell, the row's labour days and jsb3.
+void cellEdit(benchmark::State &st)
+{
+    SyntheticProject &p = project(int(st.range(0)));
+    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    const qint64 id = middleQuotaRow(p, view);
     const QString before = budget::cellText(*p.doc, view, id, 4);
     int n = 0;
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         // Another quantity each time (the same one again stores nothing).
         const double quantity = before.toDouble() + 1 + (n++ % 2);
         if (budget::editCell(*p.doc, view, id, 4, QString::number(quantity)) != budget::EditResult::Stored)
@@ -284,20 +338,57 @@ void cellEdit(benchmark::State &st)
     std::ignore = budget::editCell(*p.doc, view, id, 4, before);
 }
 
-// What an undoable row operation adds: the single project's rows read before (and again after)
-// it, and put back by its undo.
-void undoSnapshot(benchmark::State &st)
+// Undo and redo of one cell edit, each on its own, as the budget window runs them: 数量 of a quota
+// row half-way down table three (kind 0: CellEditCommand, editCell again with the text the cell
+// held) and the quantity of one of that row's materials in the detail grid below (kind 1: a
+// RowsCommand that keeps and puts back the row's detail rows). Kind 2 is the material edit kept
+// as a row operation keeps the single project: every row of it, before and after. The
+// iteration's time is the undo; redo_ms the redo after it and edit_ms the edit itself, means.
+void undoRedoCellEdit(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
-    std::unique_ptr<budget::ProjectSnapshot> snapshot;
-    timed(st, p.floorMs, [&] { snapshot = budget::ProjectSnapshot::capture(*p.doc); });
-    st.counters["restore_ms"] = [&] {
+    const bool detail = st.range(1) >= 1;
+    const bool whole = st.range(1) == 2;
+    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    const qint64 id = middleQuotaRow(p, view);
+    const qint64 material = p.doc->projconn()
+                                .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {id})
+                                .toLongLong();
+    const QString before = detail ? p.doc->projconn().scalar(u"SELECT 数量 FROM hlb WHERE id=?"_s, {material}).toString()
+                                  : budget::cellText(*p.doc, view, id, 4);
+    QUndoStack stack;
+    double editMs = 0, redoMs = 0;
+    int n = 0;
+    const auto ms = [](const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; };
+    for (auto _ : st) {
+        // Another quantity each time (the same one again stores nothing).
+        const QString text = QString::number(before.toDouble() + 1 + (n++ % 2));
         QElapsedTimer t;
         t.start();
-        if (!snapshot->restore(*p.doc))
-            std::abort();
-        return double(t.nsecsElapsed()) / 1e6;
-    }();
+        if (detail) {
+            stack.push(new budget::RowsCommand(
+                *p.doc, u"修改子目主材"_s,
+                [&] { return budget::editDetail(*p.doc, budget::MaterialTab, material, 6, text) == budget::EditResult::Stored; },
+                {}, whole ? QList<budget::RowsOf>{} : budget::detailGridRows(*p.doc, budget::MaterialTab, id)));
+        } else {
+            stack.push(new budget::CellEditCommand(*p.doc, view, id, 4, text, {}));
+        }
+        editMs += ms(t);
+        if (!stack.canUndo())
+            st.SkipWithError("the edit left no step");
+        t.restart();
+        stack.undo();
+        st.SetIterationTime(ms(t) / 1000);
+        t.restart();
+        stack.redo();
+        redoMs += ms(t);
+    }
+    st.counters["edit_ms"] = editMs / double(st.iterations());
+    st.counters["redo_ms"] = redoMs / double(st.iterations());
+    st.counters["floor_ms"] = p.floor.wallMs;
+    // The project as it was for the other benchmarks.
+    while (stack.canUndo())
+        stack.undo();
 }
 
 // Opening: the working copy made and the file loaded; the file is closed between iterations.
@@ -306,14 +397,14 @@ void openFile(benchmark::State &st)
     SyntheticProject &p = project(int(st.range(0)));
     p.close();
     timed(
-        st, p.floorMs, [&] { p.open(); }, [] {}, [&] { p.close(); });
+        st, p.floor, [&] { p.open(); }, [] {}, [&] { p.close(); });
     p.open();
 }
 
 void saveFile(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
-    timed(st, p.floorMs, [&] {
+    timed(st, p.floor, [&] {
         if (!p.file->save())
             st.SkipWithError("save failed");
     });
@@ -334,7 +425,7 @@ void cliRecalc(benchmark::State &st)
         std::abort();
     const double copyMs = double(copyTimer.nsecsElapsed()) / 1e6;
     QFile::remove(copy);
-    timed(st, p.floorMs + copyMs, [&] {
+    timed(st, Floor{p.floor.wallMs + copyMs, 0}, [&] {
         QProcess run;
         run.start(cli, {u"--home"_s, p.folder.root(), u"recalc"_s, p.path, u"--project"_s, kProject});
         if (!run.waitForFinished(600000) || run.exitCode() != 0)
@@ -365,7 +456,7 @@ void openVersionThree(benchmark::State &st)
     if (!QFile::rename(p.path, current))
         std::abort();
     timed(
-        st, p.floorMs, [&] { p.open(); },
+        st, p.floor, [&] { p.open(); },
         [&] {
             QFile::remove(p.path);
             QFile::copy(old, p.path);
@@ -389,7 +480,11 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(recalculation)->Apply(sizes)->Iterations(10);
 BENCHMARK(quotaEntry)->Apply(sizes)->Iterations(20);
 BENCHMARK(cellEdit)->Apply(sizes)->Iterations(20);
-BENCHMARK(undoSnapshot)->Apply(sizes)->Iterations(5);
+BENCHMARK(undoRedoCellEdit)
+    ->ArgsProduct({{100, 1000, 2000, 5000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(openFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(saveFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(openVersionThree)->Apply(sizes)->Iterations(3);
@@ -401,5 +496,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    madeProjects().clear();
     return 0;
 }

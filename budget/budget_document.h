@@ -117,9 +117,13 @@ public:
     // --- quota entry (quota_entry.cpp) ---
 
     // addh: adds a row to table `table` (or changes the current one): deh is a quota, material
-    // or machine code (may be empty), lb the mode of the table. The row is one unit of work:
-    // when any statement fails nothing of it is stored and the result's id is 0.
-    AddResult addh(const QString &table, const QString &deh, int lb, const GridPoint &at);
+    // or machine code (may be empty), lb the mode of the table; one function per table does it.
+    // The row is one unit of work: when any statement fails nothing of it is stored and the
+    // result is the store's error. Nothing is added either for a quota or material code the
+    // library does not know, or without the row the mode works from (an input error saying
+    // which), and for a table that takes no rows or a material the project already has (told to
+    // the person, the result cancelled).
+    Result<AddResult> addh(const QString &table, const QString &deh, int lb, const GridPoint &at);
     // addrcj: derives the detail rows (materials, machines, instruments) of a table-three row
     // from its quota. Mode 1 first deletes the row's detail rows; mode 0 adds nothing when the
     // row has some. False (nothing stored) when a statement failed.
@@ -142,6 +146,9 @@ public:
     Result<void> jsb3();
     // rejxb: rebuilds the generated machine and instrument rows from the detail rows, then jsb32.
     Result<void> rejxb();
+    // rejxb without its jsb32, for 造价计算, which computes the money rows once, after the
+    // settled shifts of every line.
+    Result<void> rebuildMachineLines();
     // jsb32: the money rows of b3y and b3b; slots 2 and 18.
     Result<void> jsb32();
     // Chapter sorting (miEsort): asks, then orders the quota rows by number with volume and

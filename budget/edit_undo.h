@@ -9,6 +9,7 @@
 #include <QUndoCommand>
 #include <QVariantList>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -20,20 +21,34 @@ namespace telvanta::budget {
 
 class BudgetDocument;
 
-// The rows of one single project as they stand: every table of its rows, the quantity lines of
-// its quota rows and the pending-work flags, copied inside the project connection into temporary
-// tables (gone with the snapshot or the connection). Restoring it puts each row back with its
-// own id.
+// Some rows of one table of the single project: a condition written here in the code (never
+// from data) with its bound values.
+struct RowsOf
+{
+    QString table;
+    QString condition;
+    QVariantList params;
+};
+
+// The rows of one single project as they stand: every table of its rows and the quantity lines
+// of its quota rows, or only the rows named, with the pending-work flags, copied inside the
+// project connection into temporary tables (gone with the snapshot or the connection). Restoring
+// it puts each row back with its own id.
 class ProjectSnapshot
 {
 public:
+    // The whole single project.
     static std::unique_ptr<ProjectSnapshot> capture(BudgetDocument &doc);
+    // Only the rows named.
+    static std::unique_ptr<ProjectSnapshot> capture(BudgetDocument &doc, const QList<RowsOf> &rows);
     ~ProjectSnapshot();
     ProjectSnapshot(const ProjectSnapshot &) = delete;
     ProjectSnapshot &operator=(const ProjectSnapshot &) = delete;
-    // Replaces the single project's rows with the captured ones and reloads the totals vector;
-    // false (the file as it was) when a statement failed.
+    // Replaces the rows the snapshot names (those its conditions select now) with the captured
+    // ones and reloads the totals vector; false (the file as it was) when a statement failed.
     bool restore(BudgetDocument &doc) const;
+    // The pending-work flags when it was taken: jxstale, clstale, b2stale, b5stale.
+    std::array<bool, 4> flags() const { return m_flags; }
 
 private:
     explicit ProjectSnapshot(store::Database &db)
@@ -41,10 +56,14 @@ private:
     {
     }
     store::Database &m_db;
-    QString m_projectNo;
-    QList<std::pair<QString, QString>> m_tables; // the table and its copy
-    bool m_flags[4] = {};
+    QList<std::pair<RowsOf, QString>> m_tables; // the rows and their copy
+    std::array<bool, 4> m_flags{};
 };
+
+// The rows an edit of the detail grid below table three writes, for quota row `rowId`: its
+// material and machine rows (tab 子目主材 or 机械仪表), or its quantity lines with the row itself
+// and the rows jsb3 computes (tab 工程量), which follow a quantity.
+QList<RowsOf> detailGridRows(const BudgetDocument &doc, int tab, qint64 rowId);
 
 // Shown after an undo step: the view to reload and the row and column to go to.
 using EditShown = std::function<void(qint64 id, int column)>;
@@ -82,11 +101,16 @@ private:
 // rows (with their detail rows and quantity lines) and figures it had. An operation that changed
 // nothing leaves no step behind. `shown` runs after each undo and each later redo (the first
 // redo's caller shows its own result).
+//
+// An operation that writes only some rows (an edit of the detail grid) names them in `rows`:
+// only those are kept and put back. The rest of the single project may have been computed from
+// them in the meantime (a view's pending work, 造价计算), so undo and redo then leave every
+// pending-work flag set that either side of the step had set, and that work is done again.
 class RowsCommand : public QUndoCommand
 {
 public:
     RowsCommand(BudgetDocument &doc, const QString &name, std::function<bool()> operation,
-                std::function<void()> shown);
+                std::function<void()> shown, QList<RowsOf> rows = {});
 
     bool succeeded() const { return m_ok; }
 
@@ -94,9 +118,14 @@ public:
     void undo() override;
 
 private:
+    std::unique_ptr<ProjectSnapshot> capture() const;
+    // Puts back one side of the step; the other side's flags when only some rows are kept.
+    void putBack(const ProjectSnapshot &side, const ProjectSnapshot &other);
+
     BudgetDocument &m_doc;
     std::function<bool()> m_operation;
     std::function<void()> m_shown;
+    QList<RowsOf> m_rows; // empty: the whole single project
     std::unique_ptr<ProjectSnapshot> m_before;
     std::unique_ptr<ProjectSnapshot> m_after;
     bool m_done = false;

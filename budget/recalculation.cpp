@@ -58,16 +58,18 @@ private:
 
 // The settled shifts and amounts of every machine and instrument line, generated or entered by
 // hand: 结算数量 = 数量 × 单位数量 (0 when empty), 结算合价 = 结算数量 × 单位单价, not rounded; a
-// line without a price keeps its amount.
+// line without a price keeps its amount. Only the lines whose figures change are written (those
+// rejxb has just made are settled already).
 Result<void> settleShifts(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
+    const QString shifts = u"coalesce(数量*单位数量, 0)"_s;
     for (const QString &table : {u"b3y"_s, u"b3b"_s}) {
-        db.run(u"UPDATE "_s + table + u" SET 结算数量=coalesce(数量*单位数量, 0) WHERE 项目编号=? AND subsort=1"_s,
-               {doc.curprojno});
-        db.run(u"UPDATE "_s + table
-                   + u" SET 结算合价=结算数量*单位单价 WHERE 项目编号=? AND subsort=1 AND 单位单价 IS NOT NULL"_s,
+        db.run(u"UPDATE "_s + table + u" SET 结算数量="_s + shifts
+                   + u", 结算合价=CASE WHEN 单位单价 IS NULL THEN 结算合价 ELSE "_s + shifts
+                   + u"*单位单价 END WHERE 项目编号=? AND subsort=1 AND (结算数量 IS NOT "_s + shifts
+                   + u" OR (单位单价 IS NOT NULL AND 结算合价 IS NOT "_s + shifts + u"*单位单价))"_s,
                {doc.curprojno});
     }
     return tx.commit();
@@ -155,7 +157,8 @@ Result<void> jsall(BudgetDocument &doc, Progress *progress)
 
 Result<void> recalculate(BudgetDocument &doc, Progress &progress)
 {
-    const QList<Step> steps = QList<Step>{{u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rejxb(); }},
+    // The money rows of machines and instruments are computed once, in jsall's steps.
+    const QList<Step> steps = QList<Step>{{u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rebuildMachineLines(); }},
                                           {u"表四"_s, rcj}}
                               + wholeSteps();
     return runSteps(doc, steps, &progress);

@@ -164,12 +164,20 @@ void replaceTotalLines(store::Database &db, const QString &t, const QString &pro
     }
 }
 
-// The detail rows' quantity of every material of the single project (the first parameter):
-// code, summed quantity and the id of its first detail row.
-const QString kMaterialSums =
-    u"WITH s AS (SELECT hlb.材料编号 AS code, sum(hlb.数量 * hlb.系数 * b3j.数量) AS qty, "
-    "min(hlb.id) AS first FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
-    "WHERE b3j.项目编号=? AND hlb.输出=0 GROUP BY hlb.材料编号) "_s;
+// Gathers the detail rows' quantity of every material of the single project shown once, into
+// temp.material_sums of the connection: code, summed quantity and the id of its first detail row.
+// The statements of rcj read it instead of passing over the detail rows again.
+void sumMaterials(store::Database &db, const QString &projectNo)
+{
+    db.fillTemporary(u"material_sums"_s, u"code PRIMARY KEY, qty, first"_s,
+                     u"SELECT hlb.材料编号, sum(hlb.数量 * hlb.系数 * b3j.数量), min(hlb.id) "
+                     "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
+                     "WHERE b3j.项目编号=? AND hlb.输出=0 GROUP BY hlb.材料编号"_s,
+                     {projectNo});
+}
+
+// The gathered quantities under the name the statements below give them.
+const QString kMaterialSums = u"WITH s AS (SELECT code, qty, first FROM temp.material_sums) "_s;
 
 // rcj step 3: quantities from the detail rows into the automatic rows, new b4 rows for new
 // materials, and a copy in the per-source table for every material whose table lacks one.
@@ -177,20 +185,31 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
 {
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
-    for (const QString &table : QStringList{u"b4"_s} + tables)
-        db.run(u"UPDATE "_s + db.table(table) + u" SET 数量=0 WHERE 项目编号=? AND auto=1"_s, {p});
-    db.run(kMaterialSums
-               + u"UPDATE b4 SET 数量=s.qty, 合计=b4.单价*s.qty FROM s "
-                 "WHERE b4.项目编号=? AND b4.auto=1 AND b4.材料编号=s.code"_s,
-           {p, p});
-    for (const QString &table : tables) {
+    sumMaterials(db, p);
+    // Every automatic row of b4 and of the per-source tables takes its material's summed
+    // quantity and amount when the material is gathered there (`gathered`, true or false for the
+    // row r and its sum s), else quantity 0 with its amount kept. Only the rows whose figures
+    // change are written.
+    const auto takeSums = [&](const QString &table, const QString &gathered, const QVariantList &params) {
         const QString t = db.table(table);
+        const QString quantity = u"CASE WHEN x.gathered THEN x.qty ELSE 0 END"_s;
+        const QString amount = u"CASE WHEN x.gathered THEN "_s + t + u".单价*x.qty ELSE "_s + t + u".合计 END"_s;
+        db.run(u"UPDATE "_s + t + u" SET 数量="_s + quantity + u", 合计="_s + amount
+                   + u" FROM (SELECT r.id AS rid, s.qty AS qty, "_s + gathered + u" AS gathered FROM "_s + t
+                   + u" r LEFT JOIN temp.material_sums s ON s.code=r.材料编号 WHERE r.项目编号=? AND r.auto=1) AS x "
+                     "WHERE "_s
+                   + t + u".id=x.rid AND ("_s + t + u".数量 IS NOT "_s + quantity + u" OR "_s + t + u".合计 IS NOT "_s
+                   + amount + u')',
+               params + QVariantList{p});
+    };
+    takeSums(u"b4"_s, u"s.code IS NOT NULL"_s, {});
+    for (const QString &table : tables) {
+        // Through its b4 row, of a source this table holds.
         const QStringList own = sourcesOf(table);
-        db.run(kMaterialSums + u"UPDATE "_s + t + u" SET 数量=s.qty, 合计="_s + t
-                   + u".单价*s.qty FROM s INNER JOIN b4 ON b4.材料编号=s.code AND b4.项目编号=? WHERE "_s
-                   + t + u".项目编号=? AND "_s + t + u".auto=1 AND "_s + t
-                   + u".材料编号=s.code AND b4.SOURCE IN ("_s + placeholders(own.size()) + u')',
-               QVariantList{p, p, p} + toVariants(own));
+        takeSums(table,
+                 u"s.code IS NOT NULL AND EXISTS (SELECT 1 FROM b4 WHERE b4.材料编号=s.code AND b4.项目编号=? "
+                 "AND b4.SOURCE IN ("_s + placeholders(own.size()) + u"))"_s,
+                 QVariantList{p} + toVariants(own));
     }
 
     // New materials: numbered on from the rows b4 has, in the order of their codes; a cable
@@ -206,7 +225,7 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
                        "CASE WHEN h.类别 IN ('光缆', '电缆') AND h.来源 IN (?, ?, ?) THEN ? ELSE h.来源 END, "
                        "s.qty, s.qty*h.单价, 1, 1 FROM s INNER JOIN hlb h ON h.id=s.first, n "
                        "WHERE NOT EXISTS (SELECT 1 FROM b4 WHERE b4.项目编号=? AND b4.材料编号=s.code)"_s,
-           QVariantList{p, p, p} + toVariants(cableSources()) + QVariantList{target, p});
+           QVariantList{p, p} + toVariants(cableSources()) + QVariantList{target, p});
 
     for (const QString &table : tables) {
         const QStringList own = sourcesOf(table);
@@ -215,7 +234,7 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
                             "WHERE b4.项目编号=? AND b4.SOURCE IN ("_s
                 + placeholders(own.size()) + u") AND NOT EXISTS (SELECT 1 FROM "_s + db.table(table)
                 + u" t WHERE t.项目编号=b4.项目编号 AND t.材料编号=b4.材料编号 AND t.auto=1) ORDER BY b4.id"_s,
-            QVariantList{p, p} + toVariants(own));
+            QVariantList{p} + toVariants(own));
         QList<std::pair<QString, QString>> copies;
         while (missing.next())
             copies.append({missing.value(0).toString(), missing.value(1).toString()});
@@ -245,21 +264,27 @@ std::optional<Slot> tableSlot(const QString &table)
     return std::nullopt;
 }
 
-Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source)
+namespace {
+
+// jsb4 with a class: the class's fee lines from yfset when the table has none, and its total
+// lines anew.
+void prepareClassLines(BudgetDocument &doc, const QString &t, const QString &cls, const QString &source)
 {
     store::Database &db = doc.projconn();
-    const QString t = db.table(table);
-    const std::optional<Slot> slot = tableSlot(table);
-    if (t.isEmpty() || !slot)
-        return Error{u"工程文件中没有"_s + table + u"表"_s};
+    addClassLines(db, t, doc.curprojno, cls, source);
+    replaceTotalLines(db, t, doc.curprojno, source);
+}
+
+// The figures of jsb4: the class subtotals and fees, the material total, the fees on it, the
+// fee total and the grand total, which also goes into the table's slot of hjz. `t` is the
+// table's quoted name.
+Result<void> computeTable(BudgetDocument &doc, const QString &t, Slot slot)
+{
+    store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
     doc.b2stale = true;
     store::Transaction tx(db);
     db.run(u"UPDATE "_s + t + u" SET 合计=0 WHERE 项目编号=? AND subsort>1"_s, {p});
-    if (!cls.isEmpty()) {
-        addClassLines(db, t, p, cls, source);
-        replaceTotalLines(db, t, p, source);
-    }
 
     // Class subtotals and class fees, reused materials left out; computed by the statement.
     const QString classSum = u"coalesce((SELECT sum(m.合计) FROM "_s + t + u" m WHERE m.项目编号="_s
@@ -290,8 +315,24 @@ Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls,
     const double grand = roundHalfAway(fees + materials, 2);
     db.run(u"UPDATE "_s + t + u" SET 合计=? WHERE 项目编号=? AND subsort=7"_s, {grand, p});
     TELVANTA_TRY(tx.commit());
-    doc.hjz.set(*slot, grand);
+    doc.hjz.set(slot, grand);
     return {};
+}
+
+} // namespace
+
+Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source)
+{
+    store::Database &db = doc.projconn();
+    const QString t = db.table(table);
+    const std::optional<Slot> slot = tableSlot(table);
+    if (t.isEmpty() || !slot)
+        return Error{u"工程文件中没有"_s + table + u"表"_s};
+    store::Transaction tx(db);
+    if (!cls.isEmpty())
+        prepareClassLines(doc, t, cls, source);
+    TELVANTA_TRY(computeTable(doc, t, *slot));
+    return tx.commit();
 }
 
 Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
@@ -363,8 +404,9 @@ Result<void> rcj(BudgetDocument &doc)
                {p});
     }
 
-    // 5. Every per-source table: for each class and source of b4 with its fee lines, then the
-    // tables no material of b4 leads to, so that their totals and slots match what they hold.
+    // 5. Every per-source table: the fee and total lines of each class and source of b4, then the
+    // figures of every table once, those no material of b4 leads to included, so that their
+    // totals and slots match what they hold.
     for (const Source &s : sources())
         doc.hjz.set(s.slot, 0);
     QSqlQuery pairs = db.query(u"SELECT DISTINCT TYPE, SOURCE FROM b4 WHERE 项目编号=?"_s, {p});
@@ -372,17 +414,13 @@ Result<void> rcj(BudgetDocument &doc)
     while (pairs.next())
         classes.append({pairs.value(0).toString(), pairs.value(1).toString()});
     pairs.finish();
-    QStringList done;
     for (const auto &[cls, source] : classes) {
         const QString table = sourceTable(source);
-        if (table.isEmpty())
-            continue;
-        TELVANTA_TRY(jsb4(doc, table, cls, source));
-        done << table;
+        if (!table.isEmpty() && !cls.isEmpty())
+            prepareClassLines(doc, db.table(table), cls, source);
     }
     for (const QString &table : perSourceTables(false)) {
-        if (!done.contains(table))
-            TELVANTA_TRY(jsb4(doc, table, QString(), sourcesOf(table).constFirst()));
+        TELVANTA_TRY(computeTable(doc, db.table(table), *tableSlot(table)));
     }
     TELVANTA_TRY(tx.commit());
     doc.clstale = false;

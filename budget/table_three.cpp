@@ -5,12 +5,12 @@
 #include "base/rounding.h"
 #include "budget/budget_document.h"
 #include "store/database.h"
-#include "store/quota_queries.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <tuple>
 
 namespace telvanta::budget {
@@ -25,6 +25,19 @@ double r2(double v)
     return roundHalfAway(v, 2);
 }
 
+// The rows whose ids a group_concat gave ("12,13,14"): " IN (?, ?, ?)" and the bound ids; the
+// statements read them by id instead of passing over the table again.
+std::pair<QString, QVariantList> idsIn(const QVariant &concatenated)
+{
+    QStringList marks;
+    QVariantList ids;
+    for (const QString &id : concatenated.toString().split(u',', Qt::SkipEmptyParts)) {
+        marks << u"?"_s;
+        ids << id.toLongLong();
+    }
+    return {u" IN ("_s + marks.join(u", "_s) + u')', ids};
+}
+
 } // namespace
 
 Result<void> BudgetDocument::jsb3()
@@ -34,101 +47,142 @@ Result<void> BudgetDocument::jsb3()
     b2stale = true;
     store::Transaction tx(db);
 
-    // Base sums for the small-workday bands.
+    // One pass over the quota rows (mainsort 0): the base sums of the small-workday bands (under
+    // edition "2" only the 5YD chapters), the sums of 小计 and those of the antenna and feeder
+    // items (option1 1). No step below changes a quota row.
     const bool broadcast = m_state.libedition == u"2"_s;
-    const store::QuotaDays base = store::quotaDays(
-        db, curprojno, broadcast ? store::QuotaChapters::PoleLines : store::QuotaChapters::All);
-    const double sSkilled = base.skilled.toDouble();
-    const double sUnskilled = base.unskilled.toDouble();
-    const double sTotal = base.both.toDouble();
+    const QString base = broadcast ? u"mainsort=0 AND 章号 LIKE '5YD%'"_s : u"mainsort=0"_s;
+    QSqlQuery sums = db.query(
+        u"SELECT sum(CASE WHEN "_s + base + u" THEN 结算技工 END), sum(CASE WHEN "_s + base
+            + u" THEN 结算普工 END), sum(CASE WHEN "_s + base
+            + u" THEN 结算技工+结算普工 END), sum(CASE WHEN mainsort=0 THEN 结算技工 END), "
+              "sum(CASE WHEN mainsort=0 THEN 结算普工 END), "
+              "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算技工 END), "
+              "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算普工 END), "
+              "group_concat(CASE WHEN mainsort<>0 OR subsort<>1 THEN id END) FROM b3j WHERE 项目编号=?"_s,
+        p);
+    if (!sums.next())
+        return store::missingOrFailed(sums, u"表三的合计行无法读出"_s);
+    const double sSkilled = sums.value(0).toDouble();
+    const double sUnskilled = sums.value(1).toDouble();
+    const double sTotal = sums.value(2).toDouble();
+    const double subSkilled = r2(sums.value(3).toDouble());
+    const double subUnskilled = r2(sums.value(4).toDouble());
+    const QVariant feederSkilled = sums.value(5);
+    const QVariant feederUnskilled = sums.value(6);
+    const auto [others, otherIds] = idsIn(sums.value(7));
+    sums.finish();
+
+    // The other rows (headings, subtotal, adjustment, discount and total rows), read by their
+    // ids; the conditions of each step are SQL's own. Every row below is written by its id.
+    struct Row
+    {
+        qint64 id;
+        bool smallWork, subtotal, heading, adjustment, discount, sumRow, totalRow, plus2, plus3;
+        double rate, rate1;
+        bool gone = false;
+    };
+    QList<Row> rows;
+    if (!otherIds.isEmpty()) {
+        QSqlQuery q = db.query(u"SELECT id, mainsort=8, mainsort=1, mainsort=-1, mainsort>=7, mainsort=6, "
+                               "mainsort=2, mainsort=3, subsort=2, subsort=3, rate, rate1 FROM b3j WHERE id"_s
+                                   + others + u" ORDER BY id"_s,
+                               otherIds);
+        while (q.next()) {
+            rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(), q.value(3).toBool(),
+                         q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool(), q.value(7).toBool(),
+                         q.value(8).toBool(), q.value(9).toBool(), q.value(10).toDouble(),
+                         q.value(11).toDouble()});
+        }
+    }
+    const QString setDays = u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s;
+    // Every row that `is` selects gets the days `days` gives it.
+    const auto write = [&](bool Row::*is, const auto &days) {
+        for (const Row &row : std::as_const(rows)) {
+            if (row.*is && !row.gone) {
+                const auto [skilled, unskilled] = days(row);
+                db.run(setDays, {skilled, unskilled, row.id});
+            }
+        }
+    };
+    // The formatted sums of skilled and unskilled days over the rows `is` selects, as stored now.
+    const auto daySums = [&](bool Row::*is) {
+        QStringList marks;
+        QVariantList ids;
+        for (const Row &row : std::as_const(rows)) {
+            if (row.*is && !row.gone) {
+                marks << u"?"_s;
+                ids << row.id;
+            }
+        }
+        std::pair<double, double> days{0, 0};
+        if (ids.isEmpty())
+            return days;
+        QSqlQuery s = db.query(u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE id IN ("_s
+                                   + marks.join(u", "_s) + u')',
+                               ids);
+        if (s.next())
+            days = {r2(s.value(0).toDouble()), r2(s.value(1).toDouble())};
+        return days;
+    };
+
+    // Small-workday adjustment.
     const QString prefix = broadcast ? u"杆路工程"_s : u"市话工程"_s;
-    if (db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=? AND mainsort=8"_s, p, 0).toInt() > 0) {
-        if (sTotal < 100) {
-            db.run(u"UPDATE b3j SET 项目名称=?, rate=0.15, rate1=0.15 WHERE 项目编号=? AND mainsort=8"_s,
-                    {QString(prefix + u"小工日调整(小计×15%)"_s), curprojno});
-        } else if (sTotal < 250) {
-            db.run(u"UPDATE b3j SET 项目名称=?, rate=0.1, rate1=0.1 WHERE 项目编号=? AND mainsort=8"_s,
-                    {QString(prefix + u"小工日调整(小计×10%)"_s), curprojno});
+    for (Row &row : rows) {
+        if (!row.smallWork)
+            continue;
+        if (sTotal < 250) {
+            const bool under100 = sTotal < 100;
+            row.rate = row.rate1 = under100 ? 0.15 : 0.1;
+            db.run(u"UPDATE b3j SET 项目名称=?, rate=?, rate1=? WHERE id=?"_s,
+                   {QString(prefix + (under100 ? u"小工日调整(小计×15%)"_s : u"小工日调整(小计×10%)"_s)),
+                    row.rate, row.rate1, row.id});
         } else {
-            db.run(u"DELETE FROM b3j WHERE 项目编号=? AND mainsort=8"_s, p);
+            row.gone = true;
+            db.run(u"DELETE FROM b3j WHERE id=?"_s, {row.id});
         }
     }
 
     // 小计 over every quota row.
-    // The formatted sums of skilled and unskilled days over the rows a condition selects.
-    const auto daySums = [&](const QString &condition) {
-        QSqlQuery q = db.query(u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND "_s
-                                   + condition,
-                               p);
-        std::pair<double, double> sums{0, 0};
-        if (q.next())
-            sums = {r2(q.value(0).toDouble()), r2(q.value(1).toDouble())};
-        return sums;
-    };
-    const auto [subSkilled, subUnskilled] = daySums(u"mainsort=0"_s);
-    db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=1"_s,
-            {subSkilled, subUnskilled, curprojno});
+    write(&Row::subtotal, [&](const Row &) { return std::pair{subSkilled, subUnskilled}; });
 
     // Chapter and volume headings.
-    db.run(u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
-            "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
-            "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
-            p);
+    if (std::any_of(rows.cbegin(), rows.cend(), [](const Row &row) { return row.heading; })) {
+        db.run(u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
+                "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
+                "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
+                p);
+    }
 
     // Adjustment rows.
-    QSqlQuery adj = db.query(
-        u"SELECT id, mainsort, rate, rate1 FROM b3j WHERE 项目编号=? AND mainsort>=7"_s, p);
-    QList<std::tuple<qint64, int, double, double>> adjustments;
-    while (adj.next())
-        adjustments.append({adj.value(0).toLongLong(), adj.value(1).toInt(), adj.value(2).toDouble(),
-                            adj.value(3).toDouble()});
-    adj.finish();
-    for (const auto &[id, kind, rate, rate1] : adjustments) {
-        const bool fromBase = kind == 8 && broadcast;
-        const double skilled = r2(rate * (fromBase ? sSkilled : subSkilled));
-        const double unskilled = r2(rate1 * (fromBase ? sUnskilled : subUnskilled));
-        db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s, {skilled, unskilled, id});
-    }
+    write(&Row::adjustment, [&](const Row &row) {
+        const bool fromBase = row.smallWork && broadcast;
+        return std::pair{r2(row.rate * (fromBase ? sSkilled : subSkilled)),
+                         r2(row.rate1 * (fromBase ? sUnskilled : subUnskilled))};
+    });
 
     // 合计 and the discount.
-    double dRate = 1, dRate1 = 1;
-    bool hasDiscount = false;
-    QSqlQuery disc = db.query(u"SELECT rate, rate1 FROM b3j WHERE 项目编号=? AND mainsort=6"_s, p);
-    if (disc.next()) {
-        hasDiscount = true;
-        dRate = disc.value(0).toDouble();
-        dRate1 = disc.value(1).toDouble();
-    }
-    disc.finish();
-    const auto [sumSkilled, sumUnskilled] = daySums(u"subsort=2"_s);
-    db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=2"_s,
-            {sumSkilled, sumUnskilled, curprojno});
+    const auto discount = std::find_if(rows.cbegin(), rows.cend(), [](const Row &row) { return row.discount; });
+    const bool hasDiscount = discount != rows.cend();
+    const double dRate = hasDiscount ? discount->rate : 1;
+    const double dRate1 = hasDiscount ? discount->rate1 : 1;
+    const auto [sumSkilled, sumUnskilled] = daySums(&Row::plus2);
+    write(&Row::sumRow, [&](const Row &) { return std::pair{sumSkilled, sumUnskilled}; });
     if (hasDiscount) {
         const double skilled = dRate > 1 ? (dRate - 1) * sumSkilled : r2(-(sumSkilled * dRate));
         const double unskilled = dRate1 > 1 ? (dRate1 - 1) * sumUnskilled : r2(-(sumUnskilled * dRate1));
-        db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=6"_s,
-                {skilled, unskilled, curprojno});
+        write(&Row::discount, [&](const Row &) { return std::pair{skilled, unskilled}; });
     }
 
     // 总计: slots 0 and 1.
-    const auto [totalSkilled, totalUnskilled] = daySums(u"subsort=3"_s);
+    const auto [totalSkilled, totalUnskilled] = daySums(&Row::plus3);
     hjz.set(Slot::SkilledDays, totalSkilled);
     hjz.set(Slot::UnskilledDays, totalUnskilled);
-    db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE 项目编号=? AND mainsort=3"_s,
-            {totalSkilled, totalUnskilled, curprojno});
+    write(&Row::totalRow, [&](const Row &) { return std::pair{totalSkilled, totalUnskilled}; });
 
     // Antenna and feeder days: slots 19 and 20.
-    QSqlQuery feeder = db.query(
-        u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0 AND option1=1"_s, p);
-    hjz.set(Slot::AntennaSkilled, 0);
-    hjz.set(Slot::AntennaUnskilled, 0);
-    if (feeder.next()) {
-        if (!feeder.value(0).isNull())
-            hjz.set(Slot::AntennaSkilled, (1 - dRate) * feeder.value(0).toDouble());
-        if (!feeder.value(1).isNull())
-            hjz.set(Slot::AntennaUnskilled, (1 - dRate1) * feeder.value(1).toDouble());
-    }
-    feeder.finish();
+    hjz.set(Slot::AntennaSkilled, feederSkilled.isNull() ? 0 : (1 - dRate) * feederSkilled.toDouble());
+    hjz.set(Slot::AntennaUnskilled, feederUnskilled.isNull() ? 0 : (1 - dRate1) * feederUnskilled.toDouble());
     TELVANTA_TRY(tx.commit());
 
     // The shares hold the discount row's coefficients until the formula words overwrite them.
@@ -137,27 +191,58 @@ Result<void> BudgetDocument::jsb3()
     return {};
 }
 
+namespace {
+
+// The generated machine and instrument lines of single project `projectNo` anew from the detail
+// rows: the lines with auto set go, then one line per machine (b3y) or instrument (b3b) detail
+// row, numbered in the order of the quota rows: 结算数量 = the item's quantity × the shifts per
+// unit (数量 × 系数), 结算合价 = × 单价. One pass over the detail rows puts the lines of both
+// tables in their order into temp.machine_lines (position, class, detail row, quota row); each
+// table then takes its own, numbered from 1.
+void rebuildLines(store::Database &db, const QString &projectNo)
+{
+    db.fillTemporary(u"machine_lines"_s, u"k INTEGER PRIMARY KEY, kind, hid, bid"_s,
+                     u"SELECT NULL, hlb.类别, hlb.id, b3j.id "
+                     "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
+                     "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别 IN ('机械费', '仪表费') "
+                     "ORDER BY hlb.类别, b3j.sort, hlb.id"_s,
+                     {projectNo});
+    const QString k = u"(n.k - (SELECT min(k) - 1 FROM temp.machine_lines WHERE kind=?))"_s;
+    const QString quantity = u"coalesce(b3j.数量, 0)"_s;
+    const QString perUnit = u"coalesce(hlb.数量 * hlb.系数, 0)"_s;
+    const QString price = u"coalesce(hlb.单价, 0)"_s;
+    for (const auto &[kind, table] : {std::pair{u"机械费"_s, u"b3y"_s}, {u"仪表费"_s, u"b3b"_s}}) {
+        db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {projectNo});
+        db.run(u"INSERT INTO "_s + table
+                   + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "
+                     "单位单价, 结算数量, 结算合价, subsort, auto) SELECT CAST("_s
+                   + k + u" AS TEXT), "_s + k + u", ?, b3j.定额编号, b3j.项目名称, "_s + quantity
+                   + u", hlb.材料编号, hlb.材料名称, hlb.单位, "_s + perUnit + u", "_s + price + u", "_s
+                   + quantity + u" * "_s + perUnit + u", "_s + price + u" * ("_s + quantity + u" * "_s + perUnit
+                   + u"), 1, 1 FROM temp.machine_lines AS n CROSS JOIN hlb ON hlb.id = n.hid "
+                     "CROSS JOIN b3j ON b3j.id = n.bid WHERE n.kind=? ORDER BY n.k"_s,
+               {kind, kind, projectNo, kind});
+    }
+}
+
+} // namespace
+
 Result<void> BudgetDocument::rejxb()
 {
     store::Database &db = projconn();
     store::Transaction tx(db);
-    for (const auto &[kind, table] : {std::pair{u"机械费"_s, u"b3y"_s}, {u"仪表费"_s, u"b3b"_s}}) {
-        db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {curprojno});
-        // One line per machine or instrument detail row, numbered in the order of the quota rows:
-        // 结算数量 = the item's quantity × the shifts per unit (数量 × 系数), 结算合价 = × 单价.
-        db.run(u"INSERT INTO "_s + table
-                   + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "
-                     "单位单价, 结算数量, 结算合价, subsort, auto) "
-                     "SELECT CAST(k AS TEXT), k, ?, 定额编号, 项目名称, quantity, 材料编号, 材料名称, 单位, perUnit, "
-                     "price, quantity * perUnit, price * (quantity * perUnit), 1, 1 FROM ("
-                     "SELECT row_number() OVER (ORDER BY b3j.sort, hlb.id) AS k, b3j.定额编号, b3j.项目名称, "
-                     "coalesce(b3j.数量, 0) AS quantity, hlb.材料编号, hlb.材料名称, hlb.单位, "
-                     "coalesce(hlb.单价, 0) AS price, coalesce(hlb.数量 * hlb.系数, 0) AS perUnit "
-                     "FROM b3j INNER JOIN hlb ON b3j.id = hlb.bh "
-                     "WHERE b3j.项目编号=? AND hlb.输出=1 AND hlb.类别=?) ORDER BY k"_s,
-               {curprojno, curprojno, kind});
-    }
+    rebuildLines(db, curprojno);
     TELVANTA_TRY(jsb32());
+    TELVANTA_TRY(tx.commit());
+    jxstale = false;
+    return {};
+}
+
+Result<void> BudgetDocument::rebuildMachineLines()
+{
+    store::Database &db = projconn();
+    store::Transaction tx(db);
+    rebuildLines(db, curprojno);
     TELVANTA_TRY(tx.commit());
     jxstale = false;
     return {};
@@ -170,43 +255,46 @@ Result<void> BudgetDocument::jsb32()
     store::Transaction tx(db);
     for (const auto &[table, slot] :
          {std::pair{u"b3y"_s, Slot::MachineFee}, {u"b3b"_s, Slot::InstrumentFee}}) {
-        const QVariantList p{curprojno};
-        const double subtotal = r2(db.scalar(u"SELECT sum(结算合价) FROM "_s + table
-                                                 + u" WHERE 项目编号=? AND subsort=1"_s,
-                                             p, 0.0)
-                                       .toDouble());
-        db.run(u"UPDATE "_s + table + u" SET 结算合价=? WHERE 项目编号=? AND subsort=2"_s,
-                {subtotal, curprojno});
-
-        QSqlQuery adj = db.query(u"SELECT id, 数量 FROM "_s + table + u" WHERE 项目编号=? AND subsort=3"_s, p);
-        QList<std::pair<qint64, double>> rows;
-        while (adj.next())
-            rows.append({adj.value(0).toLongLong(), adj.value(1).toDouble()});
-        adj.finish();
-        double adjustments = 0;
-        for (const auto &[id, factor] : rows) {
-            const double amount = r2(subtotal * factor);
-            adjustments += amount;
-            db.run(u"UPDATE "_s + table + u" SET 结算合价=? WHERE id=?"_s, {amount, id});
+        // One pass: the sum of the lines and the ids of the subtotal, adjustment, total, discount
+        // and grand-total rows, which are then read and written by their ids.
+        const QList<QVariantList> pass = db.rows(
+            u"SELECT sum(CASE WHEN subsort=1 THEN 结算合价 END), "
+            "group_concat(CASE WHEN subsort IN (2, 3, 4, 5, 6) THEN id END) FROM "_s
+                + table + u" WHERE 项目编号=?"_s,
+            {curprojno});
+        if (pass.isEmpty())
+            return store::Database::lastFailure();
+        const double subtotal = r2(pass.first().at(0).toDouble());
+        const auto [totals, totalIds] = idsIn(pass.first().at(1));
+        QList<std::tuple<qint64, int, double>> rows;
+        if (!totalIds.isEmpty()) {
+            QSqlQuery q = db.query(u"SELECT id, subsort, 数量 FROM "_s + table + u" WHERE id"_s + totals
+                                       + u" ORDER BY id"_s,
+                                   totalIds);
+            while (q.next())
+                rows.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toDouble()});
         }
+        const QString update = u"UPDATE "_s + table + u" SET 结算合价=? WHERE id=?"_s;
+        // Each row of kind `kind` gets the amount `amount` gives for its factor (数量); the sum of
+        // the amounts written.
+        const auto write = [&](int kind, const auto &amount) {
+            double sum = 0;
+            for (const auto &[id, rowKind, factor] : rows) {
+                if (rowKind == kind) {
+                    const double value = amount(factor);
+                    sum += value;
+                    db.run(update, {value, id});
+                }
+            }
+            return sum;
+        };
+        write(2, [&](double) { return subtotal; });
+        const double adjustments = write(3, [&](double factor) { return r2(subtotal * factor); });
         const double total = r2(adjustments) + subtotal;
-        db.run(u"UPDATE "_s + table + u" SET 结算合价=? WHERE 项目编号=? AND subsort=4"_s,
-                {total, curprojno});
-
-        QSqlQuery disc = db.query(u"SELECT id, 数量 FROM "_s + table + u" WHERE 项目编号=? AND subsort=5"_s, p);
-        rows.clear();
-        while (disc.next())
-            rows.append({disc.value(0).toLongLong(), disc.value(1).toDouble()});
-        disc.finish();
-        double discounts = 0;
-        for (const auto &[id, factor] : rows) {
-            const double amount = r2(-(total * factor));
-            discounts += amount;
-            db.run(u"UPDATE "_s + table + u" SET 结算合价=? WHERE id=?"_s, {amount, id});
-        }
+        write(4, [&](double) { return total; });
+        const double discounts = write(5, [&](double factor) { return r2(-(total * factor)); });
         const double grand = r2(discounts) + total;
-        db.run(u"UPDATE "_s + table + u" SET 结算合价=? WHERE 项目编号=? AND subsort=6"_s,
-                {grand, curprojno});
+        write(6, [&](double) { return grand; });
         hjz.set(slot, grand);
     }
     return tx.commit();

@@ -82,9 +82,9 @@ int addQuota(Context &ctx, const QStringList &arguments)
     budget::GridPoint at;
     at.row = int(quotaRows.size());
     at.id = quotaRows.isEmpty() ? 0 : quotaRows.last();
-    const budget::AddResult added = session.doc.addh(u"b3j"_s, args.at(1), 0, at);
-    if (!added.id) {
-        ctx.err << "unknown quota: " << args.at(1) << Qt::endl;
+    const Result<budget::AddResult> added = session.doc.addh(u"b3j"_s, args.at(1), 0, at);
+    if (!added) {
+        ctx.err << "not added: " << added.error() << Qt::endl;
         return 1;
     }
     if (!dialog.unknown.isEmpty()) {
@@ -97,7 +97,7 @@ int addQuota(Context &ctx, const QStringList &arguments)
     }
     if (!session.saveAndClose())
         return 1;
-    ctx.out << "added row " << added.id << Qt::endl;
+    ctx.out << "added row " << added->id << Qt::endl;
     return 0;
 }
 
@@ -120,20 +120,22 @@ int addMaterial(Context &ctx, const QStringList &arguments)
     store::Transaction tx(db);
     budget::GridPoint at;
     at.row = db.scalar(u"SELECT count(*) FROM b4 WHERE 项目编号=?"_s, {project}, 0).toInt();
-    const budget::AddResult added = doc.addh(u"b4"_s, args.at(1), 2, at);
-    if (!added.id) {
-        ctx.err << "not added: " << args.at(1) << Qt::endl;
+    const Result<budget::AddResult> added = doc.addh(u"b4"_s, args.at(1), 2, at);
+    if (!added) {
+        // A refusal the prompt has shown already needs no second line.
+        if (!added.cancelled())
+            ctx.err << "not added: " << added.error() << Qt::endl;
         return 1;
     }
-    db.run(u"UPDATE b4 SET 数量=?, 合计=单价*? WHERE id=?"_s, {*quantity, *quantity, added.id});
-    const QString source = db.scalar(u"SELECT SOURCE FROM b4 WHERE id=?"_s, {added.id}).toString();
+    db.run(u"UPDATE b4 SET 数量=?, 合计=单价*? WHERE id=?"_s, {*quantity, *quantity, added->id});
+    const QString source = db.scalar(u"SELECT SOURCE FROM b4 WHERE id=?"_s, {added->id}).toString();
     if (!budget::rercj(doc, args.at(1), source, source) || !tx.commit()) {
         ctx.err << "cannot store the material" << Qt::endl;
         return 1;
     }
     if (!session.saveAndClose())
         return 1;
-    ctx.out << "added row " << added.id << Qt::endl;
+    ctx.out << "added row " << added->id << Qt::endl;
     return 0;
 }
 

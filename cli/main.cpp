@@ -3,9 +3,12 @@
 #include "cli/cli.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 #include <cstdio>
 
@@ -35,6 +38,15 @@ int main(int argc, char *argv[])
         draws = draws || qstrcmp(argv[i], "build-library") == 0 || qstrcmp(argv[i], "report") == 0;
     if (draws && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The GUI application looks for the session's runtime folder; where there is none (root
+    // shells, CI, containers) it would warn on every run and use a shared one in /tmp. It gets a
+    // private folder of this run instead, removed at exit.
+    std::optional<QTemporaryDir> runtime;
+    if (draws && qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     std::unique_ptr<QCoreApplication> application(draws ? new QGuiApplication(argc, argv)
                                                         : new QCoreApplication(argc, argv));
     QCoreApplication &app = *application;

@@ -2,6 +2,7 @@
 
 #include "settings/material_fee_lines.h"
 
+#include "base/rule_table.h"
 #include "budget/budget_document.h"
 #include "budget/fee_bands.h"
 #include "settings/fee_generation.h"
@@ -66,124 +67,224 @@ int transportBand(double km)
     return budget::band(km, {100, 200, 300, 400, 500, 750, 1000, 1250, 1500, 1750, 2000});
 }
 
-Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &v)
-{
-    store::Database &lib = doc.libconn();
-    store::Database &db = doc.projconn();
-    const QString &p = doc.curprojno;
-    store::Transaction tx(db);
-    db.run(u"DELETE FROM yfset WHERE 项目编号=?"_s, {p});
-    const auto append = [&](const QString &name, const QVariant &source, const QString &cls,
-                            int subsort, const QVariant &rate, const QVariant &charged) {
-        db.run(u"INSERT INTO yfset (项目编号, 费用名称, 来源, 材料类别, subsort, 费率, 是否) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-               {p, name, source, cls, subsort, rate, charged.isValid() ? charged : QVariant(0)});
-    };
-    const auto yes = [](bool on) { return QVariant(on ? 1 : 0); };
+namespace {
 
-    // 2. Per class: header, subtotal, transport.
-    const QList<MaterialClass> &classes = materialClasses();
-    for (int i = 0; i < classes.size(); ++i) {
-        const MaterialClass &c = classes.at(i);
-        append(c.name, u"0"_s, c.name, 0, {}, {});
-        append(c.name + u"(小计)"_s, u"0"_s, c.name, 2, {}, {});
-        const QString &distance = v.T.at(std::size_t(c.distance));
-        if (distance.isEmpty() || !(v.K[1] || v.K[9]))
-            continue;
-        const std::optional<double> km = numberIn(distance);
-        if (!km)
-            continue;
-        const int band = transportBand(*km);
-        const auto [parent, column] = transportRows(i + 1);
-        const auto row = feeRow(lib, u"parent=? AND "_s + lib.column(u"feilv"_s, column) + u"=?"_s,
-                                {parent, band});
-        if (!row)
-            continue;
-        QString rate;
-        QString name;
-        if (band == 99) {
-            rate = budget::formulaInN(row->formula, *km);
-            name = c.name + u"运杂费"_s + u"(类小计×"_s + rate + u"%)"_s;
-        } else {
-            rate = rateText(row->rate);
-            name = c.name + u"运杂费("_s + row->formula + u')';
-        }
-        const QVariant r = rate.isEmpty() ? QVariant() : QVariant(rate.toDouble());
-        if (c.name == u"设备"_s) {
-            append(name, kInstall, c.name, 3, r, yes(v.K[9]));
-            append(name, kNoInstall, c.name, 3, r, yes(v.K[9]));
-        } else {
-            append(name, kOwn, c.name, 3, r, yes(v.K[1]));
-        }
-        append(u"(局领)"_s + name, kOwner, c.name, 3, r, yes(v.K[5]));
+QVariant yes(bool on)
+{
+    return QVariant(on ? 1 : 0);
+}
+
+// What the material fees read: the library's fee-rate rows, the settings being confirmed and the
+// edition.
+struct Inputs
+{
+    store::Database &lib;
+    const SettingsValues &v;
+    const QString &edition;
+};
+
+// The material fee lines of the single project as they are appended to yfset, with the shapes
+// of line the fees share.
+class FeeLines
+{
+public:
+    FeeLines(store::Database &db, const QString &project)
+        : m_db(db)
+        , m_project(project)
+    {
     }
 
-    // 3. Subtotals over the classes.
-    append(u"分类小计"_s, kOwn, kTotal, 4, 1, 1);
-    append(u"(局领)分类小计"_s, kOwner, kTotal, 4, 1, 1);
-
-    // Fees per source and class (K36, K37, K39), cables left out while they count as equipment.
-    const auto perClass = [&](const FeeRow &row, bool own, bool owner) {
+    void append(const QString &name, const QVariant &source, const QString &cls, int subsort,
+                const QVariant &rate, const QVariant &charged)
+    {
+        m_db.run(u"INSERT INTO yfset (项目编号, 费用名称, 来源, 材料类别, subsort, 费率, 是否) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                 {m_project, name, source, cls, subsort, rate, charged.isValid() ? charged : QVariant(0)});
+    }
+    // A line on both kinds of equipment, needing installation and not.
+    void onEquipment(const QString &name, const QString &cls, int subsort, const QVariant &rate, bool charged)
+    {
+        append(name, kInstall, cls, subsort, rate, yes(charged));
+        append(name, kNoInstall, cls, subsort, rate, yes(charged));
+    }
+    // A fee on each source as a whole, the owner's line named "(局领)…".
+    void onSources(const QString &name, const FeeRow &row, bool own, bool owner)
+    {
+        append(name, kOwn, kTotal, 5, row.rate, yes(own));
+        append(u"(局领)"_s + name, kOwner, kTotal, 5, row.rate, yes(owner));
+    }
+    // A fee on each material class of each source; cables are left out while they count as
+    // equipment.
+    void perClass(const FeeRow &row, bool own, bool owner, bool cablesAsEquipment)
+    {
         for (const QString &source : {kOwn, kOwner}) {
             for (int i = 0; i < 6; ++i) {
-                const QString &cls = classes.at(i).name;
-                if (v.K[29] && (cls == u"光缆"_s || cls == u"电缆"_s))
+                const QString &cls = materialClasses().at(i).name;
+                if (cablesAsEquipment && (cls == u"光缆"_s || cls == u"电缆"_s))
                     continue;
                 append(row.mainindex + u'(' + row.formula + u')', source, cls, 3, row.rate,
                        yes(source == kOwn ? own : owner));
             }
         }
-    };
-    // A fee on each source as a whole.
-    const auto whole = [&](const QString &name, const FeeRow &row, bool own, bool owner) {
-        append(name, kOwn, kTotal, 5, row.rate, yes(own));
-        append(u"(局领)"_s + name, kOwner, kTotal, 5, row.rate, yes(owner));
-    };
+    }
 
-    // 4. Transport insurance of materials.
-    if (const auto row = feeRow(lib, u"id=67"_s, {})) {
-        if (v.K[39])
-            perClass(*row, v.K[2], v.K[6]);
-        else
-            whole(u"运输保险费("_s + row->formula + u')', *row, v.K[2], v.K[6]);
+private:
+    store::Database &m_db;
+    QString m_project;
+};
+
+// The transport lines of a class (K1 or K9, a distance set): at the rate of its distance band, or
+// beyond the last band by the formula in n; the class's source (both kinds of equipment for 设备)
+// and the owner's.
+void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int classNumber)
+{
+    const SettingsValues &v = in.v;
+    const QString &distance = v.T.at(std::size_t(c.distance));
+    if (distance.isEmpty() || !(v.K[1] || v.K[9]))
+        return;
+    const std::optional<double> km = numberIn(distance);
+    if (!km)
+        return;
+    const int band = transportBand(*km);
+    const auto [parent, column] = transportRows(classNumber);
+    const auto row = feeRow(in.lib, u"parent=? AND "_s + in.lib.column(u"feilv"_s, column) + u"=?"_s,
+                            {parent, band});
+    if (!row)
+        return;
+    QString rate;
+    QString name;
+    if (band == 99) {
+        rate = budget::formulaInN(row->formula, *km);
+        name = c.name + u"运杂费"_s + u"(类小计×"_s + rate + u"%)"_s;
+    } else {
+        rate = rateText(row->rate);
+        name = c.name + u"运杂费("_s + row->formula + u')';
     }
-    // 5. Transport insurance of equipment.
-    if (const auto row = feeRow(lib, u"id=664"_s, {})) {
-        const QString name = u"运输保险费("_s + row->formula + u')';
-        append(name, kInstall, kTotal, 5, row->rate, yes(v.K[10]));
-        append(name, kNoInstall, kTotal, 5, row->rate, yes(v.K[10]));
+    const QVariant r = rate.isEmpty() ? QVariant() : QVariant(rate.toDouble());
+    if (c.name == u"设备"_s)
+        out.onEquipment(name, c.name, 3, r, v.K[9]);
+    else
+        out.append(name, kOwn, c.name, 3, r, yes(v.K[1]));
+    out.append(u"(局领)"_s + name, kOwner, c.name, 3, r, yes(v.K[5]));
+}
+
+// Per class its header and subtotal, then its transport lines; then the subtotals over the
+// classes by source.
+void classLines(FeeLines &out, const Inputs &in)
+{
+    const QList<MaterialClass> &classes = materialClasses();
+    for (int i = 0; i < classes.size(); ++i) {
+        const MaterialClass &c = classes.at(i);
+        out.append(c.name, u"0"_s, c.name, 0, {}, {});
+        out.append(c.name + u"(小计)"_s, u"0"_s, c.name, 2, {}, {});
+        transportLines(out, in, c, i + 1);
     }
-    // 6. Purchase and storage of materials, by the engineering type.
-    if (const auto row = feeRow(lib, u"parent=68 AND 费率名称=?"_s, {v.C[5]})) {
-        if (v.K[37])
-            perClass(*row, v.K[3], v.K[7]);
-        else
-            whole(u"采购及保管费("_s + row->formula + u')', *row, v.K[3], v.K[7]);
-    }
-    // 7. Purchase and storage of equipment.
-    if (const auto row = feeRow(lib, u"id=666"_s, {}))
-        append(u"采购及保管费("_s + row->formula + u')', kInstall, kTotal, 5, row->rate, yes(v.K[11]));
-    if (const auto row = feeRow(lib, u"id=667"_s, {}))
-        append(u"采购及保管费("_s + row->formula + u')', kNoInstall, kTotal, 5, row->rate, yes(v.K[11]));
-    // 8. Agency fee of materials.
-    if (const auto row = feeRow(lib, u"id=250"_s, {})) {
-        if (v.K[36])
-            perClass(*row, v.K[0], v.K[4]);
-        else
-            whole(row->mainindex + u'(' + row->formula + u')', *row, v.K[0], v.K[4]);
-    }
-    // 9. Supply or agency fee of equipment.
-    const int equipmentFee = doc.state().libedition == u"1"_s ? (v.O1[0] ? 649 : 650) : 1060;
-    if (const auto row = feeRow(lib, u"id=?"_s, {equipmentFee})) {
-        const QString name = row->mainindex + u'(' + row->formula + u')';
-        append(name, kInstall, kTotal, 5, row->rate, yes(v.K[8]));
-        append(name, kNoInstall, kTotal, 5, row->rate, yes(v.K[8]));
-    }
-    // 10. Closing lines.
-    append(u"合计"_s, kOwn, kTotal, 6, 1, 1);
-    append(u"(局领)合计"_s, kOwner, kTotal, 6, 1, 1);
-    append(u"总计"_s, kOwn, kTotal, 7, 1, 1);
-    append(u"总计"_s, kOwner, kTotal, 7, 1, 1);
+    out.append(u"分类小计"_s, kOwn, kTotal, 4, 1, 1);
+    out.append(u"(局领)分类小计"_s, kOwner, kTotal, 4, 1, 1);
+}
+
+// A fee on the materials, from its fee-rate row: per class and source when perClass, else on
+// each source as a whole under `name` ("" for the row's mainindex) and its basis.
+void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &row, bool perClass,
+                 bool own, bool owner, const QString &name)
+{
+    if (!row)
+        return;
+    if (perClass)
+        out.perClass(*row, own, owner, in.v.K[29]);
+    else
+        out.onSources((name.isEmpty() ? row->mainindex : name) + u'(' + row->formula + u')', *row, own, owner);
+}
+
+// Transport insurance of materials (row 67; per class with K39).
+void materialInsurance(FeeLines &out, const Inputs &in)
+{
+    const SettingsValues &v = in.v;
+    materialFee(out, in, feeRow(in.lib, u"id=67"_s, {}), v.K[39], v.K[2], v.K[6], u"运输保险费"_s);
+}
+
+// Transport insurance of equipment (row 664).
+void equipmentInsurance(FeeLines &out, const Inputs &in)
+{
+    if (const auto row = feeRow(in.lib, u"id=664"_s, {}))
+        out.onEquipment(u"运输保险费("_s + row->formula + u')', kTotal, 5, row->rate, in.v.K[10]);
+}
+
+// Purchase and storage of materials, by the engineering type (per class with K37).
+void materialStorage(FeeLines &out, const Inputs &in)
+{
+    const SettingsValues &v = in.v;
+    materialFee(out, in, feeRow(in.lib, u"parent=68 AND 费率名称=?"_s, {v.C[5]}), v.K[37], v.K[3], v.K[7],
+                u"采购及保管费"_s);
+}
+
+// Purchase and storage of equipment needing installation (row 666) and not (row 667).
+void equipmentStorage(FeeLines &out, const Inputs &in)
+{
+    const QVariant charged = yes(in.v.K[11]);
+    if (const auto row = feeRow(in.lib, u"id=666"_s, {}))
+        out.append(u"采购及保管费("_s + row->formula + u')', kInstall, kTotal, 5, row->rate, charged);
+    if (const auto row = feeRow(in.lib, u"id=667"_s, {}))
+        out.append(u"采购及保管费("_s + row->formula + u')', kNoInstall, kTotal, 5, row->rate, charged);
+}
+
+// The agency fee of materials (row 250; per class with K36).
+void materialAgency(FeeLines &out, const Inputs &in)
+{
+    const SettingsValues &v = in.v;
+    materialFee(out, in, feeRow(in.lib, u"id=250"_s, {}), v.K[36], v.K[0], v.K[4], QString());
+}
+
+// The supply or agency fee of equipment: in edition "1" the supply department's with two
+// transfers (O1 0) or without, else the agency's (row 1060).
+void equipmentSupply(FeeLines &out, const Inputs &in)
+{
+    const int id = in.edition == u"1"_s ? (in.v.O1[0] ? 649 : 650) : 1060;
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
+        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.K[8]);
+}
+
+// The groups of material fee lines in the order they are written, each by its name.
+struct FeeStep
+{
+    QString name;
+    void (*lines)(FeeLines &out, const Inputs &in);
+};
+
+const QList<FeeStep> &feeSteps()
+{
+    static const QList<FeeStep> steps{
+        {u"运杂费"_s, classLines},
+        {u"材料运输保险费"_s, materialInsurance},
+        {u"设备运输保险费"_s, equipmentInsurance},
+        {u"材料采购及保管费"_s, materialStorage},
+        {u"设备采购及保管费"_s, equipmentStorage},
+        {u"材料采购代理服务费"_s, materialAgency},
+        {u"设备供销部门手续费"_s, equipmentSupply},
+    };
+    return steps;
+}
+
+} // namespace
+
+QStringList materialFeeRules()
+{
+    return ruleKeys(feeSteps(), &FeeStep::name);
+}
+
+Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsValues &v)
+{
+    store::Database &db = doc.projconn();
+    store::Transaction tx(db);
+    db.run(u"DELETE FROM yfset WHERE 项目编号=?"_s, {doc.curprojno});
+    FeeLines out(db, doc.curprojno);
+    const Inputs in{doc.libconn(), v, doc.state().libedition};
+    for (const FeeStep &step : feeSteps())
+        step.lines(out, in);
+    out.append(u"合计"_s, kOwn, kTotal, 6, 1, 1);
+    out.append(u"(局领)合计"_s, kOwner, kTotal, 6, 1, 1);
+    out.append(u"总计"_s, kOwn, kTotal, 7, 1, 1);
+    out.append(u"总计"_s, kOwner, kTotal, 7, 1, 1);
     return tx.commit();
 }
 

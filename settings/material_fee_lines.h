@@ -4,6 +4,7 @@
 #include "settings/project_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace telvanta::budget {
 class BudgetDocument;
@@ -23,6 +24,10 @@ const QList<MaterialClass> &materialClasses();
 // The transport band of a distance: 100, 200, 300, 400, 500, 750, 1000, 1250, 1500, 1750, 2000
 // give bands 1 to 11; above 2000 band 99.
 int transportBand(double km);
+
+// The groups of material fee lines in the order they are written: the class lines with their
+// transport, then the insurance, purchase and storage, agency and supply fees, by name.
+QStringList materialFeeRules();
 
 // Regenerates the material fee lines (yfset) of the single project shown: per class its header
 // and subtotal and, when K1 or K9 is checked and the class has a distance, its transport lines

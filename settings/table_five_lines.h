@@ -4,6 +4,7 @@
 #include "settings/project_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace telvanta::budget {
 class BudgetDocument;
@@ -35,6 +36,10 @@ DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValue
 int managementBand(double cost);
 // The supervision band of cost C (in 万元): 50 … 100000 give bands 1 to 13; above, band 14.
 int supervisionBand(double cost);
+
+// The fee lines whose columns a rule of their own fills (every other row is an ordinary numbered
+// line with its row's formula), by name.
+QStringList tableFiveLineRules();
 
 // Regenerates the table five lines (B5J) of the single project shown from the fee-rate rows whose
 // syid begins with "0102" and have sc: the root as the 总计 line, the numbered lines, the dispatch

@@ -4,6 +4,7 @@
 #include "settings/project_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace telvanta::budget {
 class BudgetDocument;
@@ -15,6 +16,11 @@ namespace telvanta::settings {
 // "(26km内)" when T4 is at most 26, else "(26km外)"; in the others "(35km外)" when K33 is checked,
 // else "(35km内)".
 QString distanceLabel(const SettingsValues &values, const QString &libedition);
+
+// The fee lines (mainindex) whose formula the choice rows give, one rule each, and the
+// adjustments the settings make to the lines after the pass, each by its name.
+QStringList tableTwoChoiceRules();
+QStringList tableTwoAdjustments();
 
 // Regenerates the table two lines (B2) of the single project shown from the fee-rate table's rows
 // whose syid begins with "010101", as the settings choose them:

@@ -295,6 +295,32 @@ qint64 Database::rowCount(QStringView name)
     return quoted.isEmpty() ? 0 : scalar(u"SELECT count(*) FROM "_s + quoted, {}, 0).toLongLong();
 }
 
+void Database::fillTemporary(const QString &name, const QString &columns, const QString &select,
+                             const QVariantList &params)
+{
+    run(u"CREATE TEMP TABLE IF NOT EXISTS "_s + quoted(name) + u" ("_s + columns + u')');
+    run(u"DELETE FROM temp."_s + quoted(name));
+    run(u"INSERT INTO temp."_s + quoted(name) + u' ' + select, params);
+}
+
+QList<QVariantList> Database::rows(const QString &statement, const QVariantList &params)
+{
+    QList<QVariantList> result;
+    QSqlQuery *q = executed(statement, params);
+    if (!q)
+        return result;
+    const int columns = q->record().count();
+    while (q->next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(q->value(c));
+        result.append(row);
+    }
+    q->finish();
+    return result;
+}
+
 QString Database::table(QStringView name) const
 {
     const Table *t = findTable(m_kind, name);

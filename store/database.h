@@ -55,6 +55,16 @@ public:
     // The first column of the first row, or fallback when there is none or the statement fails.
     QVariant scalar(const QString &statement, const QVariantList &params = {},
                     const QVariant &fallback = {});
+    // A temporary table of this connection, made with `columns` when missing, filled anew with
+    // the rows of `select` (a value for every column, in their order; NULL numbers an INTEGER
+    // PRIMARY KEY): a result that several statements read after it. Part of a transaction's
+    // work, like run().
+    void fillTemporary(const QString &name, const QString &columns, const QString &select,
+                       const QVariantList &params = {});
+    // Every row of a query, each as its column values, through a statement prepared once per
+    // connection and kept (for the small queries a computation runs again and again); empty when
+    // there is none or the statement fails (see failureCount).
+    QList<QVariantList> rows(const QString &statement, const QVariantList &params = {});
     // How many statements have failed on this connection so far.
     quint64 failureCount() const { return m_failures; }
     // How many statements have failed on any connection of the process so far: a transaction

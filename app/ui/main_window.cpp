@@ -200,6 +200,9 @@ void MDIForm1::load()
             menu->popup(at);
     });
     createReportPane();
+    // Why the budget window added no row.
+    connect(m_frmys, &budget::Frmys::message, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
     // 撤消 and 重做 follow the budget window's steps and name the step they undo or redo.
     QUndoStack *steps = m_frmys->undoStack();
     connect(steps, &QUndoStack::canUndoChanged, this,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "base/result.h"
 #include "budget/bookmarks.h"
+#include "budget/edit_undo.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,6 +21,7 @@ class QUndoStack;
 
 namespace telvanta::budget {
 
+struct AddResult;
 class BudgetDocument;
 class CommandStates;
 class MaterialBrowser;
@@ -135,6 +138,8 @@ Q_SIGNALS:
     void gridMenuRequested(const QPoint &globalPos);
     // The detail grid of tab "子目工程量" asks for the pop-up popgcl at `globalPos`.
     void linesMenuRequested(const QPoint &globalPos);
+    // A short message for the status bar, such as why a typed number added no row.
+    void message(const QString &text);
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,7 +149,13 @@ private:
     bool storeDetail(int tab, int row, int column, const QString &text);
     void enterPressed(qint64 id, int column);
     // Runs a row operation as one undoable step named `name`; false when it changed nothing.
-    bool runUndoable(const QString &name, const std::function<bool()> &operation);
+    // `rows` names the rows it writes when it is not the whole single project.
+    bool runUndoable(const QString &name, const std::function<bool()> &operation,
+                     const QList<RowsOf> &rows = {});
+    // Says why `action` added no row: what the input lacks (a number the library does not know,
+    // no row to work from) in the status bar, a failure in a message; a refusal the person was
+    // told of already, or a Cancel, says nothing more.
+    void explainNotAdded(const QString &action, const Result<AddResult> &result);
     // Shows the view again after an edit or an undo step, the current cell kept.
     void showEdited(qint64 id, int column);
     void reloadKeepingCell();

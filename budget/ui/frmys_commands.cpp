@@ -206,17 +206,19 @@ void Frmys::enterItem(const QString &code)
     at.displayIds = m_model->ids();
     const int mode = table == u"b4"_s && !code.isEmpty() ? 2 : 0;
     at.materialList = m_material->shownList();
-    AddResult added;
-    runUndoable(code.isEmpty() ? u"插入"_s : u"录入"_s + code, [&] {
+    const QString action = code.isEmpty() ? u"插入"_s : u"录入"_s + code;
+    Result<AddResult> added = cancelled();
+    runUndoable(action, [&] {
         added = m_doc.addh(m_doc.curtable, code, mode, at);
-        return added.id != 0;
+        return added.ok();
     });
     loadbg(m_doc.curview);
-    if (added.id) {
-        goToId(added.id, added.column);
+    if (added) {
+        goToId(added->id, added->column);
         Q_EMIT changed();
     } else {
         selectRows(at.row + 1, at.row + 1);
+        explainNotAdded(action, added);
     }
 }
 
@@ -301,9 +303,11 @@ void Frmys::addDetailRow()
         return;
     const int tab = m_quota->detailTabs()->currentIndex();
     const bool material = onMaterialTab();
-    if (!runUndoable(detailMenuCaptions().first, [&] {
-            return budget::addDetailRow(m_doc, m_model->id(row - 1), material) != 0;
-        }))
+    const qint64 rowId = m_model->id(row - 1);
+    if (!runUndoable(
+            detailMenuCaptions().first,
+            [&] { return budget::addDetailRow(m_doc, rowId, material) != 0; },
+            detailGridRows(m_doc, tab, rowId)))
         return;
     seletab();
     QTableView *details = m_quota->detailGrid(tab);
@@ -326,10 +330,14 @@ void Frmys::deleteDetailRow()
         return;
     bool numeric = false;
     const qint64 id = details->model()->index(row, 0).data().toString().toLongLong(&numeric);
+    // The detail grid shows the rows of the current quota row.
+    const int current = currentRow();
+    const QList<RowsOf> rows = current > 0 ? detailGridRows(m_doc, tab, m_model->id(current - 1))
+                                           : QList<RowsOf>{};
     const QString caption = detailMenuCaptions().second;
     if (!numeric || !runUndoable(caption, [&] {
             return reportFailure(m_doc.prompt(), caption, budget::deleteDetailRow(m_doc, id));
-        }))
+        }, rows))
         return;
     seletab();
     Q_EMIT changed();

@@ -95,12 +95,15 @@ bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
             const QString name = tab == LinesTab      ? u"修改工程量"_s
                                  : tab == MaterialTab ? u"修改子目主材"_s
                                                       : u"修改机械仪表"_s;
-            const bool stored = runUndoable(name, [&] {
-                if (tab == LinesTab)
-                    return storeQuantityCell(m_doc, rowId, key.toInt(), column, text)
-                           == EditResult::Stored;
-                return editDetail(m_doc, tab, key.toLongLong(), column, text) == EditResult::Stored;
-            });
+            const bool stored = runUndoable(
+                name,
+                [&] {
+                    if (tab == LinesTab)
+                        return storeQuantityCell(m_doc, rowId, key.toInt(), column, text)
+                               == EditResult::Stored;
+                    return editDetail(m_doc, tab, key.toLongLong(), column, text) == EditResult::Stored;
+                },
+                detailGridRows(m_doc, tab, rowId));
             if (stored)
                 showEdited(rowId, 4);
             else
@@ -110,6 +113,16 @@ bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
         },
         Qt::QueuedConnection);
     return true;
+}
+
+void Frmys::explainNotAdded(const QString &action, const Result<AddResult> &result)
+{
+    if (result.ok())
+        return;
+    if (result.errorKind() == ErrorKind::Input)
+        Q_EMIT message(result.error());
+    else
+        reportFailure(m_doc.prompt(), action, result);
 }
 
 void Frmys::showEdited(qint64 id, int column)
@@ -132,7 +145,8 @@ void Frmys::reloadKeepingCell()
     Q_EMIT changed();
 }
 
-bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operation)
+bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operation,
+                        const QList<RowsOf> &rows)
 {
     bool ok = false;
     m_undo->push(new RowsCommand(
@@ -141,7 +155,7 @@ bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operat
             ok = operation();
             return ok;
         },
-        [this] { reloadKeepingCell(); }));
+        [this] { reloadKeepingCell(); }, rows));
     return ok;
 }
 
@@ -190,16 +204,19 @@ void Frmys::enterPressed(qint64 id, int column)
     at.row = row + 1;
     at.id = id;
     at.displayIds = m_model->ids();
-    AddResult added;
-    runUndoable(quotas ? u"录入定额"_s : u"录入主材"_s, [&] {
+    const QString action = quotas ? u"录入定额"_s : u"录入主材"_s;
+    Result<AddResult> added = cancelled();
+    runUndoable(action, [&] {
         added = m_doc.addh(m_doc.curtable, code, 1, at);
-        return added.id != 0;
+        return added.ok();
     });
     loadbg(m_doc.curview);
     // A number the library does not know leaves the row for a name of the user's own.
     const int now = m_model->rowOfId(id);
     const bool named = !m_model->value(now, 2).toString().isEmpty();
     goToId(id, named ? (quotas ? 4 : 5) : 2);
+    if (!added)
+        explainNotAdded(action, added);
     Q_EMIT changed();
 }
 
@@ -223,17 +240,20 @@ void Frmys::gs(int kind)
     bool done = false;
     switch (kind) {
     case 1:
-        done = runUndoable(u"插入工程量"_s, [&] {
-            goTo = insertQuantityLine(m_doc, rowId, line);
-            return goTo > 0;
-        });
+        done = runUndoable(
+            u"插入工程量"_s,
+            [&] {
+                goTo = insertQuantityLine(m_doc, rowId, line);
+                return goTo > 0;
+            },
+            detailGridRows(m_doc, LinesTab, rowId));
         break;
     case 2:
         if (line > 0)
             done = runUndoable(u"删除工程量"_s, [&] {
                 return reportFailure(m_doc.prompt(), u"删除工程量"_s,
                                      deleteQuantityLines(m_doc, rowId, first, last));
-            });
+            }, detailGridRows(m_doc, LinesTab, rowId));
         goTo = std::max(1, first);
         break;
     case 3:
@@ -244,7 +264,7 @@ void Frmys::gs(int kind)
         const QString text = QApplication::clipboard()->text();
         done = runUndoable(u"粘贴工程量"_s, [&] {
             return reportFailure(m_doc.prompt(), u"粘贴工程量"_s, pasteQuantityLines(m_doc, rowId, line, text));
-        });
+        }, detailGridRows(m_doc, LinesTab, rowId));
         break;
     }
     default:

@@ -465,6 +465,35 @@ TEST_F(Lifecycle, FailedUpgradeLeavesTheFileAsItWas)
     EXPECT_EQ(doc->projconn().scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
 }
 
+// A file of version "3" that has some or all of the columns already is upgraded without a failed
+// statement: only the missing columns are added.
+TEST_F(Lifecycle, VersionThreeUpgradeAddsOnlyMissingColumns)
+{
+    const QList<QStringList> droppedCases{{}, {u"hlb.系数"_s}, {u"b3y.机械编号"_s, u"b3b.机械编号"_s}};
+    int n = 0;
+    for (const QStringList &dropped : droppedCases) {
+        SCOPED_TRACE(dropped.join(u' ').toStdString());
+        const QString path = makeProject(u"三版"_s + QString::number(++n));
+        {
+            store::Database db(store::FileKind::Project);
+            ASSERT_TRUE(db.open(path).ok());
+            EXPECT_TRUE(db.exec(u"UPDATE xtxx SET nr='3' WHERE mc='版本'"_s));
+            for (const QString &column : dropped) {
+                EXPECT_TRUE(db.exec(u"ALTER TABLE "_s + column.section(u'.', 0, 0) + u" DROP COLUMN "_s
+                                    + column.section(u'.', 1)));
+            }
+        }
+        const quint64 failures = doc->projconn().failureCount();
+        ASSERT_TRUE(file->opengcfile(path));
+        store::Database &db = doc->projconn();
+        EXPECT_EQ(db.failureCount(), failures);
+        EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
+        for (const QString &column : {u"hlb.系数"_s, u"b3y.机械编号"_s, u"b3b.机械编号"_s})
+            EXPECT_TRUE(db.hasColumn(column.section(u'.', 0, 0), column.section(u'.', 1))) << column.toStdString();
+        file->close();
+    }
+}
+
 // A save killed at any moment leaves the user's file either as it was or as the new version,
 // never torn.
 TEST_F(Lifecycle, KilledSaveLeavesAValidFile)

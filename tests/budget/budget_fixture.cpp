@@ -77,7 +77,8 @@ budget::AddResult BudgetFixture::enter(const QString &code, const QString &quant
     budget::GridPoint at;
     at.row = int(ids.size());
     at.id = ids.isEmpty() ? 0 : ids.last();
-    return m_doc->addh(u"b3j"_s, code, 0, at);
+    const Result<budget::AddResult> added = m_doc->addh(u"b3j"_s, code, 0, at);
+    return added ? *added : budget::AddResult{};
 }
 
 qint64 BudgetFixture::addRow(int mainsort, int subsort, double skilled, double unskilled,

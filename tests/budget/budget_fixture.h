@@ -24,7 +24,8 @@ protected:
     store::Database &proj() { return m_state->projconn; }
     store::Database &lib() { return m_state->libconn; }
 
-    // Enters a quota at the end of the quota rows, answering the dialog with `dialog`.
+    // Enters a quota at the end of the quota rows, answering the dialog with `dialog`; id 0 when
+    // nothing was added.
     budget::AddResult enter(const QString &code, const QString &quantity,
                             const QStringList &adjust = {});
     // A b3j row inserted directly (for the table-three computations).

@@ -353,6 +353,29 @@ TEST_F(GridEditing, UndoRestoresTheTablesExactly)
     EXPECT_DOUBLE_EQ(doc().hjz.get(budget::Slot::SkilledDays), 3 * 3 * 2.5);
 }
 
+// An edit of the detail grid keeps only the rows it writes. When the materials were gathered
+// with the edit in between, undo leaves them to be gathered again, which brings every table back.
+TEST_F(GridEditing, UndoOfADetailEditLeavesItsPendingWorkSet)
+{
+    gatherMaterials();
+    const qint64 row = idOf(u"b3j"_s, u"定额编号='TXL2-001'"_s);
+    const qint64 detail = proj().scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {row})
+                              .toLongLong();
+    const QStringList before = everything();
+    QUndoStack stack;
+    stack.push(new budget::RowsCommand(
+        doc(), u"修改子目主材"_s,
+        [&] { return budget::editDetail(doc(), budget::MaterialTab, detail, 6, u"9"_s) == EditResult::Stored; },
+        {}, budget::detailGridRows(doc(), budget::MaterialTab, row)));
+    ASSERT_EQ(stack.count(), 1);
+    ASSERT_TRUE(budget::rcj(doc()));
+    EXPECT_NE(everything(), before);
+    stack.undo();
+    EXPECT_TRUE(doc().clstale);
+    ASSERT_TRUE(budget::rcj(doc()));
+    EXPECT_EQ(everything(), before);
+}
+
 // Frmbczc's next code, the copied row, saving into the user list.
 TEST_F(GridEditing, SupplementaryCodesAndTheUserList)
 {

@@ -30,6 +30,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -317,6 +318,31 @@ TEST_F(GridEditingUi, EnterTakesQuotasTypedIntoTheGrid)
     EXPECT_EQ(text(u"SELECT 项目名称 FROM b3j WHERE id=?"_s, {third}), QString());
     EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {third}), u"ZZ9-999"_s);
     EXPECT_EQ(frmys->grid()->currentIndex().column(), 2);
+    // The status bar says why.
+    EXPECT_EQ(window->statusBar()->currentMessage(), u"定额库中没有编号 ZZ9-999"_s);
+}
+
+// An item entered from a list that adds no row says why in the status bar, a refusal in its
+// message; neither changes the table.
+TEST_F(GridEditingUi, AnItemThatAddsNoRowSaysWhy)
+{
+    show(u"but31"_s);
+    const int rows = grid().rowCount();
+    frmys->enterItem(u"TXL9-999"_s);
+    settle();
+    EXPECT_EQ(window->statusBar()->currentMessage(), u"定额库中没有编号 TXL9-999"_s);
+    EXPECT_EQ(grid().rowCount(), rows);
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'\n').toStdString();
+
+    show(u"but41"_s);
+    const QString code = text(u"SELECT 材料编号 FROM b4 WHERE 项目编号=? AND 材料编号<>'' ORDER BY id LIMIT 1"_s,
+                              {doc().curprojno});
+    ASSERT_FALSE(code.isEmpty());
+    const int materials = grid().rowCount();
+    frmys->enterItem(code);
+    settle();
+    EXPECT_EQ(prompt.texts(), QStringList{u"对不起!当前工程材料已存在!"_s});
+    EXPECT_EQ(grid().rowCount(), materials);
 }
 
 // The detail grid: a material's price gives it a code of its own; a quantity line's formula

@@ -18,15 +18,18 @@ protected:
     {
         return proj().scalar(sql, params, 0).toInt();
     }
+    // The id addh gave, 0 when it added nothing.
+    static qint64 idOf(const Result<budget::AddResult> &r) { return r ? r->id : 0; }
 };
 
 TEST_F(QuotaEntry, BlankRowIsPrefilledWithTheChapterAbove)
 {
     budget::GridPoint top;
-    budget::AddResult r = doc().addh(u"b3j"_s, QString(), 0, top);
-    ASSERT_GT(r.id, 0);
-    EXPECT_EQ(r.column, 1);
-    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {r.id}), u"Tx-"_s);
+    Result<budget::AddResult> r = doc().addh(u"b3j"_s, QString(), 0, top);
+    ASSERT_TRUE(r) << r.error().toStdString();
+    ASSERT_GT(r->id, 0);
+    EXPECT_EQ(r->column, 1);
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {r->id}), u"Tx-"_s);
 
     EXPECT_TRUE(proj().exec(u"DELETE FROM b3j"_s));
     const qint64 quota = enter(u"TXL1-005"_s, u"1"_s).id;
@@ -35,7 +38,7 @@ TEST_F(QuotaEntry, BlankRowIsPrefilledWithTheChapterAbove)
     under.row = 1;
     under.id = quota;
     r = doc().addh(u"b3j"_s, QString(), 0, under);
-    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {r.id}), u"TXL1-"_s);
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {idOf(r)}), u"TXL1-"_s);
 }
 
 TEST_F(QuotaEntry, AdjustmentMultipliesLabourDays)
@@ -216,31 +219,31 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
 {
     budget::GridPoint at;
     // Table five (imported) gets its 总计 row first.
-    const budget::AddResult r = doc().addh(u"B5Y"_s, QString(), 0, at);
-    ASSERT_GT(r.id, 0);
+    ASSERT_GT(idOf(doc().addh(u"B5Y"_s, QString(), 0, at)), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM B5Y WHERE 费用名称='总计' AND SUBSORT=2 AND NEEDED=1"_s), 1);
-    doc().addh(u"B5Y"_s, QString(), 0, at);
+    ASSERT_TRUE(doc().addh(u"B5Y"_s, QString(), 0, at));
     EXPECT_EQ(count(u"SELECT count(*) FROM B5Y"_s), 3);
 
     // Machines: a code fills the machine; an unknown one leaves the row as it is.
-    budget::AddResult m = doc().addh(u"b3y"_s, u"J001"_s, 0, at);
-    EXPECT_EQ(m.column, 5);
-    EXPECT_EQ(text(u"SELECT 机械名称 FROM b3y WHERE id=?"_s, {m.id}), u"汽车起重机"_s);
-    EXPECT_DOUBLE_EQ(value(u"SELECT 单位单价 FROM b3y WHERE id=?"_s, {m.id}), 600);
-    EXPECT_GT(doc().addh(u"b3b"_s, u"NONE"_s, 0, at).id, 0);
+    const Result<budget::AddResult> m = doc().addh(u"b3y"_s, u"J001"_s, 0, at);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->column, 5);
+    EXPECT_EQ(text(u"SELECT 机械名称 FROM b3y WHERE id=?"_s, {m->id}), u"汽车起重机"_s);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 单位单价 FROM b3y WHERE id=?"_s, {m->id}), 600);
+    EXPECT_GT(idOf(doc().addh(u"b3b"_s, u"NONE"_s, 0, at)), 0);
 
     // Table four: a material once; the second time it is refused.
-    budget::AddResult mat = doc().addh(u"b4"_s, u"M002"_s, 2, at);
-    ASSERT_GT(mat.id, 0);
-    EXPECT_EQ(text(u"SELECT TYPE FROM b4 WHERE id=?"_s, {mat.id}), u"水泥及水泥制品"_s);
-    EXPECT_DOUBLE_EQ(value(u"SELECT 合计 FROM b4 WHERE id=?"_s, {mat.id}), 400);
-    EXPECT_EQ(doc().addh(u"b4"_s, u"M002"_s, 2, at).id, 0);
+    const qint64 mat = idOf(doc().addh(u"b4"_s, u"M002"_s, 2, at));
+    ASSERT_GT(mat, 0);
+    EXPECT_EQ(text(u"SELECT TYPE FROM b4 WHERE id=?"_s, {mat}), u"水泥及水泥制品"_s);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 合计 FROM b4 WHERE id=?"_s, {mat}), 400);
+    EXPECT_TRUE(doc().addh(u"b4"_s, u"M002"_s, 2, at).cancelled());
     EXPECT_TRUE(prompt.saw(u"对不起!当前工程材料已存在!"_s));
     // The material reaches the table of its source; giving the row another material moves it.
     EXPECT_EQ(count(u"SELECT count(*) FROM B4J WHERE 材料编号='M002'"_s), 1);
     budget::GridPoint current = at;
-    current.id = mat.id;
-    ASSERT_EQ(doc().addh(u"b4"_s, u"M001"_s, 1, current).id, mat.id);
+    current.id = mat;
+    ASSERT_EQ(idOf(doc().addh(u"b4"_s, u"M001"_s, 1, current)), mat);
     EXPECT_EQ(count(u"SELECT count(*) FROM B4J WHERE 材料编号='M002'"_s), 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM B4J WHERE 材料编号='M001'"_s), 1);
 
@@ -250,25 +253,29 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
                            "VALUES ('0501', 'YH01', '自备钢绞线', '7/2.2', 'kg', 8.5, '6')"_s));
     budget::GridPoint userList = at;
     userList.materialList = budget::MaterialList::User;
-    const budget::AddResult own = doc().addh(u"b4"_s, u"YH01"_s, 2, userList);
-    ASSERT_GT(own.id, 0);
+    const qint64 own = idOf(doc().addh(u"b4"_s, u"YH01"_s, 2, userList));
+    ASSERT_GT(own, 0);
     EXPECT_EQ(text(u"SELECT 材料编号 || '|' || 名称 || '|' || 规格程式 || '|' || 单位 || '|' || 单价 || '|' || TYPE "
                    "FROM b4 WHERE id=?"_s,
-                   {own.id}),
+                   {own}),
               u"YH01|自备钢绞线|7/2.2|kg|8.5|钢材及其它"_s);
     const int rows = count(u"SELECT count(*) FROM b4"_s);
-    EXPECT_EQ(doc().addh(u"b4"_s, u"YH01"_s, 2, at).id, 0); // not in the library's list
+    // A material of the user's list only, picked where the browser shows the library's list.
+    ASSERT_TRUE(lib().exec(u"INSERT INTO clk_yh (序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type) "
+                           "VALUES ('0501', 'YH02', '自备拉线', '7/2.6', 'kg', 9, '6')"_s));
+    EXPECT_EQ(doc().addh(u"b4"_s, u"YH02"_s, 2, at).error(), u"材料库中没有编号 YH02"_s);
+    EXPECT_TRUE(doc().addh(u"b4"_s, u"YH01"_s, 2, at).cancelled()); // the project has it already
     EXPECT_EQ(count(u"SELECT count(*) FROM b4"_s), rows);
 
     // Tables that take no rows, and rows that need an insertion point.
-    EXPECT_EQ(doc().addh(u"B4J"_s, QString(), 0, at).id, 0);
+    EXPECT_TRUE(doc().addh(u"B4J"_s, QString(), 0, at).cancelled());
     EXPECT_TRUE(prompt.saw(u"对不起！当前表格不可以增加行!"_s));
-    EXPECT_EQ(doc().addh(u"b2"_s, QString(), 0, at).id, 0);
+    EXPECT_EQ(doc().addh(u"b2"_s, QString(), 0, at).errorKind(), ErrorKind::Input);
     at.row = 1;
     at.id = proj().insert(u"INSERT INTO B2 (项目编号, sort, subsort, OPTION, base) VALUES ('010101', 1, 1, 2, 7)"_s).value_or(0);
     ASSERT_NE(at.id, 0);
-    const budget::AddResult b2 = doc().addh(u"b2"_s, QString(), 0, at);
-    EXPECT_DOUBLE_EQ(value(u"SELECT OPTION + base + sort FROM B2 WHERE id=?"_s, {b2.id}), 2 + 7 + 2);
+    const qint64 b2 = idOf(doc().addh(u"b2"_s, QString(), 0, at));
+    EXPECT_DOUBLE_EQ(value(u"SELECT OPTION + base + sort FROM B2 WHERE id=?"_s, {b2}), 2 + 7 + 2);
 }
 
 // A quota item is one unit of work: when any of its statements fails, nothing of it is stored and
@@ -291,21 +298,147 @@ TEST_F(QuotaEntry, AFailingStatementLeavesTheTableAsItWas)
         return rows;
     };
     const QStringList before = snapshot();
-    const QString failures[] = {
-        u"CREATE TRIGGER refuse BEFORE INSERT ON b3j BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
-        u"CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
-        u"CREATE TRIGGER refuse BEFORE UPDATE OF 结算技工 ON b3j WHEN NEW.mainsort=0 "
-        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
+    // A quota with materials and machines (an unknown number would store nothing anyway), each
+    // statement refused in turn; changing the current row inserts no quota row.
+    struct Refusal
+    {
+        QString trigger;
+        bool changingFails;
     };
-    for (const QString &trigger : failures) {
-        ASSERT_TRUE(proj().exec(trigger));
+    const Refusal refusals[] = {
+        {u"CREATE TRIGGER refuse BEFORE INSERT ON b3j BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s, false},
+        {u"CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s, true},
+        {u"CREATE TRIGGER refuse BEFORE UPDATE OF 结算技工 ON b3j WHEN NEW.mainsort=0 "
+         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
+         true},
+    };
+    for (const Refusal &refusal : refusals) {
+        const std::string trigger = refusal.trigger.toStdString();
+        ASSERT_TRUE(proj().exec(refusal.trigger));
         budget::GridPoint at;
         at.row = 1;
         at.id = first;
-        EXPECT_EQ(doc().addh(u"b3j"_s, u"TXL1-002"_s, 0, at).id, 0) << trigger.toStdString();
-        // Changing the current row fails the same way.
-        EXPECT_EQ(doc().addh(u"b3j"_s, u"TXL1-002"_s, 1, at).id, 0) << trigger.toStdString();
-        EXPECT_EQ(snapshot(), before) << trigger.toStdString();
+        const Result<budget::AddResult> added = doc().addh(u"b3j"_s, u"TXL2-001"_s, 0, at);
+        EXPECT_FALSE(added) << trigger;
+        EXPECT_EQ(added.errorKind(), ErrorKind::Storage) << trigger;
+        EXPECT_TRUE(added.error().contains(u"disk full"_s)) << added.error().toStdString();
+        if (refusal.changingFails) {
+            // Changing the current row fails the same way.
+            const Result<budget::AddResult> changed = doc().addh(u"b3j"_s, u"TXL2-001"_s, 1, at);
+            EXPECT_FALSE(changed) << trigger;
+            EXPECT_EQ(changed.errorKind(), ErrorKind::Storage) << trigger;
+        }
+        EXPECT_EQ(snapshot(), before) << trigger;
         ASSERT_TRUE(proj().exec(u"DROP TRIGGER refuse"_s));
     }
 }
+
+// One case per table addh adds rows to (and per mode where the table has several), with the
+// reasons nothing is added: the grid column the row is shown in, or the error.
+struct AddhCase
+{
+    const char *name;
+    const char16_t *table;
+    const char16_t *code;
+    int lb;
+    // The row the case starts from, the grid's current row 1 (an INSERT into the project), or
+    // nothing.
+    const char16_t *start;
+    int column;              // the grid column to go to; -1 when nothing is added
+    const char16_t *holds;   // a query on the added row (its id bound) that gives 1
+    ErrorKind kind;          // when nothing is added
+    const char16_t *message; // when nothing is added
+    // The case as the test list shows it.
+    friend void PrintTo(const AddhCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class AddhTables : public QuotaEntry, public ::testing::WithParamInterface<AddhCase>
+{
+};
+
+const char16_t *const kQuotaRow = u"INSERT INTO b3j (项目编号, sort, 定额编号) VALUES ('010101', 1, 'TXL1-005')";
+
+const AddhCase kAddhCases[] = {
+    {"BlankQuotaRow", u"b3j", u"", 0, nullptr, 1, u"SELECT 定额编号='Tx-' FROM b3j WHERE id=?", {}, nullptr},
+    {"QuotaIntoANewRow", u"b3j", u"TXL1-005", 0, nullptr, 4,
+     u"SELECT 定额编号1='TXL1-005' AND 项目名称='光缆工程施工测量' FROM b3j WHERE id=?", {}, nullptr},
+    {"QuotaIntoTheCurrentRow", u"b3j", u"TXL2-002", 1, kQuotaRow, 4,
+     u"SELECT 定额编号1='TXL2-002' AND 定额编号='TXL2-002换' FROM b3j WHERE id=?", {}, nullptr},
+    {"UnknownQuota", u"b3j", u"TXL9-999", 0, nullptr, -1, nullptr, ErrorKind::Input, u"定额库中没有编号 TXL9-999"},
+    {"UnknownQuotaForTheCurrentRow", u"b3j", u"TXL9-999", 1, kQuotaRow, -1, nullptr, ErrorKind::Input,
+     u"定额库中没有编号 TXL9-999"},
+    {"QuotaWithoutACurrentRow", u"b3j", u"TXL1-005", 1, nullptr, -1, nullptr, ErrorKind::Input, u"这一行已不在表中"},
+    {"TableOneAfterTheInsertionPoint", u"b1", u"", 0,
+     u"INSERT INTO B1 (项目编号, sort, RecType, subsort, auto) VALUES ('010101', 1, 3, 4, 1)",
+     0, u"SELECT RecType=3 AND subsort=4 AND auto=0 AND sort=2 FROM B1 WHERE id=?", {}, nullptr},
+    {"TableOneWithoutAnInsertionPoint", u"b1", u"", 0, nullptr, -1, nullptr, ErrorKind::Input, u"这一行已不在表中"},
+    {"TableTwoAfterTheInsertionPoint", u"b2", u"", 0,
+     u"INSERT INTO B2 (项目编号, sort, subsort, OPTION, base) VALUES ('010101', 1, 1, 2, 7)",
+     0, u"SELECT subsort=1 AND OPTION=2 AND base=7 AND sort=2 FROM B2 WHERE id=?", {}, nullptr},
+    {"TableFiveAfterTheInsertionPoint", u"b5j", u"", 0,
+     u"INSERT INTO B5J (项目编号, sort, option, subsort, base) VALUES ('010101', 1, 2, 5, 9)",
+     0, u"SELECT option=2 AND subsort=5 AND base=9 AND sort=2 FROM B5J WHERE id=?", {}, nullptr},
+    // Table five copies a row of the single project shown only.
+    {"TableFiveNotFromAnotherProject", u"b5j", u"", 0,
+     u"INSERT INTO B5J (项目编号, sort, option, subsort, base) VALUES ('010102', 1, 2, 5, 9)",
+     -1, nullptr, ErrorKind::Input, u"这一行已不在表中"},
+    {"ImportedTableFiveWithItsTotal", u"b5y", u"", 0, nullptr, 0,
+     u"SELECT NEEDED=0 AND (SELECT count(*) FROM B5Y WHERE 费用名称='总计' AND SUBSORT=2)=1 FROM B5Y WHERE id=?",
+     {}, nullptr},
+    {"MachineOfTheCode", u"b3y", u"J001", 0, nullptr, 5,
+     u"SELECT 机械名称='汽车起重机' AND 单位单价=600 AND 数量=0 AND 单位数量=1 FROM b3y WHERE id=?", {}, nullptr},
+    {"InstrumentRowWithoutCode", u"b3b", u"", 0, nullptr, 1, u"SELECT auto=0 AND 单位数量=1 FROM b3b WHERE id=?", {},
+     nullptr},
+    {"InstrumentRowOfAnUnknownCode", u"b3b", u"NONE", 0, nullptr, 5, u"SELECT 机械名称 IS NULL FROM b3b WHERE id=?",
+     {}, nullptr},
+    {"MachineIntoTheCurrentRow", u"b3y", u"J001", 1,
+     u"INSERT INTO b3y (项目编号, sort) VALUES ('010101', 1)", 5,
+     u"SELECT 机械编号='J001' FROM b3y WHERE id=?", {}, nullptr},
+    {"MaterialPickedInTheList", u"b4", u"M002", 2, nullptr, 5,
+     u"SELECT TYPE='水泥及水泥制品' AND 单价=400 AND 数量=1 FROM b4 WHERE id=?", {}, nullptr},
+    {"MaterialIntoTheCurrentRow", u"b4", u"M001", 1,
+     u"INSERT INTO b4 (项目编号, sort, 材料编号) VALUES ('010101', 1, 'M001')",
+     5, u"SELECT 名称='光缆' AND TYPE='光缆' FROM b4 WHERE id=?", {}, nullptr},
+    {"UnknownMaterial", u"b4", u"NOPE", 2, nullptr, -1, nullptr, ErrorKind::Input, u"材料库中没有编号 NOPE"},
+    {"UnknownMaterialForTheCurrentRow", u"b4", u"NOPE", 1,
+     u"INSERT INTO b4 (项目编号, sort) VALUES ('010101', 1)", -1,
+     nullptr, ErrorKind::Input, u"材料库中没有编号 NOPE"},
+    {"MaterialTheProjectHas", u"b4", u"M002", 2,
+     u"INSERT INTO b4 (项目编号, sort, 材料编号) VALUES ('010101', 1, 'M002')",
+     -1, nullptr, ErrorKind::Cancelled, u"对不起!当前工程材料已存在!"},
+    {"HandEnteredMaterialHasItsOwnWindow", u"b4", u"", 0, nullptr, -1, nullptr, ErrorKind::Input,
+     u"主材汇总表的新材料在“增加”窗口中录入"},
+    {"TableThatTakesNoRows", u"B4J", u"", 0, nullptr, -1, nullptr, ErrorKind::Cancelled,
+     u"对不起！当前表格不可以增加行!"},
+};
+
+TEST_P(AddhTables, AddTheRowOrSayWhyNot)
+{
+    const AddhCase &c = GetParam();
+    budget::GridPoint at;
+    if (c.start) {
+        at.row = 1;
+        at.id = proj().insert(QString::fromUtf16(c.start)).value_or(0);
+        ASSERT_NE(at.id, 0);
+    }
+    const QString table = QString::fromUtf16(c.table);
+    const auto rows = [&] { return count(u"SELECT count(*) FROM "_s + table); };
+    const int before = rows();
+    const Result<budget::AddResult> added = doc().addh(table, QString::fromUtf16(c.code), c.lb, at);
+    if (c.column < 0) {
+        ASSERT_FALSE(added);
+        EXPECT_EQ(added.errorKind(), c.kind);
+        EXPECT_EQ(added.error(), QString::fromUtf16(c.message));
+        // A refusal is told to the person at once; an input error is the window's to show.
+        EXPECT_EQ(prompt.saw(added.error()), c.kind == ErrorKind::Cancelled);
+        EXPECT_EQ(rows(), before);
+        return;
+    }
+    ASSERT_TRUE(added) << added.error().toStdString();
+    EXPECT_EQ(added->column, c.column);
+    EXPECT_EQ(count(QString::fromUtf16(c.holds), {added->id}), 1);
+    EXPECT_EQ(rows(), before + (c.lb == 1 ? 0 : 1) + (table == u"b5y"_s ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Budget, AddhTables, ::testing::ValuesIn(kAddhCases),
+                         [](const ::testing::TestParamInfo<AddhCase> &info) { return info.param.name; });

@@ -41,6 +41,7 @@ protected:
     CliRun cli(const QStringList &args)
     {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.setProcessChannelMode(QProcess::SeparateChannels);
         p.start(QStringLiteral(TELVANTA_CLI), QStringList{u"--home"_s, home} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
@@ -63,6 +64,7 @@ protected:
     QTemporaryDir dir;
     QString home;
     QString project;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 
 TEST_F(CommandLine, MakesAProjectAndEntersQuotaItems)
@@ -146,6 +148,29 @@ TEST_F(CommandLine, ShellRoutinesAndProgramFolder)
     EXPECT_TRUE(QFile::exists(home + u"/定额文件/db.qvde"_s));
     EXPECT_EQ(cli({u"no-such-command"_s}).code, 2);
     EXPECT_EQ(cli({u"--help"_s}).code, 0);
+}
+
+// Without a session's runtime folder (root shells, CI, containers) a clean run prints nothing
+// but its own output, whether the command draws (a GUI application) or not.
+TEST_F(CommandLine, PrintsNoPlatformNoiseWithoutARuntimeFolder)
+{
+    environment.remove(u"XDG_RUNTIME_DIR"_s);
+    ASSERT_EQ(cli({u"new"_s, project}).code, 0);
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(project).ok());
+        EXPECT_TRUE(db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
+    }
+    const QList<QStringList> commands{
+        {u"init-home"_s},
+        {u"info"_s, project},
+        {u"report"_s, project, u"--project"_s, u"010101"_s, u"--list"_s},
+    };
+    for (const QStringList &args : commands) {
+        const CliRun r = cli(args);
+        EXPECT_EQ(r.code, 0) << args.join(u' ').toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << args.join(u' ').toStdString() << ": " << r.err.toStdString();
+    }
 }
 
 // Bad input is refused before anything is touched, and a working copy the command did not make

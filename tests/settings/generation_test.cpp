@@ -26,6 +26,12 @@ protected:
         set(*model, changes);
         return model;
     }
+    // The settings of 010101 in `edition`, opened and changed.
+    std::unique_ptr<ProjectSettings> in(const char16_t *edition, const QStringList &changes)
+    {
+        setEdition(QString::fromUtf16(edition));
+        return with(changes);
+    }
     QString b2Formula(const QString &name)
     {
         return text(u"SELECT 依据和算法 FROM B2 WHERE 项目编号='010101' AND 费用名称=?"_s, {name});
@@ -48,6 +54,24 @@ protected:
                                 {yuan}));
     }
 };
+
+// The name a case of a rule table is listed under.
+template<typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+// Every rule of a generator's rule table has a case in `cases`.
+template<typename Case, std::size_t N>
+void expectACasePerRule(const Case (&cases)[N], const QStringList &rules)
+{
+    QStringList covered;
+    for (const Case &c : cases)
+        covered << QString::fromUtf16(c.rule);
+    for (const QString &rule : rules)
+        EXPECT_TRUE(covered.contains(rule)) << rule.toStdString();
+}
 
 // A generator that cannot read the fee-rate table fails with the library's error and leaves the
 // lines it would have replaced as they were (before, table two was emptied of nothing and the
@@ -143,13 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
             + (c.k33 ? "WithK33" : "");
     });
 
+// One case per rule of table two: the formula choice of each fee line (by mainindex) and the
+// adjustments after the pass, with the lines the settings leave out or add. A first-grade
+// contractor (C4) gets the fixture's 措施费 and 间接费 lines.
 struct TableTwoCase
 {
-    const char *name;
+    const char *name;       // the case's name in the test list
+    const char16_t *rule;   // the choice rule's fee line, or the adjustment, the case covers
     const char16_t *edition;
     QStringList changes;
     const char16_t *line;
     const char16_t *formula; // nullptr: no such line
+    // The case as the test list shows it.
+    friend void PrintTo(const TableTwoCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TableTwoRules : public Generation, public ::testing::WithParamInterface<TableTwoCase>
@@ -159,8 +189,7 @@ class TableTwoRules : public Generation, public ::testing::WithParamInterface<Ta
 TEST_P(TableTwoRules, GiveTheLineItsFormula)
 {
     const TableTwoCase &c = GetParam();
-    setEdition(QString::fromUtf16(c.edition));
-    auto model = with(c.changes);
+    auto model = in(c.edition, c.changes);
     ASSERT_TRUE(generateTableTwo(doc(), model->values()));
     const int count = text(u"SELECT count(*) FROM B2 WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}).toInt();
     if (!c.formula) {
@@ -171,25 +200,92 @@ TEST_P(TableTwoRules, GiveTheLineItsFormula)
     EXPECT_EQ(b2Formula(QString::fromUtf16(c.line)), QString::fromUtf16(c.formula));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, TableTwoRules,
-    ::testing::Values(
-        TableTwoCase{"TrainingFeeOff", u"", {}, u"新技术培训费", nullptr},
-        TableTwoCase{"TrainingFeeWithK18", u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
-        TableTwoCase{"ConstructionCostWithT26", u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
-        TableTwoCase{"ConstructionCostWithT26AndK35", u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费", u"(一+二+三+四-主材费)×95%+主材费"},
-        TableTwoCase{"TaxWithK23AndK25", u"", {u"K23=1"_s, u"K25=1"_s}, u"税金", u"(一+二+三-光电缆费)×3.41%"},
-        TableTwoCase{"TaxEdition1WithK23", u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
-        TableTwoCase{"TaxWithK25Off", u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
-        TableTwoCase{"OrganisedWorkersWithT5", u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
-        TableTwoCase{"UnskilledWorkersWithT5", u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
-        TableTwoCase{"OrganisedWorkersWithoutT5", u"", {u"T5=0"_s}, u"成建制普工费", u""},
-        TableTwoCase{"AuxiliaryMaterials", u"", {}, u"辅助材料费", u"主材费×0.3%"},
-        TableTwoCase{"AuxiliaryMaterialsOfEquipmentWork", u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
-        // Cables as equipment: the rate of the project's type, charged on them too.
-        TableTwoCase{"AuxiliaryMaterialsOfEquipmentWorkWithCables", u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费", u"主材费×3.0%+光电缆设备费×3.00%"},
-        TableTwoCase{"AuxiliaryMaterialsWithCables", u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"}),
-    [](const ::testing::TestParamInfo<TableTwoCase> &info) { return std::string(info.param.name); });
+const QString kFirstGrade = u"C4=一级施工企业"_s;
+
+const TableTwoCase kTableTwoCases[] = {
+    // Lines the settings leave out or extend.
+    {"TrainingLeftOutWithoutK18", u"", u"", {}, u"新技术培训费", nullptr},
+    {"TrainingWithK18", u"", u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
+    {"InstrumentsLeftOutWithoutK20", u"", u"", {kFirstGrade}, u"仪器仪表使用费", nullptr},
+    {"UnskilledCountsOrganisedWorkers", u"", u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
+    // The formula choice, one rule per fee line.
+    {"AuxiliaryByType", u"辅助材料费", u"", {}, u"辅助材料费", u"主材费×0.3%"},
+    {"AuxiliaryOfInstallation", u"辅助材料费", u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
+    {"AuxiliaryBySubtype", u"辅助材料费", u"", {u"C5=设备安装工程"_s, u"C14=无线通信"_s}, u"辅助材料费",
+     u"主材费×4.0%"},
+    // Cables as equipment: the rate of the project's type, charged on them too.
+    {"AuxiliaryOnCablesAsEquipment", u"辅助材料费", u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费",
+     u"主材费×3.0%+光电缆设备费×3.00%"},
+    {"AuxiliaryOfLinesOnCables", u"辅助材料费", u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"},
+    {"EnvironmentByType", u"环境保护费", u"", {kFirstGrade}, u"环境保护费", u"人工费×1.5%"},
+    {"EnvironmentOfInstallation", u"环境保护费", u"", {kFirstGrade, u"C5=设备安装工程"_s}, u"环境保护费",
+     u"人工费×0.8%"},
+    {"EnvironmentBySubtype", u"环境保护费", u"", {kFirstGrade, u"C5=设备安装工程"_s, u"C14=无线通信"_s},
+     u"环境保护费", u"人工费×1.2%"},
+    {"DisturbanceOfLinesInDisturbedAreas", u"工程干扰费", u"", {kFirstGrade, u"K30=1"_s}, u"工程干扰费",
+     u"人工费×6.0%"},
+    {"NoDisturbanceElsewhere", u"工程干扰费", u"", {kFirstGrade}, u"工程干扰费", u"不计取"},
+    {"DisturbanceOfPipesTakesTheLastRow", u"工程干扰费", u"", {kFirstGrade, u"C5=通信管道工程"_s, u"K30=1"_s},
+     u"工程干扰费", u"人工费×5.0%"},
+    {"NightWorkOfLinesTakesTheLastRow", u"夜间施工增加费", u"", {kFirstGrade, u"K31=1"_s}, u"夜间施工增加费",
+     u"人工费×3.0%"},
+    {"NightWorkByType", u"夜间施工增加费", u"", {kFirstGrade, u"C5=设备安装工程"_s}, u"夜间施工增加费",
+     u"人工费×2.0%"},
+    {"InstrumentsByItem", u"仪器仪表使用费", u"",
+     {kFirstGrade, u"C5=设备安装工程"_s, u"K20=1"_s, u"C12=移动通信工程－基站（站）"_s, u"T15=3"_s},
+     u"仪器仪表使用费", u"3×1000"},
+    {"InstrumentsByCableCores", u"仪器仪表使用费", u"", {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T22=12"_s},
+     u"仪器仪表使用费", u"12×0.3"},
+    {"InstrumentsOfLongCables", u"仪器仪表使用费", u"", {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T23=80"_s},
+     u"仪器仪表使用费", u"80×0.4"},
+    {"VehiclesByType", u"工程车辆使用费", u"", {kFirstGrade}, u"工程车辆使用费", u"人工费×5.0%"},
+    {"NoVehiclesInEditionOne", u"工程车辆使用费", u"1", {kFirstGrade}, u"工程车辆使用费", u"不计取"},
+    {"HaulageOfBuriedLongLines", u"工地器材搬运费", u"", {kFirstGrade, u"K26=1"_s}, u"工地器材搬运费",
+     u"人工费×5.0%"},
+    {"HaulageOfOverheadLongLines", u"工地器材搬运费", u"", {kFirstGrade, u"K26=1"_s, u"O3.1=true"_s},
+     u"工地器材搬运费", u"人工费×3.0%"},
+    {"HandoverCleanupOfLongLines", u"工程点交场地清理费", u"", {kFirstGrade, u"K26=1"_s},
+     u"工程点交场地清理费", u"人工费×2.5%"},
+    {"SiteManagementOfSkilledByClass", u"现场管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"技工",
+     u"技工总工日×4"},
+    {"SiteManagementOfUnskilledByClass", u"现场管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"普工",
+     u"普工总工日×1.5"},
+    {"NoLabourLinesOfAnotherType", u"现场管理费", u"", {kFirstGrade}, u"技工", nullptr},
+    {"EnterpriseManagementByType", u"企业管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"企业管理费",
+     u"人工费×25.0%"},
+    {"EnterpriseManagementOfLongLines", u"企业管理费", u"", {kFirstGrade, u"K26=1"_s}, u"企业管理费",
+     u"人工费×35.0%"},
+    {"FinanceByClass", u"财务费", u"", {kFirstGrade}, u"财务费", u"人工费×1.0%"},
+    {"FinanceOfAnotherClass", u"财务费", u"", {kFirstGrade, u"C6=二类工程"_s}, u"财务费", u"人工费×1.2%"},
+    {"WinterRainByType", u"冬雨季施工增加费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"冬雨季施工增加费",
+     u"人工费×1.8%"},
+    {"WinterRainOfOutdoorAntennas", u"冬雨季施工增加费", u"", {kFirstGrade, u"C5=设备安装工程"_s, u"K27=1"_s},
+     u"冬雨季施工增加费", u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
+    {"WinterRainInEditionOneWithK27", u"冬雨季施工增加费", u"1", {kFirstGrade, u"K27=1"_s},
+     u"冬雨季施工增加费", u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
+    {"NoWinterRainInEditionOneWithoutK27", u"冬雨季施工增加费", u"1", {kFirstGrade}, u"冬雨季施工增加费",
+     u"不计取"},
+    {"TemporaryFacilitiesByClass", u"临时设施费", u"", {u"C6=二类工程"_s}, u"临时设施费", u"人工费×8.0%"},
+    // The adjustments after the pass.
+    {"DiscountOfAll", u"建筑安装工程费折扣", u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
+    {"DiscountWithoutMainMaterials", u"建筑安装工程费折扣", u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费",
+     u"(一+二+三+四-主材费)×95%+主材费"},
+    {"TaxLessCablesWins", u"税金(扣除光电缆费)", u"", {u"K23=1"_s, u"K25=1"_s}, u"税金",
+     u"(一+二+三-光电缆费)×3.41%"},
+    {"TaxOnMaterialsAndMachines", u"税金(材料费+机械费)", u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
+    {"TaxAsTheRowSays", u"", u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
+    {"OrganisedWorkers", u"成建制普工费", u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
+    {"NoOrganisedWorkers", u"成建制普工费", u"", {u"T5=0"_s}, u"成建制普工费", u""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, TableTwoRules, ::testing::ValuesIn(kTableTwoCases),
+                         caseName<TableTwoCase>);
+
+// Every rule of the formula choice and every adjustment has a case above.
+TEST(TableTwoRuleCases, CoverEveryRule)
+{
+    expectACasePerRule(kTableTwoCases, tableTwoChoiceRules() + tableTwoAdjustments());
+}
 
 TEST_F(Generation, AnEmptyDistanceIsStoredAsZeroWhenTableTwoIsRegenerated)
 {
@@ -325,6 +421,77 @@ TEST_F(Generation, TableFiveLinesManagementSupervisionAndPreparation)
     ASSERT_TRUE(generateTableFive(doc(), model->values()));
     EXPECT_EQ(b5(u"备注"_s, u"(1)设计阶段(含设计招标)"_s), u"工程费×0.40%"_s);
     EXPECT_EQ(b5(u"备注"_s, u"(2)施工(含施工招标)及保修阶段"_s), u"工程费×3.3%×0.9"_s);
+}
+
+// One case (or more) per fee line of table five whose columns a rule of its own fills.
+struct TableFiveCase
+{
+    const char *name;
+    const char16_t *rule; // the fee line whose rule the case covers
+    const char16_t *edition;
+    QStringList changes;
+    const char16_t *line;   // 费用名称 as written
+    const char16_t *column; // the column checked
+    const char16_t *value;
+    // The case as the test list shows it.
+    friend void PrintTo(const TableFiveCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TableFiveRules : public Generation, public ::testing::WithParamInterface<TableFiveCase>
+{
+protected:
+    void SetUp() override
+    {
+        Generation::SetUp();
+        // Not among the fixture's rows, whose listing the test above checks whole.
+        ASSERT_TRUE(lib().exec(u"INSERT INTO feilv (id, syid, parent, 费率名称, mainindex, 依据和算法, sc, sc1) "
+                               "VALUES (139, '010215', 117, '大型施工机械调遣费', '工程建设其他费', "
+                               "'2×0.62×调遣运距×总吨位', 1, 0)"_s));
+    }
+};
+
+TEST_P(TableFiveRules, FillTheLine)
+{
+    const TableFiveCase &c = GetParam();
+    auto model = in(c.edition, c.changes);
+    ASSERT_TRUE(generateTableFive(doc(), model->values()));
+    EXPECT_EQ(text(u"SELECT count(*) FROM B5J WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}), u"1"_s);
+    EXPECT_EQ(b5(QString::fromUtf16(c.column), QString::fromUtf16(c.line)), QString::fromUtf16(c.value));
+}
+
+const TableFiveCase kTableFiveCases[] = {
+    {"PreparationFromTheNewStaff", u"生产准备费", u"", {u"T14=3"_s, u"T25=2000"_s}, u"生产准备费", u"合计", u"6000"},
+    {"NoPreparationWithoutStaff", u"生产准备费", u"", {u"T25=2000"_s}, u"生产准备费", u"合计", u"0"},
+    {"HeavyMachineryFromTheTonnage", u"大型施工机械调遣费", u"", {u"T16=20"_s, u"T4=50"_s}, u"大型施工机械调遣费",
+     u"合计", u"1240"},
+    {"HeavyMachineryComputedAtOnce", u"大型施工机械调遣费", u"", {u"T16=20"_s}, u"大型施工机械调遣费", u"NEEDED",
+     u"0"},
+    {"NoHeavyMachineryWithoutTonnage", u"大型施工机械调遣费", u"", {u"T4=50"_s}, u"大型施工机械调遣费", u"合计",
+     u"0"},
+    {"SkilledPeopleDispatched", u"技工调遣费", u"", {u"T4=100"_s}, u"(1)技工调遣费", u"数量", u"5"},
+    {"SkilledDispatchFee", u"技工调遣费", u"", {u"T4=100"_s}, u"(1)技工调遣费", u"单价", u"106"},
+    {"OrganisedWorkersDispatched", u"成建制普工", u"", {u"T4=2500"_s, u"T5=500"_s}, u"(2)成建制普工", u"数量",
+     u"10"},
+    {"OrganisedDispatchFee", u"成建制普工", u"", {u"T4=2500"_s, u"T5=500"_s}, u"(2)成建制普工", u"单价", u"650"},
+    {"DesignStageSupervision", u"设计阶段(含设计招标)", u"", {u"K24=1"_s}, u"(1)设计阶段(含设计招标)", u"备注",
+     u"工程费×0.40%"},
+    {"NoDesignStageSupervisionWithoutK24", u"设计阶段(含设计招标)", u"", {}, u"(1)设计阶段(含设计招标)", u"备注",
+     u""},
+    {"ConstructionStageSupervision", u"施工(含施工招标)及保修阶段", u"", {u"K24=1"_s},
+     u"(2)施工(含施工招标)及保修阶段", u"备注", u"工程费×3.3%×0.9"},
+    {"ManagementByCostBand", u"建设单位管理费", u"", {}, u"建设单位管理费", u"备注", u"工程费×1.5%"},
+    {"ManagementHalvedInEditionOne", u"建设单位管理费", u"1", {}, u"建设单位管理费", u"备注", u"工程费×1.6%×50%"},
+    {"QualitySupervisionNumbered", u"工程质量监督费", u"", {}, u"工程质量监督费", u"序号", u"4"},
+    {"QualitySupervisionOfWhich", u"工程质量监督费", u"1", {}, u"其中:工程质量监督费", u"备注",
+     u"建筑安装工程费×0.15%"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, TableFiveRules, ::testing::ValuesIn(kTableFiveCases),
+                         caseName<TableFiveCase>);
+
+TEST(TableFiveRuleCases, CoverEveryRule)
+{
+    expectACasePerRule(kTableFiveCases, tableFiveLineRules());
 }
 
 TEST_F(Generation, TableOneLines)
@@ -467,6 +634,86 @@ TEST_F(Generation, MaterialFeeLines)
                                   {u"(局领)合计"_s, u"局领主材"_s, u"6"_s},
                                   {u"总计"_s, u"自购主材"_s, u"7"_s},
                                   {u"总计"_s, u"局领主材"_s, u"7"_s}}));
+}
+
+// One case (or more) per group of material fee lines: the lines a condition selects, as
+// 费用名称|是否 in the order written.
+struct MaterialFeeCase
+{
+    const char *name;
+    const char16_t *rule; // the group the case covers
+    const char16_t *edition;
+    QStringList changes;
+    const char16_t *condition;
+    QStringList lines;
+    // The case as the test list shows it.
+    friend void PrintTo(const MaterialFeeCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class MaterialFeeRules : public Generation, public ::testing::WithParamInterface<MaterialFeeCase>
+{
+};
+
+TEST_P(MaterialFeeRules, WriteTheLines)
+{
+    const MaterialFeeCase &c = GetParam();
+    auto model = in(c.edition, c.changes);
+    ASSERT_TRUE(generateMaterialFees(doc(), model->values()));
+    QStringList lines;
+    for (const QStringList &r : rows(u"SELECT 费用名称 || '|' || 是否 FROM yfset WHERE "_s
+                                     + QString::fromUtf16(c.condition) + u" ORDER BY rowid"_s))
+        lines << r.first();
+    EXPECT_EQ(lines, c.lines);
+}
+
+
+const MaterialFeeCase kMaterialFeeCases[] = {
+    {"TransportOfAClass", u"运杂费", u"", {u"K1=1"_s}, u"材料类别='电缆' AND subsort=3",
+     {u"电缆运杂费(类小计×1.5%)|1"_s, u"(局领)电缆运杂费(类小计×1.5%)|0"_s}},
+    {"TransportOfEquipment", u"运杂费", u"", {u"K9=1"_s, u"K5=1"_s}, u"材料类别='设备' AND subsort=3",
+     {u"设备运杂费(类小计×0.8%)|1"_s, u"设备运杂费(类小计×0.8%)|1"_s, u"(局领)设备运杂费(类小计×0.8%)|1"_s}},
+    {"MaterialInsuranceOnEachSource", u"材料运输保险费", u"", {u"K2=1"_s},
+     u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%运输保险费%'",
+     {u"运输保险费(原价×0.1%)|1"_s, u"(局领)运输保险费(原价×0.1%)|0"_s}},
+    {"MaterialInsurancePerClass", u"材料运输保险费", u"", {u"K39=1"_s, u"K6=1"_s},
+     u"材料类别='木材及木制品' AND 费用名称 LIKE '运输保险费%'",
+     {u"运输保险费(原价×0.1%)|0"_s, u"运输保险费(原价×0.1%)|1"_s}},
+    {"EquipmentInsurance", u"设备运输保险费", u"", {u"K10=1"_s},
+     u"材料类别='小计' AND 来源 IN ('需要安装设备', '不需安装设备') AND 费用名称 LIKE '运输保险费%'",
+     {u"运输保险费(设备原价×0.4%)|1"_s, u"运输保险费(设备原价×0.4%)|1"_s}},
+    {"MaterialStorageByType", u"材料采购及保管费", u"", {u"K3=1"_s},
+     u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'",
+     {u"采购及保管费(原价×1.1%)|1"_s, u"(局领)采购及保管费(原价×1.1%)|0"_s}},
+    {"NoMaterialStorageOfAnotherType", u"材料采购及保管费", u"", {u"C5=设备安装工程"_s},
+     u"来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'", {}},
+    {"MaterialStoragePerClass", u"材料采购及保管费", u"", {u"K37=1"_s, u"K7=1"_s},
+     u"材料类别='光缆' AND 费用名称 LIKE '采购及保管费%'",
+     {u"采购及保管费(原价×1.1%)|0"_s, u"采购及保管费(原价×1.1%)|1"_s}},
+    {"EquipmentStorage", u"设备采购及保管费", u"", {u"K11=1"_s},
+     u"来源 IN ('需要安装设备', '不需安装设备') AND 费用名称 LIKE '采购及保管费%'",
+     {u"采购及保管费(设备原价×0.82%)|1"_s, u"采购及保管费(设备原价×0.41%)|1"_s}},
+    {"MaterialAgencyOnEachSource", u"材料采购代理服务费", u"", {u"K4=1"_s},
+     u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购代理服务费%'",
+     {u"采购代理服务费(按实计列)|0"_s, u"(局领)采购代理服务费(按实计列)|1"_s}},
+    // Cables counted as equipment take no per-class fee.
+    {"MaterialAgencyPerClassWithoutCables", u"材料采购代理服务费", u"", {u"K36=1"_s, u"K29=1"_s, u"K0=1"_s},
+     u"subsort=3 AND 来源='自购主材' AND 费用名称 LIKE '采购代理服务费%'",
+     {u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s,
+      u"采购代理服务费(按实计列)|1"_s}},
+    {"EquipmentAgency", u"设备供销部门手续费", u"", {u"K8=1"_s, u"O1.0=true"_s},
+     u"subsort=5 AND 来源='需要安装设备' AND 费用名称 LIKE '采购代理服务费%'", {u"采购代理服务费(按实计列)|1"_s}},
+    {"SupplyWithTwoTransfers", u"设备供销部门手续费", u"1", {u"O1.0=true"_s},
+     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'", {u"供销部门手续费(两级中转×1%)|0"_s}},
+    {"SupplyWithoutTransfer", u"设备供销部门手续费", u"1", {u"O1.1=true"_s},
+     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'", {u"供销部门手续费(不需中转×0.5%)|0"_s}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Settings, MaterialFeeRules, ::testing::ValuesIn(kMaterialFeeCases),
+                         caseName<MaterialFeeCase>);
+
+TEST(MaterialFeeRuleCases, CoverEveryGroup)
+{
+    expectACasePerRule(kMaterialFeeCases, materialFeeRules());
 }
 
 } // namespace telvanta::test

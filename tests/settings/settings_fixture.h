@@ -13,7 +13,8 @@ namespace telvanta::test {
 // A project file from the shipped template with the construction project (01) and one single
 // project 010101 "[010101]光缆线路", on a library whose fee-rate table is a small hand-made one:
 // a four-level table two with the distance choosers, 辅助材料费 choices, 新技术培训费, 成建制普工费 and
-// 税金; a table five with management, supervision, dispatch and quality lines; the bands of
+// 税金, and, for a first-grade contractor (C4 一级施工企业), the 措施费 and 间接费 lines with the choice
+// rows of every fee line whose formula the settings choose; a table five with management, supervision, dispatch and quality lines; the bands of
 // dispatch, management and supervision; table one formulas; table three coefficients; material
 // fee rows; the instrument names.
 class SettingsFixture : public ProgramFolderTest

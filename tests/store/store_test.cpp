@@ -307,7 +307,8 @@ TEST(Store, SnapshotNeverReplacesAFileWithADamagedCopy)
 }
 
 // Statements are prepared once and kept; a later run with too few values never takes the values
-// of an earlier one.
+// of an earlier one. rows() gives every row of a kept statement, each run with its own values; a
+// temporary table is filled anew each time, inside the transaction, and rolled back with it.
 TEST(Store, KeptStatementsTakeOnlyTheirOwnValues)
 {
     QTemporaryDir dir;
@@ -323,8 +324,37 @@ TEST(Store, KeptStatementsTakeOnlyTheirOwnValues)
     EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc=?"_s, {u"b"_s}).toString(), u"2"_s);
     EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc=?"_s, {u"a"_s}).toString(), u"1"_s);
     // A kept read does not hold the file: a commit after it goes through.
-    Transaction tx(db);
-    db.run(insert, {u"d"_s, u"4"_s});
-    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM xtxx"_s).toInt(), 3);
-    EXPECT_TRUE(tx.commit());
+    {
+        Transaction tx(db);
+        db.run(insert, {u"d"_s, u"4"_s});
+        EXPECT_EQ(db.scalar(u"SELECT count(*) FROM xtxx"_s).toInt(), 3);
+        EXPECT_TRUE(tx.commit());
+    }
+
+    ASSERT_TRUE(db.exec(insert, {u"b"_s, u"3"_s}));
+    const QString byName = u"SELECT mc, nr FROM xtxx WHERE mc=? ORDER BY nr"_s;
+    EXPECT_EQ(db.rows(byName, {u"b"_s}), (QList<QVariantList>{{u"b"_s, u"2"_s}, {u"b"_s, u"3"_s}}));
+    EXPECT_EQ(db.rows(byName, {u"a"_s}), (QList<QVariantList>{{u"a"_s, u"1"_s}}));
+    EXPECT_TRUE(db.rows(byName, {u"z"_s}).isEmpty());
+    const quint64 failures = db.failureCount();
+    EXPECT_TRUE(db.rows(u"SELECT no_such_column FROM xtxx"_s).isEmpty());
+    EXPECT_EQ(db.failureCount(), failures + 1);
+
+    const auto fill = [&](const QString &name) {
+        db.fillTemporary(u"names"_s, u"k INTEGER PRIMARY KEY, mc"_s,
+                         u"SELECT NULL, mc FROM xtxx WHERE mc=? ORDER BY nr"_s, {name});
+        return db.rows(u"SELECT k, mc FROM temp.names ORDER BY k"_s);
+    };
+    {
+        Transaction tx(db);
+        EXPECT_EQ(fill(u"b"_s), (QList<QVariantList>{{1, u"b"_s}, {2, u"b"_s}}));
+        EXPECT_EQ(fill(u"a"_s), (QList<QVariantList>{{1, u"a"_s}}));
+        EXPECT_TRUE(tx.commit());
+    }
+    {
+        Transaction tx(db);
+        EXPECT_EQ(fill(u"b"_s).size(), 2);
+        tx.rollback();
+    }
+    EXPECT_EQ(db.rows(u"SELECT mc FROM temp.names"_s), (QList<QVariantList>{{u"a"_s}}));
 }
