@@ -44,6 +44,23 @@ QList<qint64> BudgetDocument::displayOrder(const QString &table)
     return ids;
 }
 
+GridPoint BudgetDocument::endOfTable(const QString &table)
+{
+    QList<qint64> ids;
+    if (table.compare(u"b3j"_s, Qt::CaseInsensitive) == 0) {
+        QSqlQuery q = projconn().query(
+            u"SELECT id FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s, {curprojno});
+        while (q.next())
+            ids << q.value(0).toLongLong();
+    } else {
+        ids = displayOrder(table);
+    }
+    GridPoint at;
+    at.row = int(ids.size());
+    at.id = ids.isEmpty() ? 0 : ids.constLast();
+    return at;
+}
+
 Result<void> BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds)
 {
     store::Database &db = projconn();

@@ -38,6 +38,11 @@ Result<void> nameConstructionProject(store::Database &db, const QString &name)
     return db.exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {name});
 }
 
+QString nodeNumber(store::Database &db, const QString &name)
+{
+    return store::projectNumberNamed(db, name).value_or(QString());
+}
+
 QStringList singleProjectNumbers(store::Database &db)
 {
     QStringList numbers;

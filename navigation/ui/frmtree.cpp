@@ -7,7 +7,6 @@
 #include "navigation/single_projects.h"
 #include "navigation/ui/frmnewgc.h"
 #include "store/process_state.h"
-#include "store/project_queries.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -280,8 +279,7 @@ void Frmtree::runTool(const QString &name)
     if (name == u"miecopy"_s) {
         if (index < 0)
             return;
-        copysource = store::projectNumberNamed(m_doc.projconn(), m_nodes.nodes.at(index).name)
-                         .value_or(QString());
+        copysource = document::nodeNumber(m_doc.projconn(), m_nodes.nodes.at(index).name);
         m_tools.value(u"miepaste"_s)->setEnabled(!copysource.isEmpty());
         return;
     }
