@@ -2,6 +2,7 @@
 
 #include "base/logging.h"
 #include "store/database.h"
+#include "store/library_queries.h"
 #include "store/process_state.h"
 
 #include <QSqlQuery>
@@ -12,12 +13,12 @@ using namespace Qt::StringLiterals;
 
 store::Edition readEdition(store::Database &library)
 {
-    QSqlQuery q = library.query(u"SELECT name FROM Variants"_s);
-    if (!q.isActive())
+    const Result<std::optional<QString>> name = store::libraryName(library);
+    if (!name)
         return store::Edition::Broadcast;
-    if (!q.next())
+    if (!name->has_value())
         return store::Edition::Earlier;
-    return q.value(0).toString() == u"广电定额"_s ? store::Edition::Broadcast : store::Edition::Current;
+    return **name == u"广电定额"_s ? store::Edition::Broadcast : store::Edition::Current;
 }
 
 QString makeRowNumbers()

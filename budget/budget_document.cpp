@@ -1,6 +1,7 @@
 #include "budget/budget_document.h"
 
 #include "store/process_state.h"
+#include "store/project_queries.h"
 
 #include <QSqlQuery>
 
@@ -28,14 +29,10 @@ store::Database &BudgetDocument::libconn()
 
 QString BudgetDocument::variable(const QString &group, int number, bool *found)
 {
-    QSqlQuery q;
-    if (projconn().isOpen())
-        q = projconn().query(u"SELECT 值 FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
-                             {curprojno, group, number});
-    const bool has = q.isActive() && q.next();
+    const std::optional<QString> value = store::projectVariable(projconn(), curprojno, group, number);
     if (found)
-        *found = has;
-    return has ? q.value(0).toString() : QString();
+        *found = value.has_value();
+    return value.value_or(QString());
 }
 
 } // namespace telvanta::budget

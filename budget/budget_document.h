@@ -139,6 +139,10 @@ public:
     Result<void> allrcj(int mode = 0);
     // The ids of a table's rows of the current single project in the order of its view.
     QList<qint64> displayOrder(const QString &table);
+    // Where a row added at the end of a table goes, as the grid's insertion point would be with
+    // the table's last row current: in b3j the last quota row (subsort 1; the total rows stay
+    // below it), else the view's last row. Row 0 and id 0 when the table has no row.
+    GridPoint endOfTable(const QString &table);
 
     // --- table three (table_three.cpp) ---
 

@@ -59,9 +59,33 @@ std::optional<double> lineValue(const QString &expression)
     return roundHalfAway(v, 2);
 }
 
+// The quantity lines of a quota row, as the tab "子目工程量" shows them and the lines are edited.
+const QString quantityLinesStatement =
+    u"SELECT 行号, 图号, 计算式, 工程量, 备注, 公式 FROM gcl WHERE 记录号=? ORDER BY 行号"_s;
+
 const QStringList lineColumns{u"行号"_s, u"图号"_s, u"计算式"_s, u"工程量"_s, u"备注"_s, u"公式"_s};
 
 } // namespace
+
+Result<ListRows> detailRows(store::Database &project, int tab, qint64 rowId)
+{
+    switch (tab) {
+    case MaterialTab:
+        return readListRows(project,
+                            u"SELECT id, 材料编号, 材料名称, 规格程式, 单位, 单价, 数量, 系数, 类别, 来源 "
+                            "FROM hlb WHERE bh=? AND 输出=0 ORDER BY id"_s,
+                            {rowId});
+    case MachineTab:
+        return readListRows(project,
+                            u"SELECT id, 材料编号 AS 机械编号, 材料名称 AS 机械名称, 单位, 单价 AS 台班单价, "
+                            "数量 AS 台班数量, 系数, 类别 FROM hlb WHERE bh=? AND 输出=1 ORDER BY id"_s,
+                            {rowId});
+    case LinesTab:
+        return readListRows(project, quantityLinesStatement, {rowId});
+    default:
+        return Error{u"no detail tab "_s + QString::number(tab), ErrorKind::Input};
+    }
+}
 
 QStringList detailColumns(int tab)
 {
@@ -219,8 +243,7 @@ qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId,
 QList<QuantityLine> quantityLines(BudgetDocument &doc, qint64 rowId)
 {
     QList<QuantityLine> lines;
-    QSqlQuery q = doc.projconn().query(
-        u"SELECT 行号, 图号, 计算式, 工程量, 备注, 公式 FROM gcl WHERE 记录号=? ORDER BY 行号"_s, {rowId});
+    QSqlQuery q = doc.projconn().query(quantityLinesStatement, {rowId});
     while (q.next()) {
         lines.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3),
                       q.value(4).toString(), q.value(5).toString()});

@@ -2,10 +2,15 @@
 
 #include "base/result.h"
 #include "budget/cell_edits.h"
+#include "budget/list_model.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
+
+namespace telvanta::store {
+class Database;
+}
 
 namespace telvanta::budget {
 
@@ -19,6 +24,10 @@ enum DetailTab { MaterialTab = 1, MachineTab = 2, LinesTab = 3 };
 
 // The columns of the detail tabs "子目主材" and "机械仪表" (column 0 is the row's id).
 QStringList detailColumns(int tab);
+// The rows a detail tab shows for quota row `rowId` of the project file: its materials (hlb,
+// 输出 0) or machines and instruments (输出 1) with the tab's columns, or its quantity lines (gcl:
+// 行号, 图号, 计算式, 工程量, 备注, 公式).
+Result<ListRows> detailRows(store::Database &project, int tab, qint64 rowId);
 // What a cell of a detail tab offers (lists: 类别 and 来源 of materials, the machine kind, the
 // unit); ReadOnly for the id and for 工程量, which its 计算式 gives.
 EditorKind detailEditor(int tab, int column);

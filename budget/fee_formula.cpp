@@ -10,6 +10,7 @@
 #include "store/database.h"
 #include "store/library_ids.h"
 #include "store/process_state.h"
+#include "store/quota_queries.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -241,10 +242,7 @@ void BudgetDocument::jsdq()
 {
     double days = 0;
     if (projconn().isOpen()) {
-        days = projconn()
-                   .scalar(u"SELECT sum(结算技工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s,
-                           {curprojno}, 0)
-                   .toDouble();
+        days = store::quotaDays(projconn(), curprojno, store::QuotaChapters::All).skilled.toDouble();
     }
     days = roundHalfEven(days, 0);
     const double distance = roundHalfEven(numberOf(projectVariable(*this, u"T"_s, kDispatchDistanceKm)), 0);

@@ -9,6 +9,8 @@
 #include "budget/recompute.h"
 #include "budget/table_model.h"
 #include "store/database.h"
+#include "store/material_queries.h"
+#include "store/quota_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -40,7 +42,7 @@ void deleteQuotaRows(store::Database &db, const QList<qint64> &ids)
     for (qint64 id : ids) {
         db.run(u"DELETE FROM b3j WHERE id=? AND subsort=1"_s, {id});
         db.run(u"DELETE FROM gcl WHERE 记录号=?"_s, {id});
-        db.run(u"DELETE FROM hlb WHERE bh=?"_s, {id});
+        store::deleteDetailRows(db, id);
     }
 }
 
@@ -146,8 +148,7 @@ Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int to
             const QString source = deletionSourceTable(cell(grid, r, u"SOURCE"_s).toString());
             if (!source.isEmpty()) {
                 lastSource = source;
-                db.run(u"DELETE FROM "_s + db.table(source) + u" WHERE 材料编号=? AND 项目编号=?"_s,
-                       {code, doc.curprojno});
+                store::removeMaterial(db, source, doc.curprojno, code);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "budget/budget_document.h"
 #include "budget/material_class.h"
 #include "store/database.h"
+#include "store/material_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ int savePricesToLibrary(BudgetDocument &doc, const QString &table, const QList<P
             ++stored;
             continue;
         }
-        if (lib.scalar(u"SELECT count(*) FROM clk_yh WHERE 材料编号=?"_s, { row.code }).toInt() > 0)
+        if (store::inUserMaterials(lib, row.code))
             continue;
         QSqlQuery project = db.query(u"SELECT 名称, 单位, 单价, TYPE FROM "_s + shown
                 + u" WHERE 材料编号=? AND 项目编号=? ORDER BY id"_s,

@@ -7,6 +7,7 @@
 #include "budget/table_views.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
+#include "store/material_queries.h"
 #include "store/process_state.h"
 #include "store/schema.h"
 #include "store/transaction.h"
@@ -126,7 +127,7 @@ Result<void> saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &ma
     }
     store::Database &lib = doc.libconn();
     store::Transaction tx(lib);
-    if (lib.scalar(u"SELECT count(*) FROM clk_yh WHERE 材料编号=?"_s, {material.code}, 0).toInt() == 0)
+    if (!store::inUserMaterials(lib, material.code))
         lib.run(u"INSERT INTO clk_yh (材料编号, 序号) VALUES (?, '05')"_s, {material.code});
     lib.run(u"UPDATE clk_yh SET 材料名称=?, 单位=?, 单价=?, type=? WHERE 材料编号=?"_s,
             {material.name, material.unit, calc::readNumber(material.price).value_or(0),

@@ -11,6 +11,7 @@
 #include "budget/table_views.h"
 #include "store/database.h"
 #include "store/process_state.h"
+#include "store/quota_queries.h"
 #include "store/transaction.h"
 
 #include <QHash>
@@ -42,6 +43,23 @@ QList<qint64> BudgetDocument::displayOrder(const QString &table)
     while (q.next())
         ids << q.value(0).toLongLong();
     return ids;
+}
+
+GridPoint BudgetDocument::endOfTable(const QString &table)
+{
+    QList<qint64> ids;
+    if (table.compare(u"b3j"_s, Qt::CaseInsensitive) == 0) {
+        QSqlQuery q = projconn().query(
+            u"SELECT id FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s, {curprojno});
+        while (q.next())
+            ids << q.value(0).toLongLong();
+    } else {
+        ids = displayOrder(table);
+    }
+    GridPoint at;
+    at.row = int(ids.size());
+    at.id = ids.isEmpty() ? 0 : ids.constLast();
+    return at;
 }
 
 Result<void> BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds)
@@ -162,7 +180,7 @@ Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int m
     store::Transaction tx(db);
     if (!fresh) {
         if (mode == 1)
-            db.run(u"DELETE FROM hlb WHERE bh=?"_s, {id});
+            store::deleteDetailRows(db, id);
         if (db.scalar(u"SELECT count(*) FROM hlb WHERE bh=?"_s, {id}, 0).toInt() > 0)
             return tx.commit();
     }

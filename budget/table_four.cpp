@@ -9,6 +9,7 @@
 #include "budget/variable_names.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
+#include "store/material_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -99,7 +100,7 @@ void copyFromSummary(BudgetDocument &doc, const QString &code, const QString &ta
 {
     store::Database &db = doc.projconn();
     const QString t = db.table(table);
-    db.run(u"DELETE FROM "_s + t + u" WHERE 材料编号=? AND 项目编号=?"_s, {code, doc.curprojno});
+    store::removeMaterial(db, table, doc.curprojno, code);
     db.run(u"INSERT INTO "_s + t
                           + u" (序号, 项目编号, 材料编号, 名称, 规格程式, 单位, 数量, 单价, 合计, TYPE, "
                             "SOURCE, subsort, 备注, auto, sort1, sort) "
@@ -336,8 +337,7 @@ Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldS
     store::Transaction tx(db);
     const QString oldTable = sourceTable(oldSource);
     if (oldSource != newSource && !oldTable.isEmpty()) {
-        db.run(u"DELETE FROM "_s + db.table(oldTable) + u" WHERE 材料编号=? AND 项目编号=?"_s,
-               {code, doc.curprojno});
+        store::removeMaterial(db, oldTable, doc.curprojno, code);
         TELVANTA_TRY(jsb4(doc, oldTable, QString(), oldSource));
     }
     const QString newTable = sourceTable(newSource);
@@ -372,8 +372,7 @@ Result<void> rcj(BudgetDocument &doc)
     moving.finish();
     db.run(u"UPDATE b4 SET SOURCE=? WHERE "_s + cables, QVariantList{target} + cableParams);
     for (const auto &[code, old] : moves) {
-        db.run(u"DELETE FROM "_s + db.table(sourceTable(old)) + u" WHERE 材料编号=? AND 项目编号=?"_s,
-               {code, p});
+        store::removeMaterial(db, sourceTable(old), p, code);
         copyFromSummary(doc, code, sourceTable(target), target);
     }
 

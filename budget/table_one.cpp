@@ -4,6 +4,7 @@
 
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
+#include "store/project_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -136,7 +137,7 @@ Result<void> jsb1(BudgetDocument &doc)
                QVariantList(8, kind) + QVariantList{p, kind});
     }
     if (const std::optional<double> total = tableOneTotal(db, p))
-        db.run(u"UPDATE gcxx SET 造价=? WHERE 项目编号=?"_s, {*total, p});
+        store::storeProjectCost(db, p, *total);
     return tx.commit();
 }
 

@@ -1,9 +1,9 @@
-// Commands on the tables of a single project: add-quota, sort-chapters, show.
+// Commands on the tables of a single project: add-quota, add-material, sort-chapters, show.
 
 #include "app/startup.h"
 #include "base/rounding.h"
+#include "budget/cell_edits.h"
 #include "budget/scripted_quantity_dialog.h"
-#include "budget/table_four.h"
 #include "budget/table_views.h"
 #include "cli/cli.h"
 #include "cli/project_session.h"
@@ -14,8 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <optional>
 
@@ -71,18 +69,8 @@ int addQuota(Context &ctx, const QStringList &arguments)
     session.doc.quantityDialog = &dialog;
     session.doc.curtable = u"b3j"_s;
     // After the last quota row, as the grid's insertion point there would be.
-    const QList<qint64> quotaRows = [&] {
-        QList<qint64> ids;
-        QSqlQuery q = session.doc.projconn().query(
-            u"SELECT id FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s, {project});
-        while (q.next())
-            ids << q.value(0).toLongLong();
-        return ids;
-    }();
-    budget::GridPoint at;
-    at.row = int(quotaRows.size());
-    at.id = quotaRows.isEmpty() ? 0 : quotaRows.last();
-    const Result<budget::AddResult> added = session.doc.addh(u"b3j"_s, args.at(1), 0, at);
+    const Result<budget::AddResult> added =
+        session.doc.addh(u"b3j"_s, args.at(1), 0, session.doc.endOfTable(u"b3j"_s));
     if (!added) {
         ctx.err << "not added: " << added.error() << Qt::endl;
         return 1;
@@ -109,27 +97,32 @@ int addMaterial(Context &ctx, const QStringList &arguments)
     const QString project = takeOption(args, u"--project"_s);
     if (args.size() != 3 || !isProjectNumber(ctx, project))
         return 2;
-    const std::optional<double> quantity = quantityArgument(ctx, args.at(2));
-    if (!quantity)
+    if (!quantityArgument(ctx, args.at(2)))
         return 2;
     ProjectSession session(ctx);
     if (const int rc = openProject(session, args.at(0), project))
         return rc;
     budget::BudgetDocument &doc = session.doc;
-    store::Database &db = doc.projconn();
-    store::Transaction tx(db);
-    budget::GridPoint at;
-    at.row = db.scalar(u"SELECT count(*) FROM b4 WHERE 项目编号=?"_s, {project}, 0).toInt();
-    const Result<budget::AddResult> added = doc.addh(u"b4"_s, args.at(1), 2, at);
+    // The material and its quantity are one unit: the file keeps neither when one fails.
+    store::Transaction tx(doc.projconn());
+    // Picked in the material list after the last row of table four, then its quantity typed into
+    // the row's 数量 as in the grid: 合计, the table of its source and that table's totals follow.
+    const Result<budget::AddResult> added =
+        doc.addh(u"b4"_s, args.at(1), 2, doc.endOfTable(u"b4"_s));
     if (!added) {
         // A refusal the prompt has shown already needs no second line.
         if (!added.cancelled())
             ctx.err << "not added: " << added.error() << Qt::endl;
         return 1;
     }
-    db.run(u"UPDATE b4 SET 数量=?, 合计=单价*? WHERE id=?"_s, {*quantity, *quantity, added->id});
-    const QString source = db.scalar(u"SELECT SOURCE FROM b4 WHERE id=?"_s, {added->id}).toString();
-    if (!budget::rercj(doc, args.at(1), source, source) || !tx.commit()) {
+    const budget::TableView view = budget::viewFor(u"b4"_s, doc.state().libedition);
+    int quantityColumn = 0;
+    while (quantityColumn < view.columns.size()
+           && view.columns.at(quantityColumn).column != u"数量"_s)
+        ++quantityColumn;
+    const budget::EditResult typed =
+        budget::editCell(doc, view, added->id, quantityColumn, args.at(2).trimmed());
+    if (typed == budget::EditResult::Refused || !tx.commit()) {
         ctx.err << "cannot store the material" << Qt::endl;
         return 1;
     }

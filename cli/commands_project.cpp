@@ -9,7 +9,6 @@
 #include "store/database.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace telvanta::cli {
 

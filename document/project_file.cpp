@@ -1,5 +1,6 @@
 #include "document/project_file.h"
 
+#include "document/project_tree.h"
 #include "document/recent_files.h"
 #include "base/logging.h"
 #include "base/prompt.h"
@@ -9,6 +10,7 @@
 #include "budget/variable_names.h"
 #include "store/database.h"
 #include "store/process_state.h"
+#include "store/project_queries.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,7 +176,7 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
     view.caption = m_doc.gcpath;
     if (workingPath.isEmpty()) {
         // A name not written is logged by the store; the file itself is unharmed.
-        std::ignore = db.exec(u"UPDATE xtxx SET nr=? WHERE mc='工程名称'"_s, {m_doc.gcname});
+        std::ignore = store::storeShownProjectName(db, m_doc.gcname);
         view.reloaded = true;
     } else {
         m_doc.workpath = workingPath;
@@ -210,7 +212,7 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
 
         if (m_doc.newgc) {
             m_doc.newgc = false;
-            std::ignore = db.exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {basename(view.caption)});
+            std::ignore = nameConstructionProject(db, basename(view.caption));
         }
 
         view.tree = document::loadlist(m_doc, shownName);

@@ -2,6 +2,7 @@
 
 #include "budget/budget_document.h"
 #include "store/database.h"
+#include "store/project_queries.h"
 
 #include <QSqlQuery>
 
@@ -35,6 +36,11 @@ QList<ProjectNode> readNodes(store::Database &db)
 Result<void> nameConstructionProject(store::Database &db, const QString &name)
 {
     return db.exec(u"UPDATE gcxx SET 项目名称=? WHERE 索引='01'"_s, {name});
+}
+
+QString nodeNumber(store::Database &db, const QString &name)
+{
+    return store::projectNumberNamed(db, name).value_or(QString());
 }
 
 QStringList singleProjectNumbers(store::Database &db)
@@ -114,13 +120,12 @@ ProjectTree loadlist(budget::BudgetDocument &doc, const QString &name)
 
 bool selectproj(budget::BudgetDocument &doc, const QString &name)
 {
-    QSqlQuery q = doc.projconn().query(u"SELECT 项目编号 FROM gcxx WHERE 项目名称=?"_s, {name});
-    if (!q.next())
+    const std::optional<QString> number = store::projectNumberNamed(doc.projconn(), name);
+    if (!number)
         return false;
     doc.gcname = name;
-    const QString number = q.value(0).toString();
-    if (!number.isEmpty())
-        doc.curprojno = number;
+    if (!number->isEmpty())
+        doc.curprojno = *number;
     return true;
 }
 

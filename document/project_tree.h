@@ -41,6 +41,9 @@ QList<ProjectNode> readNodes(store::Database &db);
 // The construction project (the first node, 索引 "01") takes the name.
 Result<void> nameConstructionProject(store::Database &db, const QString &name);
 
+// The 项目编号 of the node named `name` (the first gcxx row of that name); "" when there is none.
+QString nodeNumber(store::Database &db, const QString &name);
+
 // The 项目编号 of every single project of a file, in tree order.
 QStringList singleProjectNumbers(store::Database &db);
 // The 项目名称 of the single project numbered `number`; "" when the file has none.

@@ -136,7 +136,7 @@ bool isProjectFile(const QString &path)
     if (!db.open(path, store::Database::OpenMode::ReadOnly))
         return false;
     return db.hasTable(u"gcxx") && db.hasTable(u"xtxx") && db.hasTable(u"b3j")
-           && db.scalar(u"PRAGMA quick_check"_s).toString() == u"ok"_s;
+           && db.quickCheck() == u"ok"_s;
 }
 
 void copyModificationTime(const QString &from, const QString &to)

@@ -1,6 +1,7 @@
 #include "library/quota_sources.h"
 
 #include "store/database.h"
+#include "store/library_queries.h"
 #include "store/transaction.h"
 #include "store/tsv.h"
 
@@ -90,8 +91,8 @@ bool isSampleLibrary(store::Database &library)
 {
     if (!library.hasTable(u"Variants"))
         return false;
-    QSqlQuery q = library.query(u"SELECT name FROM Variants"_s);
-    return q.isActive() && q.next() && q.value(0).toString().contains(u"示例"_s);
+    const Result<std::optional<QString>> name = store::libraryName(library);
+    return name && name->has_value() && (*name)->contains(u"示例"_s);
 }
 
 } // namespace telvanta::library

@@ -2,6 +2,8 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "store/project_queries.h"
+#include "store/schema.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -28,6 +30,20 @@ QList<std::pair<QString, QVariant>> knownColumns(store::Database &target, const 
             values.append({quoted, record.value(i)});
     }
     return values;
+}
+
+// The columns of the schema's `table` that the other file's table holds, quoted, id left out:
+// what a copied row can carry (the open file takes those of them its own table has).
+QString otherColumns(store::Database &other, const QString &table)
+{
+    QStringList names;
+    if (const store::Table *t = store::findTable(store::FileKind::Project, table)) {
+        for (const store::Column &c : t->columns) {
+            if (c.name.compare(u"id"_s, Qt::CaseInsensitive) != 0 && other.hasColumn(table, c.name))
+                names << other.column(table, c.name);
+        }
+    }
+    return names.join(u", "_s);
 }
 
 // Inserts the values with some columns overridden; gives the new row's id.
@@ -93,12 +109,7 @@ void OtherProjectFile::close()
 document::ProjectTree OtherProjectFile::tree()
 {
     document::ProjectTree tree;
-    QSqlQuery q = m_db.query(u"SELECT 项目编号, 项目名称, 索引, 造价 FROM gcxx ORDER BY 索引"_s);
-    while (q.next()) {
-        document::ProjectNode node{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                         q.value(3).toDouble()};
-        if (node.name.isEmpty())
-            continue;
+    for (const document::ProjectNode &node : document::readNodes(m_db)) {
         tree.nodes << node;
         if (tree.selected < 0 && node.level() == 2)
             tree.selected = int(tree.nodes.size()) - 1;
@@ -110,16 +121,14 @@ document::ProjectTree OtherProjectFile::tree()
 
 std::optional<QList<QuotaRow>> OtherProjectFile::rows(const QString &nodeName)
 {
-    QSqlQuery number = m_db.query(u"SELECT 项目编号 FROM gcxx WHERE 项目名称=?"_s, {nodeName});
-    if (!number.next())
+    const std::optional<QString> projectNumber = store::projectNumberNamed(m_db, nodeName);
+    if (!projectNumber)
         return std::nullopt;
-    const QString projectNumber = number.value(0).toString();
-    number.finish();
     QList<QuotaRow> list;
     QSqlQuery q = m_db.query(
         u"SELECT 定额编号, 项目名称, 单位, 数量, 单位技工, 单位普工, 结算技工, 结算普工, rate AS 系数1, "
         "rate1 AS 系数2, 备注, 定额编号1, id FROM b3j WHERE 项目编号=? ORDER BY SUBSORT, SORT, id"_s,
-        {projectNumber});
+        {*projectNumber});
     int lastLinked = -1;
     while (q.next()) {
         QuotaRow row;
@@ -147,9 +156,11 @@ int OtherProjectFile::copyRows(budget::BudgetDocument &doc, const QList<qint64> 
     progress.setRange(0, int(ids.size()));
     int copied = 0;
     int place = 0;
+    const QString rowColumns = otherColumns(m_db, u"b3j"_s);
+    const QString detailColumns = otherColumns(m_db, u"hlb"_s);
     for (qint64 id : ids) {
         ++place;
-        QSqlQuery source = m_db.query(u"SELECT * FROM b3j WHERE id=?"_s, {id});
+        QSqlQuery source = m_db.query(u"SELECT "_s + rowColumns + u" FROM b3j WHERE id=?"_s, {id});
         if (!source.next())
             continue; // the row is gone from the other file
         const std::optional<qint64> made =
@@ -160,7 +171,7 @@ int OtherProjectFile::copyRows(budget::BudgetDocument &doc, const QList<qint64> 
         if (!made)
             continue; // the failure makes the unit refuse to commit
         ++copied;
-        QSqlQuery details = m_db.query(u"SELECT * FROM hlb WHERE bh=?"_s, {id});
+        QSqlQuery details = m_db.query(u"SELECT "_s + detailColumns + u" FROM hlb WHERE bh=?"_s, {id});
         while (details.next()) {
             std::ignore = insertRow(db, u"hlb"_s, knownColumns(db, u"hlb"_s, details.record()),
                                     {{u"bh"_s, *made}, {u"项目编号"_s, doc.curprojno}, {u"系数"_s, 1}});

@@ -8,6 +8,7 @@
 #include "settings/project_variables.h"
 #include "store/database.h"
 #include "store/process_state.h"
+#include "store/project_queries.h"
 #include "store/schema.h"
 #include "store/transaction.h"
 
@@ -246,7 +247,7 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
     const QVariant cost =
         db.scalar(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND rectype=4"_s, {to});
     if (cost.isValid())
-        db.run(u"UPDATE gcxx SET 造价=? WHERE 项目编号=?"_s, {cost, to});
+        store::storeProjectCost(db, to, cost);
     for (const auto &[number, value] : {std::pair{0, to}, std::pair{2, name}}) {
         db.run(u"DELETE FROM xtbl WHERE 项目编号=? AND 变量='T' AND 编号=?"_s, {to, number});
         db.run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'T', ?, ?)"_s, {to, number, value});

@@ -5,6 +5,7 @@
 #include "budget/totals.h"
 #include "budget/variable_names.h"
 #include "store/database.h"
+#include "store/project_queries.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -193,18 +194,17 @@ QHash<QString, QString> reportParameters(store::Database &db, store::Database *l
                                          const QString &unitName)
 {
     QHash<QString, QString> p;
-    // A variable's value; an invalid value when the single project has no such row.
+    // A variable's value; nothing when the single project has no such row.
     auto lookup = [&](const QString &letter, int number) {
-        return db.scalar(u"SELECT coalesce(值, '') FROM xtbl WHERE 项目编号=? AND 变量=? AND 编号=?"_s,
-                         {projectNo, letter, number});
+        return store::projectVariable(db, projectNo, letter, number);
     };
     auto variable = [&](const QString &letter, int number) {
-        return lookup(letter, number).toString();
+        return lookup(letter, number).value_or(QString());
     };
     // A variable followed by its unit; "" when there is no row.
     auto withUnit = [&](const QString &letter, int number, const QString &unit) {
-        const QVariant v = lookup(letter, number);
-        return v.isValid() ? v.toString() + unit : QString();
+        const std::optional<QString> v = lookup(letter, number);
+        return v ? *v + unit : QString();
     };
     auto amount = [](double v) { return format(v, 2); };
     p[u"文件类型"_s] = variable(u"C"_s, kDocumentKind);

@@ -7,6 +7,7 @@
 #include "budget/recalculation.h"
 #include "settings/project_variables.h"
 #include "store/database.h"
+#include "store/project_queries.h"
 
 #include <QSqlQuery>
 
@@ -48,7 +49,7 @@ Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model, co
         return cancelled(u"请输入项目名称!"_s);
     }
     store::Database &db = doc.projconn();
-    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {number}, 1).toInt() > 0) {
+    if (store::projectNumberUsed(db, number, true)) {
         doc.prompt().inform(u"项目编号已存在,请重新输入!"_s);
         return cancelled(u"项目编号已存在,请重新输入!"_s);
     }

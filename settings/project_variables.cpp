@@ -9,6 +9,7 @@
 #include "budget/fee_bands.h"
 #include "store/database.h"
 #include "store/process_state.h"
+#include "store/project_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -176,12 +177,12 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
     QString shownName = doc.gcname;
     const bool named = !v.singleProjectName().isEmpty();
     if (named && model.caption != Caption::NewProject && name != doc.gcname
-        && db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {doc.curprojno}, 0).toInt() > 0) {
+        && store::projectNumberUsed(db, doc.curprojno, false)) {
         db.run(u"UPDATE gcxx SET 项目名称=? WHERE 项目编号=?"_s, {name, doc.curprojno});
         shownName = name;
     }
-    if (named)
-        db.run(u"UPDATE xtxx SET nr=? WHERE mc='工程名称'"_s, {name});
+    if (named) // a failure makes the unit refuse to commit
+        std::ignore = store::storeShownProjectName(db, name);
     TELVANTA_TRY(tx.commit());
     doc.gcname = shownName;
 

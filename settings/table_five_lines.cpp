@@ -13,6 +13,7 @@
 #include "store/database.h"
 #include "store/library_ids.h"
 #include "store/process_state.h"
+#include "store/quota_queries.h"
 #include "store/transaction.h"
 
 #include <QSqlQuery>
@@ -152,9 +153,7 @@ DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValue
         return out;
     store::Database &lib = doc.libconn();
     const double days = roundHalfEven(
-        doc.projconn()
-            .scalar(u"SELECT sum(结算技工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s, {doc.curprojno}, 0)
-            .toDouble(),
+        store::quotaDays(doc.projconn(), doc.curprojno, store::QuotaChapters::All).skilled.toDouble(),
         0);
     const std::optional<double> distance = numberIn(v.dispatchDistanceKm());
     dispatchedPeople(lib, v.engineeringType(), days, out);

@@ -9,6 +9,7 @@
 #include "settings/fee_generation.h"
 #include "store/database.h"
 #include "store/library_ids.h"
+#include "store/quota_queries.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -156,11 +157,8 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
     if (v.adjustSmallJobDays()) {
         const bool broadcast = doc.state().libedition == store::Edition::Broadcast;
         const double days =
-            db.scalar(broadcast ? u"SELECT sum(结算技工+结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0 "
-                                  "AND 章号 LIKE '5YD%'"_s
-                                : u"SELECT sum(结算技工+结算普工) FROM b3j WHERE 项目编号=? AND mainsort=0"_s,
-                      {p}, 0)
-                .toDouble();
+            store::quotaDays(db, p, broadcast ? store::QuotaChapters::PoleLines : store::QuotaChapters::All)
+                .both.toDouble();
         if (days < budget::kSmallJobDays) {
             const QString &type = v.engineeringType();
             using namespace store::feilv;

@@ -422,7 +422,7 @@ Result<void> Database::snapshotTo(const QString &target)
         Database copy(m_kind);
         if (Result<void> r = copy.open(tempPath, OpenMode::ReadOnly); !r)
             return fail(r.error());
-        const QString check = copy.scalar(u"PRAGMA quick_check"_s).toString();
+        const QString check = copy.quickCheck();
         const QString tablesSql = u"SELECT group_concat(name, ',') FROM "
                                   "(SELECT name FROM sqlite_master WHERE type='table' ORDER BY name)"_s;
         const bool sameTables = copy.scalar(tablesSql).toString() == scalar(tablesSql).toString();
@@ -442,6 +442,11 @@ Result<void> Database::snapshotTo(const QString &target)
     }
     syncFile(info.absolutePath());
     return {};
+}
+
+QString Database::quickCheck()
+{
+    return scalar(u"PRAGMA quick_check"_s).toString();
 }
 
 bool Database::integrityOk()

@@ -98,6 +98,9 @@ public:
 
     // Checks the file's integrity (PRAGMA integrity_check).
     bool integrityOk();
+    // The quicker check of the file's structure (PRAGMA quick_check): "ok" when it is whole, else
+    // what is wrong.
+    QString quickCheck();
 
 private:
     friend class Transaction;

@@ -54,7 +54,7 @@ void Frmys::setUpEditing()
     const QStringList units = m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts);
     for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)}) {
         QTableView *details = m_quota->detailGrid(tab);
-        auto *model = static_cast<EditableListModel *>(details->model());
+        ListModel *model = listModel(details);
         model->setEditing([tab](int column) { return detailEditor(tab, column); },
                           [this, tab](int row, int column, const QString &text) {
                               return storeDetail(tab, row, column, text);

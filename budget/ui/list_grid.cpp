@@ -3,12 +3,8 @@
 #include "budget/table_model.h"
 #include "budget/ui/grid_delegate.h"
 #include "budget/view_layout.h"
-#include "store/database.h"
 
 #include <QHeaderView>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -46,41 +42,11 @@ private:
 
 } // namespace
 
-Qt::ItemFlags EditableListModel::flags(const QModelIndex &index) const
-{
-    Qt::ItemFlags f = QSqlQueryModel::flags(index);
-    if (index.isValid() && m_store && kind(index.column()) != EditorKind::ReadOnly)
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-QVariant EditableListModel::data(const QModelIndex &index, int role) const
-{
-    if (role == TableModel::EditorRole)
-        return int(kind(index.column()));
-    if (role == TableModel::ChoicesRole)
-        return choices(kind(index.column()), m_units);
-    return QSqlQueryModel::data(index, role);
-}
-
-bool EditableListModel::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (!index.isValid() || role != Qt::EditRole || !m_store
-        || kind(index.column()) == EditorKind::ReadOnly)
-        return false;
-    return m_store(index.row(), index.column(), value.toString());
-}
-
-EditorKind EditableListModel::kind(int column) const
-{
-    return m_kind ? m_kind(column) : EditorKind::ReadOnly;
-}
-
 QTableView *makeListGrid(QWidget *parent, const QString &objectName)
 {
     auto *view = new QTableView(parent);
     view->setObjectName(objectName);
-    view->setModel(new EditableListModel(view));
+    view->setModel(new ListModel(view));
     view->setItemDelegate(new GridDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -93,21 +59,16 @@ QTableView *makeListGrid(QWidget *parent, const QString &objectName)
     return view;
 }
 
-bool fillList(QSqlQueryModel *model, store::Database &db, const QString &sql,
-              const QVariantList &params)
+ListModel *listModel(QTableView *view)
 {
-    if (!db.isOpen())
+    return static_cast<ListModel *>(view->model());
+}
+
+bool fillList(ListModel *model, const Result<ListRows> &rows)
+{
+    if (!rows)
         return false;
-    QSqlQuery q(db.sql());
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        return false;
-    model->setQuery(std::move(q));
-    while (model->canFetchMore())
-        model->fetchMore();
+    model->setRows(*rows);
     return true;
 }
 

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "budget/cell_edits.h"
+#include "budget/list_model.h"
 
 #include <QList>
-#include <QSqlQueryModel>
 #include <QString>
-#include <QVariantList>
-
-#include <functional>
 
 class QTableView;
-
-namespace telvanta::store {
-class Database;
-}
+class QWidget;
 
 namespace telvanta::budget {
 
@@ -27,37 +20,13 @@ struct ListColumn
     bool hidden = false;
 };
 
-// The model of a list: read-only, unless it is given the editor kind of each column and who
-// stores an edited cell (row, column, text).
-class EditableListModel : public QSqlQueryModel
-{
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-    void setEditing(std::function<EditorKind(int column)> kind,
-                    std::function<bool(int row, int column, const QString &text)> store,
-                    const QStringList &units)
-    {
-        m_kind = std::move(kind);
-        m_store = std::move(store);
-        m_units = units;
-    }
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-
-private:
-    EditorKind kind(int column) const;
-    std::function<EditorKind(int)> m_kind;
-    std::function<bool(int, int, const QString &)> m_store;
-    QStringList m_units;
-};
-
-// A list of the library bar: a table view over a query model, one row per record.
+// A list of the library bar: a table view over a ListModel, one row per record.
 QTableView *makeListGrid(QWidget *parent, const QString &objectName);
-// Runs a query with bound values into the list's model; false when it failed (the list then
-// keeps what it showed).
-bool fillList(QSqlQueryModel *model, store::Database &db, const QString &sql,
-              const QVariantList &params = {});
+// The list model of a grid that makeListGrid made.
+ListModel *listModel(QTableView *view);
+// Shows the rows read into the list's model; false when the read failed (the list then keeps
+// what it showed).
+bool fillList(ListModel *model, const Result<ListRows> &rows);
 // Applies column widths, alignment and patterns; the header is centred.
 void layoutList(QTableView *view, const QList<ListColumn> &columns);
 

@@ -1,15 +1,12 @@
 #include "budget/ui/material_browser.h"
 
-#include "budget/library_search.h"
+#include "budget/library_lists.h"
 #include "budget/ui/list_grid.h"
-#include "store/database.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -17,12 +14,6 @@
 namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-const QString materialColumns = u"SELECT id AS 序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type FROM "_s;
-
-} // namespace
 
 MaterialBrowser::MaterialBrowser(store::Database &library, QWidget *parent)
     : QWidget(parent)
@@ -71,20 +62,17 @@ MaterialBrowser::MaterialBrowser(store::Database &library, QWidget *parent)
 void MaterialBrowser::loadClasses()
 {
     m_tree->clear();
-    QSqlQuery q = m_library.query(u"SELECT syid, mc FROM cjsyb ORDER BY id"_s);
     QTreeWidgetItem *last[6] = {};
-    while (q.next()) {
-        const QString syid = q.value(0).toString();
-        const QString name = q.value(1).toString();
-        if (name.isEmpty())
+    for (const MaterialClass &c : materialClasses(m_library)) {
+        if (c.name.isEmpty())
             continue;
-        const int level = std::clamp(int(syid.size()) / 2, 1, 5);
+        const int level = std::clamp(int(c.syid.size()) / 2, 1, 5);
         QTreeWidgetItem *parent = nullptr;
         for (int l = level - 1; l >= 1 && !parent; --l)
             parent = last[l];
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-        item->setText(0, name);
-        item->setData(0, Qt::UserRole, syid);
+        item->setText(0, c.name);
+        item->setData(0, Qt::UserRole, c.syid);
         last[level] = item;
         for (int l = level + 1; l <= 5; ++l)
             last[l] = nullptr;
@@ -101,11 +89,11 @@ void MaterialBrowser::showClass(const QString &syid)
 {
     m_lastClass = syid;
     const QString table = syid.startsWith(u"05"_s) ? u"clk_yh"_s : u"clk"_s;
-    const QString sql = materialColumns + table + u" WHERE 序号=? ORDER BY id"_s;
-    if (sql + syid == m_source)
+    const QString source = u"class "_s + syid;
+    if (source == m_source)
         return;
-    if (fillList(static_cast<QSqlQueryModel *>(m_list->model()), m_library, sql, {syid})) {
-        m_source = sql + syid;
+    if (fillList(listModel(m_list), classMaterials(m_library, table, syid))) {
+        m_source = source;
         m_shownList = table == u"clk_yh"_s ? MaterialList::User : MaterialList::Library;
         layoutMaterials();
     }
@@ -115,12 +103,11 @@ void MaterialBrowser::showMachines(const QString &kind)
 {
     m_machines = true;
     m_tree->hide();
-    const QString sql = u"SELECT id AS 序号, 机械编号, 机械名称, 单位, 台班单价, 备注 FROM jxk "
-                        "WHERE 备注=? ORDER BY id"_s;
-    if (sql + kind == m_source)
+    const QString source = u"machines "_s + kind;
+    if (source == m_source)
         return;
-    if (fillList(static_cast<QSqlQueryModel *>(m_list->model()), m_library, sql, {kind})) {
-        m_source = sql + kind;
+    if (fillList(listModel(m_list), machines(m_library, kind))) {
+        m_source = source;
         layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
     }
 }
@@ -139,11 +126,10 @@ void MaterialBrowser::showMaterials()
 void MaterialBrowser::search(const QString &text)
 {
     const QString t = text.trimmed();
-    auto *model = static_cast<QSqlQueryModel *>(m_list->model());
+    ListModel *model = listModel(m_list);
     if (t.isEmpty() || t == u"显示全部"_s) {
-        const QString sql = materialColumns + u"clk ORDER BY id"_s;
-        if (!m_machines && fillList(model, m_library, sql)) {
-            m_source = sql;
+        if (!m_machines && fillList(model, allMaterials(m_library))) {
+            m_source = u"all"_s;
             m_shownList = MaterialList::Library;
             layoutMaterials();
         }
@@ -152,13 +138,12 @@ void MaterialBrowser::search(const QString &text)
     // The user material list when its class is shown, else the material list; machines and
     // instruments of either kind in their views.
     const bool user = m_lastClass.startsWith(u"05"_s);
-    const ListQuery q = m_machines ? machineSearch(m_library, t)
-                                   : materialSearch(m_library, user ? u"clk_yh"_s : u"clk"_s, t);
-    if (!fillList(model, m_library, q.sql, q.params))
+    if (!fillList(model, m_machines ? machineSearch(m_library, t)
+                                    : materialSearch(m_library, user ? u"clk_yh"_s : u"clk"_s, t)))
         return;
     if (!m_machines)
         m_shownList = user ? MaterialList::User : MaterialList::Library;
-    m_source = q.sql + t;
+    m_source = u"search "_s + t;
     if (m_machines)
         layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
     else

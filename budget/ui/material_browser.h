@@ -57,7 +57,7 @@ private:
     QPushButton *m_find = nullptr;
     QTreeWidget *m_tree = nullptr;
     QTableView *m_list = nullptr;
-    QString m_source; // the list's query, not run again when unchanged
+    QString m_source; // what the list shows, not read again when unchanged
     QString m_lastClass;
     bool m_machines = false; // showing machines or instruments
     MaterialList m_shownList = MaterialList::Library;

@@ -1,9 +1,8 @@
 #include "budget/ui/quota_browser.h"
 
-#include "budget/library_search.h"
-
+#include "budget/detail_edits.h"
+#include "budget/library_lists.h"
 #include "budget/ui/list_grid.h"
-#include "store/database.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,8 +13,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
@@ -27,11 +24,6 @@ namespace telvanta::budget {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QSqlQueryModel *listModel(QTableView *view)
-{
-    return static_cast<QSqlQueryModel *>(view->model());
-}
 
 // The quota list as the library gives it, with where each item's figures come from: a marker
 // beside the number and a tip with the source for every item whose figures were not seen in a
@@ -160,21 +152,18 @@ void QuotaBrowser::loadChapters()
 {
     m_tree->clear();
     // The first ten quotas until a chapter is chosen.
-    fillList(m_listSource, m_library,
-             u"SELECT id AS 序号, 编号, 名称, 单位, 技工工日, 普工工日 FROM dek WHERE id<=10 ORDER BY id"_s);
-    QSqlQuery q = m_library.query(u"SELECT id, 内容, parent FROM desyb ORDER BY id"_s);
+    fillList(m_listSource, firstQuotas(m_library));
     QTreeWidgetItem *last[6] = {};
-    while (q.next()) {
-        const QString text = q.value(1).toString();
-        if (text.isEmpty())
+    for (const QuotaChapter &chapter : quotaChapters(m_library)) {
+        if (chapter.text.isEmpty())
             continue;
-        const int level = std::clamp(q.value(2).toInt(), 1, 5);
+        const int level = std::clamp(chapter.level, 1, 5);
         QTreeWidgetItem *parent = nullptr;
         for (int l = level - 1; l >= 1 && !parent; --l)
             parent = last[l];
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-        item->setText(0, text);
-        item->setData(0, Qt::UserRole, q.value(0));
+        item->setText(0, chapter.text);
+        item->setData(0, Qt::UserRole, chapter.id);
         last[level] = item;
         for (int l = level + 1; l <= 5; ++l)
             last[l] = nullptr;
@@ -191,16 +180,13 @@ void QuotaBrowser::onChapterChanged(QTreeWidgetItem *item)
 
 void QuotaBrowser::selectChapter(int id)
 {
-    QSqlQuery q = m_library.query(u"SELECT 起始定额编号, 工作内容 FROM desyb WHERE id=?"_s, {id});
-    if (!q.next())
+    const std::optional<ChapterContents> chapter = chapterContents(m_library, id);
+    if (!chapter)
         return;
-    fillList(m_listSource, m_library,
-             u"SELECT id AS 序号, 编号, 名称, 单位, 技工工日, 普工工日 FROM dek WHERE 索引=? "
-             "ORDER BY 序号, id"_s,
-             {q.value(0)});
+    fillList(m_listSource, chapterQuotas(m_library, chapter->startCode));
     layoutList(m_list, {{-1, center, {}}, {1500, {}, {}}, {4500, {}, {}}, {900, center, {}},
                         {900, {}, {}}, {900, {}, {}}});
-    m_work->setPlainText(q.value(1).toString());
+    m_work->setPlainText(chapter->work);
 }
 
 bool QuotaBrowser::search(const QString &text)
@@ -208,8 +194,7 @@ bool QuotaBrowser::search(const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return false;
-    const ListQuery q = quotaSearch(m_library, t);
-    if (!fillList(m_listSource, m_library, q.sql, q.params))
+    if (!fillList(m_listSource, quotaSearch(m_library, t)))
         return false;
     layoutList(m_list, {{-1, center, {}}, {1500, {}, {}}, {4500, {}, {}}, {900, center, {}},
                         {900, {}, {}}, {900, {}, {}}});
@@ -238,28 +223,20 @@ void QuotaBrowser::showDetails(qint64 rowId)
 {
     switch (m_lower->currentIndex()) {
     case 1:
-        fillList(listModel(m_materials), m_project,
-                 u"SELECT id, 材料编号, 材料名称, 规格程式, 单位, 单价, 数量, 系数, 类别, 来源 FROM hlb "
-                 "WHERE bh=? AND 输出=0 ORDER BY id"_s,
-                 {rowId});
+        fillList(listModel(m_materials), detailRows(m_project, MaterialTab, rowId));
         layoutList(m_materials, {{-1, {}, {}, true}, {900, left, {}}, {2500, left, {}},
                                  {1000, left, {}}, {800, center, {}}, {800, right, u"0.00"_s},
                                  {900, right, u"0.000"_s}, {600, right, {}}, {1000, left, {}},
                                  {1000, left, {}}});
         break;
     case 2:
-        fillList(listModel(m_machines), m_project,
-                 u"SELECT id, 材料编号 AS 机械编号, 材料名称 AS 机械名称, 单位, 单价 AS 台班单价, "
-                 "数量 AS 台班数量, 系数, 类别 FROM hlb WHERE bh=? AND 输出=1 ORDER BY id"_s,
-                 {rowId});
+        fillList(listModel(m_machines), detailRows(m_project, MachineTab, rowId));
         layoutList(m_machines, {{-1, {}, {}, true}, {900, {}, {}}, {2500, {}, {}},
                                 {900, center, {}}, {900, right, {}}, {900, right, u"0.000"_s},
                                 {900, right, {}}, {1000, {}, {}}});
         break;
     case 3:
-        fillList(listModel(m_lines), m_project,
-                 u"SELECT 行号, 图号, 计算式, 工程量, 备注, 公式 FROM gcl WHERE 记录号=? ORDER BY 行号"_s,
-                 {rowId});
+        fillList(listModel(m_lines), detailRows(m_project, LinesTab, rowId));
         layoutList(m_lines, {{1000, {}, {}}, {-1, {}, {}}, {4000, {}, {}}, {-1, {}, {}},
                              {2000, {}, {}}, {-1, {}, {}, true}});
         m_lines->resizeColumnToContents(2);

@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QTabWidget;
-class QSqlQueryModel;
 class QTableView;
 class QTextEdit;
 class QTreeWidget;
@@ -18,6 +17,8 @@ class Database;
 }
 
 namespace telvanta::budget {
+
+class ListModel;
 
 // The quota browser of the library bar: the chapter tree ("定额目录") and the work contents
 // ("工作内容") above, the quota list ("选择子目") and the detail tabs of the table grid's
@@ -76,7 +77,7 @@ private:
     QTreeWidget *m_tree = nullptr;
     QTextEdit *m_work = nullptr;
     QTableView *m_list = nullptr;
-    QSqlQueryModel *m_listSource = nullptr; // the quota list's rows, under the provenance markers
+    ListModel *m_listSource = nullptr; // the quota list's rows, under the provenance markers
     QIdentityProxyModel *m_withNotes = nullptr; // the markers over the rows
     LibraryNotes m_notes;
     QTableView *m_materials = nullptr;

@@ -279,10 +279,7 @@ void Frmtree::runTool(const QString &name)
     if (name == u"miecopy"_s) {
         if (index < 0)
             return;
-        copysource = m_doc.projconn()
-                         .scalar(u"SELECT 项目编号 FROM gcxx WHERE 项目名称=?"_s,
-                                 {m_nodes.nodes.at(index).name})
-                         .toString();
+        copysource = document::nodeNumber(m_doc.projconn(), m_nodes.nodes.at(index).name);
         m_tools.value(u"miepaste"_s)->setEnabled(!copysource.isEmpty());
         return;
     }

@@ -34,7 +34,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>

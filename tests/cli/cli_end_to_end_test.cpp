@@ -225,6 +225,65 @@ TEST_F(CommandLine, RefusesBadInputAndKeepsCopiesItDidNotMake)
     EXPECT_EQ(b3j.size(), 2);
 }
 
+// add-material picks a library material into table four after its last row and types its
+// quantity into 数量 as the grid does: 合计 and the table of its source follow. A material the
+// single project has already, an unknown code or a quantity that is not a number change nothing.
+TEST_F(CommandLine, EntersLibraryMaterialsWithTheirQuantities)
+{
+    ASSERT_EQ(cli({u"new"_s, project}).code, 0);
+    CliRun r = cli({u"settings"_s, project, u"--new-single"_s, u"010101"_s, u"直埋光缆"_s, u"--set"_s,
+                    u"C5=通信线路工程"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    for (const auto &[code, quantity] : {std::pair{u"GL0004"_s, u"250"_s}, std::pair{u"SB0313"_s, u"2"_s}}) {
+        r = cli({u"add-material"_s, project, u"--project"_s, u"010101"_s, code, quantity});
+        ASSERT_EQ(r.code, 0) << code.toStdString() << r.err.toStdString();
+    }
+    const auto find = [](const QJsonArray &table, const QString &code) {
+        for (const QJsonValue &row : table) {
+            if (row.toObject().value(u"材料编号"_s).toString() == code)
+                return row.toObject();
+        }
+        return QJsonObject();
+    };
+    const QJsonArray b4 = rows(u"b4"_s);
+    ASSERT_EQ(b4.size(), 2);
+    // In the order entered, each after the last row.
+    EXPECT_EQ(b4.at(0).toObject().value(u"材料编号"_s).toString(), u"GL0004"_s);
+    EXPECT_EQ(b4.at(1).toObject().value(u"材料编号"_s).toString(), u"SB0313"_s);
+    struct Expected
+    {
+        QString code, source, table, quantity, amount;
+    };
+    for (const Expected &e : {Expected{u"GL0004"_s, u"自购主材"_s, u"B4J"_s, u"250"_s, u"375"_s},
+                              Expected{u"SB0313"_s, u"需要安装设备"_s, u"B4J_XY"_s, u"2"_s, u"360000"_s}}) {
+        const QJsonObject summary = find(b4, e.code);
+        EXPECT_EQ(summary.value(u"数量"_s).toString(), e.quantity) << e.code.toStdString();
+        EXPECT_EQ(summary.value(u"合计"_s).toString(), e.amount) << e.code.toStdString();
+        EXPECT_EQ(summary.value(u"材料来源"_s).toString(), e.source) << e.code.toStdString();
+        const QJsonObject line = find(rows(e.table), e.code);
+        EXPECT_EQ(line.value(u"数量"_s).toString(), e.quantity) << e.table.toStdString();
+        EXPECT_EQ(line.value(u"合计"_s).toString(), e.amount) << e.table.toStdString();
+    }
+
+    const auto bytes = [&] {
+        QFile f(project);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    const QList<std::pair<QStringList, int>> refused{
+        {{u"GL0004"_s, u"3"_s}, 1},
+        {{u"NOPE-1"_s, u"3"_s}, 1},
+        {{u"GL0004B1"_s, u"abc"_s}, 2},
+    };
+    for (const auto &[args, code] : refused) {
+        r = cli(QStringList{u"add-material"_s, project, u"--project"_s, u"010101"_s} + args);
+        EXPECT_EQ(r.code, code) << args.join(u' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(u' ').toStdString();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(workingCopies().isEmpty());
+}
+
 // A 项目编号 is any text the user typed: the commands take P1 and a new single project A-1 as they
 // take 010101; an unknown number exits 2 naming it, blank or control characters are refused
 // before the file is opened.
