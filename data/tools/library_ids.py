@@ -17,7 +17,7 @@ def _load(path):
     with open(path, encoding="utf-8") as f:
         text = re.sub(r"//[^\n]*", "", f.read())
     names = {name: int(value) for name, value in
-             re.findall(r"inline constexpr int (k\w+) = (\d+);", text)}
+             re.findall(r"inline constexpr int (k\w+)\s*=\s*(\d+);", text)}
     arrays = {}
     for name, body in re.findall(r"inline constexpr int (k\w+)\[\] = \{(.*?)\};", text, re.S):
         items = [i.strip() for i in body.split(",") if i.strip()]

@@ -117,8 +117,8 @@ protected:
     // detail tab of its quantity lines.
     qint64 showQuantityLines()
     {
-        frmys->openGroup(u"but3"_s);
-        frmys->clickView(u"but31"_s);
+        frmys->openGroup(budget::ViewGroup::TableThree);
+        frmys->clickView(budget::View::Quotas);
         const qint64 row = qint64(
             number(u"SELECT id FROM b3j WHERE 项目编号=? AND 定额编号='TXL2-001'"_s, {project}));
         EXPECT_GT(row, 0);
