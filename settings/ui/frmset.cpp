@@ -562,7 +562,16 @@ void Frmset::accept()
     ConfirmHooks hooks = m_hooks;
     if (!hooks.progress)
         hooks.progress = &m_doc.prompt().progress();
-    const ConfirmResult confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+    ConfirmResult confirmed;
+    const auto confirm = [&] {
+        confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+        return confirmed.outcome == Confirmation::Done || confirmed.outcome == Confirmation::RecalculationFailed;
+    };
+    // The settings of the single project shown are one step of its undo history.
+    if (m_model.caption == Caption::Settings && hooks.undoable)
+        hooks.undoable(confirm);
+    else
+        confirm();
     m_result = confirmed.outcome;
     switch (m_result) {
     case Confirmation::Refused:
