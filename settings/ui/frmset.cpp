@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "settings/dispatch_hint.h"
 #include "settings/project_variables.h"
 #include "settings/ui/dialog_buttons.h"
 
@@ -334,6 +335,13 @@ void Frmset::build()
         }
         connectControl(name, widget);
     }
+    // The dispatch distance and the 35 km box must agree: the hint below them says when not.
+    m_dispatchHint = new QLabel(frameGrids.at(Project)->parentWidget());
+    m_dispatchHint->setObjectName(u"dispatchHint"_s);
+    m_dispatchHint->setWordWrap(true);
+    m_dispatchHint->setStyleSheet(u"QLabel { color: #a03000; background: #fff4d6; padding: 3px; }"_s);
+    m_dispatchHint->hide();
+    frameGrids.at(Project)->addWidget(m_dispatchHint, 9, 0, 1, 6);
     for (const auto &[control, tip] : kTips)
         m_controls.value(QString::fromUtf16(control))->setToolTip(QString::fromUtf16(tip));
     for (QGridLayout *grid : frameGrids) {
@@ -549,6 +557,9 @@ void Frmset::refresh()
     }
     for (QGroupBox *frame : std::as_const(m_frames))
         frame->setVisible(shownParents.contains(frame));
+    const QString hint = m_model.isVisible(u"K33"_s) ? settings::dispatchHint(m_model.values(), m_model.libedition()) : QString();
+    m_dispatchHint->setText(hint);
+    m_dispatchHint->setVisible(!hint.isEmpty());
     m_filling = false;
 }
 
