@@ -393,7 +393,7 @@ QString cellText(BudgetDocument &doc, const TableView &view, qint64 id, int colu
 }
 
 EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int column,
-                    const QString &text, QString *stored)
+                    const QString &text, QString *stored, QString *refusal)
 {
     store::Database &db = doc.projconn();
     const store::Edition edition = doc.state().libedition;
@@ -406,7 +406,12 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
     if (rule.editor == EditorKind::ReadOnly)
         return EditResult::Refused;
 
-    const auto refuse = [&] {
+    // What was wrong is said in the status bar; the message box stays the system's.
+    const QString caption = view.columns.value(column).caption;
+    const QString typed = u"“"_s + text.trimmed() + u"”"_s;
+    const auto refuse = [&](const QString &why) {
+        if (refusal)
+            *refusal = caption + u"："_s + why;
         doc.prompt().inform(cannotStore);
         return EditResult::Refused;
     };
@@ -430,20 +435,23 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
             shown = calc::jsbds(t);
             n = shown.isEmpty() ? std::nullopt : calc::readNumber(shown);
         }
-        if (!n)
-            return refuse();
+        if (!n) {
+            return refuse(rule.after == AfterEdit::Quantity
+                              ? typed + u"既不是数字，也不是可以计算的算式（例如 12.5 或 2*(3+4)）"_s
+                              : typed + u"不是数字（例如 12.5）"_s);
+        }
         value = *n;
         shown = plainDecimal(*n);
         break;
     }
     case EditorKind::ClassList:
         if (!listHas(classList(), text))
-            return refuse();
+            return refuse(typed + u"不是材料类别之一（"_s + classList().join(u"、"_s) + u"）"_s);
         value = text;
         break;
     case EditorKind::SourceList:
         if (!listHas(sourceList(), text))
-            return refuse();
+            return refuse(typed + u"不是材料来源之一（"_s + sourceList().join(u"、"_s) + u"）"_s);
         value = text;
         break;
     default:
@@ -479,7 +487,7 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
         doc.clstale = flags[1];
         doc.b2stale = flags[2];
         doc.b5stale = flags[3];
-        return refuse();
+        return refuse(typed + u"未能保存，工程文件未改变"_s);
     }
     return EditResult::Stored;
 }

@@ -268,7 +268,13 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
             return value(row, column).toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
+        if ((column == 1 || column == 2) && !rowNote(row).isEmpty())
+            return QColor(255, 210, 210);
         return background(row, column);
+    case Qt::ToolTipRole:
+        if (column == 1 || column == 2)
+            return rowNote(row);
+        return {};
     case Qt::TextAlignmentRole:
         return alignment(row, column);
     case IdRole:
@@ -284,6 +290,15 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QString TableModel::rowNote(int row) const
+{
+    if (!m_notes || m_notes->isEmpty() || row < 0 || row >= m_rows.size()
+        || m_view.table.compare(u"b3j"_s, Qt::CaseInsensitive) != 0
+        || !value(row, 2).toString().isEmpty())
+        return QString();
+    return m_notes->value(id(row));
 }
 
 CellRule TableModel::rule(int row, int column) const

@@ -5,6 +5,7 @@
 #include "budget/view_layout.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QVariant>
@@ -50,6 +51,12 @@ public:
     bool reloadRow(store::Database &db, int row);
     // Table five: the amount shown in a last row named "总计" (slot 13 of the totals vector).
     void setTotalAmount(std::optional<double> amount);
+    // Rows marked with what is wrong with them (by row id): a number the library does not know
+    // in a row still without a name. The mark shows as a light red 定额编号 and 项目名称 with the
+    // note as their tool tip, until the row has a name.
+    void setRowNotes(const QHash<qint64, QString> *notes) { m_notes = notes; }
+    // The note of a row as shown ("" when it is not marked).
+    QString rowNote(int row) const;
     // The process's bookmarks, drawn and checked by table three's styling.
     void setBookmarks(Bookmarks *bookmarks) { m_bookmarks = bookmarks; }
     // Editing: the unit list, and who stores an edit.
@@ -108,6 +115,7 @@ private:
     QList<QVariantList> m_rows;
     QSet<int> m_pictures;
     Bookmarks *m_bookmarks = nullptr;
+    const QHash<qint64, QString> *m_notes = nullptr;
     std::optional<double> m_totalAmount;
     int m_lastLinkedRow = -1; // b3j: the last row with a 定额编号1
     QStringList m_units;

@@ -8,6 +8,7 @@
 #include "budget/budget_document.h"
 #include "budget/table_views.h"
 #include "budget/variable_names.h"
+#include "store/content_digest.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/project_queries.h"
@@ -126,10 +127,14 @@ std::optional<ViewState> ProjectFile::opengcfile(const QString &path)
     const QString previousWork = m_doc.workpath;
     const QString previousPath = m_doc.gcpath;
     const bool previousIsCopy = hadFile && previousWork != previousPath;
-    if (previousIsCopy
-        && prompt.askYesNo(u"打开新文件,是否保存["_s + basename(previousPath) + u"]工程？"_s)
-        && !writeBack(previousWork, previousPath)) {
-        return std::nullopt;
+    if (previousIsCopy && isModified()) {
+        // 取消 leaves the open file as it is and opens nothing.
+        const Prompt::Answer answer
+            = prompt.askYesNoCancel(u"打开新文件,是否保存["_s + basename(previousPath) + u"]工程？"_s);
+        if (answer == Prompt::Answer::Cancel)
+            return std::nullopt;
+        if (answer == Prompt::Answer::Yes && !writeBack(previousWork, previousPath))
+            return std::nullopt;
     }
 
     QString workingPath = path;
@@ -166,7 +171,28 @@ std::optional<ViewState> ProjectFile::opengcfile(const QString &path)
 
     if (m_recent)
         m_recent->opened(name, path);
+    if (leftover) {
+        // A copy left behind holds work the file may not have: the file's own rows decide.
+        store::Database saved(store::FileKind::Project);
+        m_savedDigest = saved.open(path, store::Database::OpenMode::ReadOnly)
+                            ? store::contentDigest(saved)
+                            : QByteArray();
+    } else {
+        markSaved();
+    }
     return view;
+}
+
+void ProjectFile::markSaved()
+{
+    m_savedDigest = store::contentDigest(m_doc.projconn());
+}
+
+bool ProjectFile::isModified()
+{
+    if (!isOpen() || m_doc.workpath == m_doc.gcpath)
+        return false;
+    return m_savedDigest.isEmpty() || store::contentDigest(m_doc.projconn()) != m_savedDigest;
 }
 
 std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
@@ -319,6 +345,7 @@ Result<void> ProjectFile::save()
         return {};
     if (!writeBack(m_doc.workpath, m_doc.gcpath))
         return Error{u"保存失败："_s + m_doc.gcpath};
+    markSaved();
     return {};
 }
 
@@ -386,6 +413,9 @@ bool ProjectFile::saveAsPath(const QString &newPath)
         recordSource(newWork, newPath);
     m_doc.gcpath = newPath;
     m_doc.workpath = newWork;
+    // The file at the new path is written by the next save (or Yes when closing).
+    if (!isShared(newPath))
+        m_savedDigest.clear();
     if (m_recent)
         m_recent->savedAs(name, newPath, listedRecentCount);
     return true;
@@ -397,10 +427,13 @@ bool ProjectFile::close(CloseMode mode)
     const QString work = m_doc.workpath;
     const bool shared = work.isEmpty() || isNetworkPath(work) || m_doc.sharedopen;
     bool yes = false;
-    if (mode == CloseMode::Ask && !shared) {
-        const bool touched = QFileInfo(m_doc.gcpath).lastModified() != QFileInfo(work).lastModified();
-        if (m_doc.b5stale || m_doc.b2stale || touched)
-            yes = m_doc.prompt().askYesNo(u"退出本系统，是否保存["_s + name + u"]工程文件！"_s);
+    if (mode == CloseMode::Ask && !shared && isModified()) {
+        // Asked only when something is unsaved; 取消 keeps the file open as it is.
+        const Prompt::Answer answer
+            = m_doc.prompt().askYesNoCancel(u"退出本系统，是否保存["_s + name + u"]工程文件！"_s);
+        if (answer == Prompt::Answer::Cancel)
+            return false;
+        yes = answer == Prompt::Answer::Yes;
     }
     // The pending recalculation runs where its result is kept: in the file itself, or in a
     // working copy that is written back. A copy thrown away or left as it is gets none.

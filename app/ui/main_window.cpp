@@ -238,6 +238,8 @@ void MDIForm1::createReportPane()
     // Where a batch export went.
     connect(m_reports, &reports::Frmview::exported, this,
             [this](const QString &message) { statusBar()->showMessage(message, 15000); });
+    connect(m_viewer, &reports::ReportViewer::exported, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
 }
 
 void MDIForm1::setSettings(document::UserSettings *settings)

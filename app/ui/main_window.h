@@ -130,7 +130,9 @@ private:
     void applyStyle(int style);
     void applyBackColor();
     void openFile(bool shared);
+    void saveFile();
     void saveFileAs();
+    void exportReports();
     void recalculate();
     void chooseColour();
     void arrange(Qt::Orientation orientation);

@@ -107,6 +107,7 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_grid->setObjectName(u"grid"_s);
     m_model = new TableModel(this);
     m_model->setBookmarks(&bookmarks);
+    m_model->setRowNotes(&m_rowNotes);
     m_grid->setModel(m_model);
     auto *delegate = new GridDelegate(m_grid);
     delegate->setOutlineState([this](int row) { return m_model->subtreeEnd(row) > row; },
@@ -249,8 +250,16 @@ void Frmys::showFile(const QList<View> &hiddenButtons, bool hasQuotaRows, bool f
     // project is shown, so the reports ticked for a batch stay ticked.
     if (fileLoaded && m_reports.readList)
         m_reports.readList();
-    // The steps of another file or single project cannot be undone here.
-    m_undo->clear();
+    // The steps of another file or single project cannot be undone here; a reload of the same
+    // single project (after its settings were confirmed) keeps them.
+    const QString owner = m_doc.workpath + u'|' + m_doc.curprojno;
+    if (fileLoaded || owner != m_stepsOf) {
+        m_undo->clear();
+        m_rowNotes.clear();
+        m_blankRow = 0;
+        m_blankStep = nullptr;
+    }
+    m_stepsOf = owner;
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const bool instrumentHidden = it.key() == View::Instruments && m_doc.state().libedition == store::Edition::Earlier;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
@@ -286,6 +295,10 @@ void Frmys::hostReports(ReportGroup group)
 void Frmys::clearFile()
 {
     m_undo->clear();
+    m_stepsOf.clear();
+    m_rowNotes.clear();
+    m_blankRow = 0;
+    m_blankStep = nullptr;
     m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition),
                   ViewLayout{}, QString());
     m_grid->setEnabled(false);

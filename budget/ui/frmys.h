@@ -21,6 +21,7 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QToolBox;
+class QUndoCommand;
 class QUndoStack;
 
 namespace telvanta::budget {
@@ -118,6 +119,10 @@ public:
 
     // Undo and redo of the edits, row insertions, deletions and moves of the file shown.
     QUndoStack *undoStack() const { return m_undo; }
+    // Runs `operation` as one undoable step named `name` over `rows` (the whole single project
+    // when empty); `shown` runs after each undo and later redo. False when it changed nothing.
+    bool runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,
+                 std::function<void()> shown);
     void undo();
     void redo();
     // The material tools of table four: 增加 (Frmbczc), 统一更改材料来源 (Frmtycl) and 排序
@@ -156,6 +161,8 @@ private:
     // Editing (frmys_editing.cpp).
     void setUpEditing();
     bool storeCell(int row, int column, const QString &text);
+    // Esc left the editor of row `id`: a row just inserted and still empty goes again.
+    void dropBlankRow(qint64 id);
     bool storeDetail(int tab, int row, int column, const QString &text);
     void enterPressed(qint64 id, int column);
     // Runs a row operation as one undoable step named `name`; false when it changed nothing.
@@ -209,6 +216,13 @@ private:
     bool m_rowsHidden = false;
     ReportGroup m_reports; // empty until the main window hosts the report group
     QUndoStack *m_undo = nullptr;
+    // Quota rows whose typed number the library does not know, with what the grid says of them.
+    QHash<qint64, QString> m_rowNotes;
+    // The blank row the last 插入 made and its step, while it is the newest step.
+    qint64 m_blankRow = 0;
+    const QUndoCommand *m_blankStep = nullptr;
+    // Whose steps the undo stack holds: the working file and the single project.
+    QString m_stepsOf;
 };
 
 } // namespace telvanta::budget

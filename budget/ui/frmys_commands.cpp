@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QUndoStack>
 
 namespace telvanta::budget {
 
@@ -215,6 +216,10 @@ void Frmys::enterItem(const QString &code)
     });
     loadbg(m_doc.curview);
     if (added) {
+        // A blank quota row that Esc leaves empty goes again (dropBlankRow).
+        const bool blank = code.isEmpty() && table == u"b3j"_s && m_undo->index() > 0;
+        m_blankRow = blank ? added->id : 0;
+        m_blankStep = blank ? m_undo->command(m_undo->index() - 1) : nullptr;
         goToId(added->id, added->column);
         Q_EMIT changed();
     } else {
@@ -243,7 +248,7 @@ void Frmys::openTableFile()
     const std::optional<TableFileKind> kind = tableFileOf(m_doc.curview);
     if (!kind)
         return;
-    const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s, QDir::currentPath(),
+    const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s, m_doc.state().folder().projectsFolder(),
         u"打开"_s + kind->name + u"文件"_s, kind->name + u"文件|*."_s + kind->extension + u"|"_s,
         kind->extension, kind->extension);
     if (path.isEmpty())
@@ -264,7 +269,7 @@ void Frmys::saveTableFile()
     const std::optional<TableFileKind> kind = tableFileOf(m_doc.curview);
     if (!kind || !QFileInfo::exists(m_doc.state().folder().path(u"模板文件/模板设置.qvst"_s)))
         return;
-    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, QDir::currentPath(),
+    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, m_doc.state().folder().projectsFolder(),
         u"另存为"_s + kind->name + u"文件"_s, kind->name + u"文件|*."_s + kind->extension + u"|"_s,
         kind->extension, kind->extension);
     if (path.isEmpty())

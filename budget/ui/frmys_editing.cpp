@@ -51,6 +51,15 @@ void Frmys::setUpEditing()
         QMetaObject::invokeMethod(
             this, [this, id, column] { enterPressed(id, column); }, Qt::QueuedConnection);
     });
+    // Esc in the cell editor: a new row left empty does not stay behind.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::RevertModelCache || m_blankRow == 0)
+                    return;
+                const auto cell = editor->property("gridCell").value<QPersistentModelIndex>();
+                const qint64 id = cell.isValid() ? m_model->id(cell.row()) : m_model->id(currentRow() - 1);
+                QMetaObject::invokeMethod(this, [this, id] { dropBlankRow(id); }, Qt::QueuedConnection);
+            });
     const QStringList units = m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts);
     for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)}) {
         QTableView *details = m_quota->detailGrid(tab);
@@ -73,11 +82,39 @@ bool Frmys::storeCell(int row, int column, const QString &text)
     QMetaObject::invokeMethod(
         this,
         [this, view = m_model->view(), id, column, text] {
-            m_undo->push(new CellEditCommand(m_doc, view, id, column, text,
-                                             [this](qint64 rowId, int c) { showEdited(rowId, c); }));
+            auto *edit = new CellEditCommand(m_doc, view, id, column, text,
+                                             [this](qint64 rowId, int c) { showEdited(rowId, c); });
+            // What was wrong with a refused value goes to the status bar.
+            edit->setRefusalHandler([this](const QString &why) { Q_EMIT message(why); });
+            m_undo->push(edit);
         },
         Qt::QueuedConnection);
     return true;
+}
+
+void Frmys::dropBlankRow(qint64 id)
+{
+    if (id != m_blankRow || m_undo->index() == 0 || m_undo->command(m_undo->index() - 1) != m_blankStep) {
+        return;
+    }
+    const int row = m_model->rowOfId(id);
+    if (row < 0)
+        return;
+    // Empty: no name, no quantity, a number that is at most the chapter prefix it was given.
+    const QString code = m_model->value(row, 1).toString().trimmed();
+    const bool empty = m_model->value(row, 2).toString().isEmpty() && m_model->value(row, 4).toDouble() == 0
+                       && (code.isEmpty() || code.endsWith(u'-'));
+    if (!empty)
+        return;
+    m_blankRow = 0;
+    // The insertion is taken back whole and leaves no step to redo: an obsolete step is dropped
+    // by the stack instead of being redone.
+    auto *step = const_cast<QUndoCommand *>(m_blankStep);
+    m_blankStep = nullptr;
+    m_undo->undo();
+    step->setObsolete(true);
+    m_undo->redo();
+    Q_EMIT message(u"空行已取消"_s);
 }
 
 bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
@@ -158,6 +195,20 @@ bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operat
     return ok;
 }
 
+bool Frmys::runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,
+                    std::function<void()> shown)
+{
+    bool ok = false;
+    m_undo->push(new RowsCommand(
+        m_doc, name,
+        [&ok, &operation] {
+            ok = operation();
+            return ok;
+        },
+        std::move(shown), rows));
+    return ok;
+}
+
 void Frmys::undo()
 {
     m_undo->undo();
@@ -211,6 +262,11 @@ void Frmys::enterPressed(qint64 id, int column)
         added = m_doc.addh(m_doc.curtable, code, 1, at);
         return added.ok();
     });
+    // A number the library does not know: the row is marked and the status bar names it.
+    if (!added && added.errorKind() == ErrorKind::Input && quotas)
+        m_rowNotes.insert(id, added.error() + u"：请改正编号，或在项目名称中填写自编子目的名称"_s);
+    else
+        m_rowNotes.remove(id);
     loadbg(m_doc.curview);
     // A number the library does not know leaves the row for a name of the user's own.
     const int now = m_model->rowOfId(id);

@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "settings/dispatch_hint.h"
 #include "settings/project_variables.h"
 #include "settings/ui/dialog_buttons.h"
 
@@ -335,6 +336,13 @@ void Frmset::build()
         }
         connectControl(name, widget);
     }
+    // The dispatch distance and the 35 km box must agree: the hint below them says when not.
+    m_dispatchHint = new QLabel(frameGrids.at(Project)->parentWidget());
+    m_dispatchHint->setObjectName(u"dispatchHint"_s);
+    m_dispatchHint->setWordWrap(true);
+    m_dispatchHint->setStyleSheet(u"QLabel { color: #a03000; background: #fff4d6; padding: 3px; }"_s);
+    m_dispatchHint->hide();
+    frameGrids.at(Project)->addWidget(m_dispatchHint, 9, 0, 1, 6);
     for (const auto &[control, tip] : kTips)
         m_controls.value(QString::fromUtf16(control))->setToolTip(QString::fromUtf16(tip));
     for (QGridLayout *grid : frameGrids) {
@@ -550,6 +558,9 @@ void Frmset::refresh()
     }
     for (QGroupBox *frame : std::as_const(m_frames))
         frame->setVisible(shownParents.contains(frame));
+    const QString hint = m_model.isVisible(u"K33"_s) ? settings::dispatchHint(m_model.values(), m_model.libedition()) : QString();
+    m_dispatchHint->setText(hint);
+    m_dispatchHint->setVisible(!hint.isEmpty());
     m_filling = false;
 }
 
@@ -563,7 +574,16 @@ void Frmset::accept()
     ConfirmHooks hooks = m_hooks;
     if (!hooks.progress)
         hooks.progress = &m_doc.prompt().progress();
-    const ConfirmResult confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+    ConfirmResult confirmed;
+    const auto confirm = [&] {
+        confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+        return confirmed.outcome == Confirmation::Done || confirmed.outcome == Confirmation::RecalculationFailed;
+    };
+    // The settings of the single project shown are one step of its undo history.
+    if (m_model.caption == Caption::Settings && hooks.undoable)
+        hooks.undoable(confirm);
+    else
+        confirm();
     m_result = confirmed.outcome;
     switch (m_result) {
     case Confirmation::Refused:

@@ -41,6 +41,8 @@ public:
     void setPage(int page);
     QTabWidget *pages() const { return m_tabs; }
     QTableWidget *tableSettings() const { return m_tables; }
+    // What the dialog says when the dispatch distance and K33 disagree (hidden when they agree).
+    QLabel *dispatchHintLabel() const { return m_dispatchHint; }
     // The size that shows the largest page whole; the dialog takes it within the screen.
     QSize preferredSize() const;
     // How the last confirmation ended.
@@ -67,6 +69,7 @@ private:
     QHash<QString, QLabel *> m_labels;    // the label and unit of a control, by its name
     QHash<QString, QLabel *> m_units;
     QList<QGroupBox *> m_frames;
+    QLabel *m_dispatchHint = nullptr; // beside 施工调遣里程 and K33 when they disagree
     Confirmation m_result = Confirmation::Failed;
     bool m_filling = false;
 };
