@@ -7,15 +7,15 @@ namespace telvanta::settings {
 
 using namespace Qt::StringLiterals;
 
-QString dispatchHint(const SettingsValues &values, const QString &libedition)
+QString dispatchHint(const SettingsValues &values, store::Edition libedition)
 {
     // Only the current telecom edition has the box; the earlier one decides by the distance.
-    if (!libedition.isEmpty())
+    if (libedition != store::Edition::Current)
         return QString();
     const double threshold = budget::dispatchThreshold(libedition);
-    const std::optional<double> km = budget::leadingNumber(values.T[4]);
+    const std::optional<double> km = budget::leadingNumber(values.dispatchDistanceKm());
     const QString limit = QString::number(threshold);
-    const bool beyond = values.K[33];
+    const bool beyond = values.dispatchBeyond35Km();
     if (!beyond && km && *km > threshold) {
         return u"调遣里程 %1 公里已超过%2公里，但未勾选“施工现场与企业的距离超过35Km以外”："
                "表二的施工队伍调遣费将不计取。"_s.arg(QString::number(*km), limit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/edition.h"
+
 #include <QString>
 
 namespace telvanta::settings {
@@ -11,6 +13,6 @@ struct SettingsValues;
 // 施工队伍调遣费 (the 2008 fee rules charge it beyond 35 km only). When they disagree, what the
 // settings dialog shows beside them; "" when they agree or the edition has no such box. The
 // person decides: nothing is ticked for them.
-QString dispatchHint(const SettingsValues &values, const QString &libedition);
+QString dispatchHint(const SettingsValues &values, store::Edition libedition);
 
 } // namespace telvanta::settings

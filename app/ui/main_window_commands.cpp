@@ -160,7 +160,7 @@ settings::ConfirmHooks MDIForm1::settingsHooks()
             // The single project's name, variables and figures as the step left them.
             m_frmtree->loadlist(document::singleProjectName(m_doc->projconn(), m_doc->curprojno));
             reload();
-            if (m_doc->curview == u"but61"_s)
+            if (m_doc->curview == budget::View::Reports)
                 m_reports->showSelected();
             statusBar()->showMessage(u"工程设置已还原或重做"_s, 15000);
         });
@@ -201,7 +201,7 @@ void MDIForm1::exportReports()
                                  15000);
     }
     // The export generated each report for its file: the viewer shows the selected one again.
-    if (m_doc->curview == u"but61"_s)
+    if (m_doc->curview == budget::View::Reports)
         m_reports->showSelected();
 }
 

@@ -97,8 +97,9 @@ protected:
     }
     void show(const QString &view)
     {
-        frmys->openGroup(view.left(4));
-        frmys->clickView(view);
+        const budget::View shown = budget::viewFromKey(view).value();
+        frmys->openGroup(budget::groupOf(shown));
+        frmys->clickView(shown);
     }
     QLineEdit *openLineEditor() const
     {
@@ -178,7 +179,7 @@ TEST_F(FirstUse, FileDialogsStartWhereTheirFilesBelong)
         EXPECT_EQ(QDir(r.folder), QDir(folder().projectsFolder())) << r.title.toStdString();
 
     // The report shown exported to PDF: the dialog opens in 导出报表 with the report's name.
-    frmys->openGroup(u"but6"_s);
+    frmys->openGroup(budget::ViewGroup::Reports);
     ASSERT_TRUE(window->reportPane()->report()->isLoaded());
     QString startedIn;
     QString proposed;
@@ -316,7 +317,7 @@ TEST_F(FirstUse, SettingsAreOneUndoableStepAndTheReportStaysShown)
     EXPECT_EQ(text(t4), u"88"_s);
 
     // The report group: the report stays drawn after the settings and after an export.
-    frmys->openGroup(u"but6"_s);
+    frmys->openGroup(budget::ViewGroup::Reports);
     reports::ReportViewer *viewer = window->printViewer();
     ASSERT_TRUE(viewer->document().has_value());
     const QString shown = window->reportPane()->selectedReport();
