@@ -27,6 +27,13 @@ const QStringList &reservedNames()
     return names;
 }
 
+ParserError error(ParserErrorCode code, const QString &message)
+{
+    return ParserError{code, message};
+}
+
+} // namespace
+
 bool isAsciiLetter(QChar c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -42,12 +49,6 @@ bool isNameChar(QChar c)
     return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_';
 }
 
-ParserError error(ParserErrorCode code, const QString &message)
-{
-    return ParserError{code, message};
-}
-
-} // namespace
 
 clsExpressionParser::clsExpressionParser()
 {

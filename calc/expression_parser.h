@@ -8,6 +8,12 @@
 
 namespace telvanta::calc {
 
+// The characters the parser reads: a name starts with an ASCII letter and goes on with letters,
+// digits and "_"; a number is ASCII digits.
+bool isAsciiLetter(QChar c);
+bool isAsciiDigit(QChar c);
+bool isNameChar(QChar c);
+
 // The failures of the expression parser, with the numbers the calculators know them by.
 enum class ParserErrorCode : quint32 {
     SyntaxError = 0x80040201,          // "Syntax Error"

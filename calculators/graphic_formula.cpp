@@ -4,6 +4,7 @@
 #include "calculators/graphic_formula.h"
 
 #include "base/rounding.h"
+#include "calc/expression_parser.h"
 #include "calc/formula_evaluator.h"
 
 #include <QRegularExpression>
@@ -14,21 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isAsciiLetter(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// A character the parser reads as part of a name.
-bool isNameChar(QChar c)
-{
-    return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_';
-}
+// Names are whole as the parser reads them.
+using calc::isAsciiDigit;
+using calc::isAsciiLetter;
+using calc::isNameChar;
 
 // The count as a number; a blank count is 1.
 std::optional<double> countValue(const QString &count)

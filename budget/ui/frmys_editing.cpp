@@ -184,15 +184,7 @@ void Frmys::reloadKeepingCell()
 bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operation,
                         const QList<RowsOf> &rows)
 {
-    bool ok = false;
-    m_undo->push(new RowsCommand(
-        m_doc, name,
-        [&ok, &operation] {
-            ok = operation();
-            return ok;
-        },
-        [this] { reloadKeepingCell(); }, rows));
-    return ok;
+    return runStep(name, operation, rows, [this] { reloadKeepingCell(); });
 }
 
 bool Frmys::runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,

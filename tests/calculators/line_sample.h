@@ -7,12 +7,10 @@
 
 #include "store/program_folder.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/sample_home.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,22 +24,7 @@ protected:
     {
         dir = std::make_unique<QTemporaryDir>();
         home = dir->filePath(QStringLiteral("home"));
-        const QString built = qEnvironmentVariable("TELVANTA_SAMPLE_HOME");
-        if (!built.isEmpty()) {
-            QDirIterator it(built, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                const QString target = home + u'/' + QDir(built).relativeFilePath(path);
-                ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()) && QFile::copy(path, target));
-            }
-        } else {
-            QProcess p;
-            p.start(QStringLiteral("bash"),
-                    {QStringLiteral(TELVANTA_SOURCE_DIR "/data/samples/build_samples.sh"),
-                     QStringLiteral(TELVANTA_CLI), home});
-            ASSERT_TRUE(p.waitForFinished(600000));
-            ASSERT_EQ(p.exitCode(), 0);
-        }
+        ASSERT_TRUE(fillSampleHome(home));
         sample = home + QStringLiteral("/我的工程/示例光缆线路工程.qvgc");
     }
     static void TearDownTestSuite() { dir.reset(); }

@@ -8,10 +8,10 @@
 #include "store/program_folder.h"
 #include "tests/reports/pdf_support.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/sample_home.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -28,19 +28,6 @@ inline QString flat(QString text)
 
 inline const QString kProject = QStringLiteral("010101");
 
-// Copies the folder `from` with everything in it to `to`.
-inline bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + QDir(from).relativeFilePath(path).prepend(u'/');
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(path, target))
-            return false;
-    }
-    return true;
-}
-
 class SampleReports : public ::testing::Test
 {
 protected:
@@ -48,17 +35,7 @@ protected:
     {
         dir = std::make_unique<QTemporaryDir>();
         home = dir->filePath(QStringLiteral("home"));
-        const QString built = qEnvironmentVariable("TELVANTA_SAMPLE_HOME");
-        if (!built.isEmpty()) {
-            ASSERT_TRUE(copyFolder(built, home)) << built.toStdString();
-        } else {
-            int code = -1;
-            runProgram(QStringLiteral("bash"),
-                       {QStringLiteral(TELVANTA_SOURCE_DIR "/data/samples/build_samples.sh"),
-                        QStringLiteral(TELVANTA_CLI), home},
-                       &code);
-            ASSERT_EQ(code, 0);
-        }
+        ASSERT_TRUE(fillSampleHome(home));
         file = home + QStringLiteral("/我的工程/示例光缆线路工程.qvgc");
     }
     static void TearDownTestSuite() { dir.reset(); }
