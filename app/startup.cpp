@@ -11,14 +11,14 @@ namespace telvanta::app {
 
 using namespace Qt::StringLiterals;
 
-QString readEdition(store::Database &library)
+store::Edition readEdition(store::Database &library)
 {
     const Result<std::optional<QString>> name = store::libraryName(library);
     if (!name)
-        return u"2"_s;
+        return store::Edition::Broadcast;
     if (!name->has_value())
-        return u"1"_s;
-    return **name == u"广电定额"_s ? u"2"_s : QString();
+        return store::Edition::Earlier;
+    return **name == u"广电定额"_s ? store::Edition::Broadcast : store::Edition::Current;
 }
 
 QString makeRowNumbers()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/edition.h"
+
 #include <QString>
 
 namespace telvanta::store {
@@ -9,9 +11,10 @@ class ProcessState;
 
 namespace telvanta::app {
 
-// The library edition from table Variants: no row "1", a first row named "广电定额" "2", any
-// other first row "", a table that cannot be read "2".
-QString readEdition(store::Database &library);
+// The library edition from table Variants: no row the earlier telecom edition ("1"), a first row
+// named "广电定额" the broadcast edition ("2"), any other first row the current edition (""), a
+// table that cannot be read the broadcast edition.
+store::Edition readEdition(store::Database &library);
 
 // "1" to "500", each followed by a carriage return.
 QString makeRowNumbers();

@@ -325,7 +325,7 @@ qint64 middleQuotaRow(SyntheticProject &p, const budget::TableView &view)
 void cellEdit(benchmark::State &st)
 {
     SyntheticProject &p = project(int(st.range(0)));
-    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    const budget::TableView view = budget::viewFor(budget::View::Quotas, store::Edition::Current);
     const qint64 id = middleQuotaRow(p, view);
     const QString before = budget::cellText(*p.doc, view, id, 4);
     int n = 0;
@@ -349,7 +349,7 @@ void undoRedoCellEdit(benchmark::State &st)
     SyntheticProject &p = project(int(st.range(0)));
     const bool detail = st.range(1) >= 1;
     const bool whole = st.range(1) == 2;
-    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    const budget::TableView view = budget::viewFor(budget::View::Quotas, store::Edition::Current);
     const qint64 id = middleQuotaRow(p, view);
     const qint64 material = p.doc->projconn()
                                 .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {id})

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 #include "budget/totals.h"
+#include "budget/view_keys.h"
 
 #include <QList>
 #include <QString>
@@ -79,7 +80,7 @@ public:
     bool cableequip = false; // cable counted as equipment
     bool cablesupplied = false;
     QString curtable = QStringLiteral("b3j"); // table currently shown
-    QString curview = QStringLiteral("but11"); // key of the selected view button
+    View curview = View::TableOne; // the selected view (its button key: viewKey)
 
     // The quantity dialog quota entry asks through; none answers as Cancel would.
     QuantityDialog *quantityDialog = nullptr;

@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/table_five.h"
 #include "budget/table_four.h"
 #include "budget/table_one.h"
@@ -18,6 +19,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
@@ -26,70 +30,76 @@ namespace {
 
 const QString cannotStore = u"当前数据无法保存！请检查输入是否有误！"_s;
 
-bool materialView(const QString &key)
+// Whether `column` (a table column's name) is one of `names`, letter case ignored.
+bool isOneOf(const QString &column, std::initializer_list<QStringView> names)
 {
-    return key.startsWith(u"but4"_s);
+    return std::any_of(names.begin(), names.end(), [&](QStringView name) {
+        return column.compare(name, Qt::CaseInsensitive) == 0;
+    });
 }
 
-// The computation after an edit of a column, by view and column (the row does not matter).
-AfterEdit afterEdit(const QString &key, const QString &edition, int column)
+// The computation after an edit of a column (the table column's name), by view and column (the
+// row does not matter).
+AfterEdit afterEdit(View key, const QString &column)
 {
-    if (key == u"but11"_s)
+    if (key == View::TableOne)
         return AfterEdit::TableOne;
-    if (key == u"but21"_s)
-        return column == 2 ? AfterEdit::TableTwo : AfterEdit::Nothing;
-    if (key == u"but31"_s) {
-        switch (column) {
-        case 1:
+    if (key == View::TableTwo)
+        return isOneOf(column, {u"依据和算法"}) ? AfterEdit::TableTwo : AfterEdit::Nothing;
+    if (key == View::Quotas) {
+        if (isOneOf(column, {u"定额编号"}))
             return AfterEdit::Chapter;
-        case 4:
+        if (isOneOf(column, {u"数量"}))
             return AfterEdit::Quantity;
-        case 5:
-        case 6:
-        case 9:
-        case 10:
+        if (isOneOf(column, {u"单位技工", u"单位普工", u"rate", u"rate1"}))
             return AfterEdit::LabourDays;
-        default:
-            return AfterEdit::Nothing;
-        }
+        return AfterEdit::Nothing;
     }
-    if (key == u"but32"_s || key == u"but33"_s)
-        return column >= 5 && column <= 7 ? AfterEdit::MachineLine : AfterEdit::Nothing;
-    if (materialView(key))
+    if (key == View::Machines || key == View::Instruments)
+        return isOneOf(column, {u"数量", u"单位数量", u"单位单价"}) ? AfterEdit::MachineLine
+                                                                    : AfterEdit::Nothing;
+    if (isMaterialView(key))
         return AfterEdit::MaterialLine;
-    if (key == u"but51"_s)
-        return column >= (edition == u"1"_s ? 3 : 2) ? AfterEdit::TableFive : AfterEdit::Nothing;
-    if (key == u"but52"_s)
-        return column >= 3 && column <= 5 ? AfterEdit::ImportedLine : AfterEdit::Nothing;
+    // Table five: every column after the name (and the unit, which edition "1" shows).
+    if (key == View::OtherCosts)
+        return isOneOf(column, {u"序号", u"费用名称", u"单位"}) ? AfterEdit::Nothing : AfterEdit::TableFive;
+    if (key == View::ImportedOtherCosts)
+        return isOneOf(column, {u"数量", u"单价_外币", u"单价_折合人民币"}) ? AfterEdit::ImportedLine
+                                                                            : AfterEdit::Nothing;
     return AfterEdit::Nothing;
 }
 
 // Whether the cell is editable by the rules of its view (before the price and check-box rule).
 // `stop` is set when the row is closed whatever the column.
-bool viewAllows(const QString &key, const QString &edition, int column, const QVariantList &row,
+bool viewAllows(const TableView &view, const QString &column, const QVariantList &row,
                 bool lastRow, bool *stop)
 {
-    if (key == u"but21"_s)
-        return column < 3 || column > 5;
-    if (key == u"but31"_s) {
-        if (row.value(1).toString().isEmpty() && row.value(12).toString().isEmpty())
-            return false;
-        return column != 7 && column != 8;
+    const View key = view.key;
+    // Table two's figures: 技工费, 普工费 and 合计 (edition "1"), 合计, 备注 and OPTION (the others).
+    if (key == View::TableTwo) {
+        const bool labourShown = view.indexOf(u"技工费"_s) >= 0;
+        return labourShown ? !isOneOf(column, {u"技工费", u"普工费", u"合计"})
+                           : !isOneOf(column, {u"合计", u"备注", u"OPTION"});
     }
-    if (key == u"but32"_s || key == u"but33"_s)
-        return !row.value(11).toBool();
-    if (key == u"but51"_s || key == u"but52"_s)
+    if (key == View::Quotas) {
+        // The generated total and adjustment rows have no quota number.
+        if (view.value(row, u"定额编号"_s).toString().isEmpty()
+            && view.value(row, u"定额编号1"_s).toString().isEmpty())
+            return false;
+        return !isOneOf(column, {u"结算技工", u"结算普工"});
+    }
+    if (key == View::Machines || key == View::Instruments)
+        return !view.value(row, u"auto"_s).toBool();
+    if (key == View::OtherCosts || key == View::ImportedOtherCosts)
         return !lastRow;
-    if (materialView(key)) {
-        const int autoColumn = key == u"but41"_s ? 11 : 10;
-        const bool automatic = row.value(autoColumn).toBool();
-        if (automatic && row.value(2).toString().isEmpty()) {
+    if (isMaterialView(key)) {
+        const bool automatic = view.value(row, u"auto"_s).toBool();
+        if (automatic && view.value(row, u"名称"_s).toString().isEmpty()) {
             *stop = true;
             return false;
         }
-        return !(automatic && (column == 1 || column == 5 || column == 7));
+        return !(automatic && isOneOf(column, {u"材料编号", u"数量", u"合计"}));
     }
-    Q_UNUSED(edition)
     return true;
 }
 
@@ -141,7 +151,7 @@ bool listHas(const QStringList &list, const QString &text)
 // The per-source table a material of `source` lives in besides b4; "" for none.
 QString twinOfSource(const QString &source)
 {
-    if (source == u"引进不需安装设备"_s)
+    if (source == kImportedUninstalledEquipment)
         return u"B4Y_BX"_s;
     return sourceTable(source);
 }
@@ -154,7 +164,7 @@ QString sourceOfTable(const QString &table)
             return s;
     }
     if (table.compare(u"B4Y_BX"_s, Qt::CaseInsensitive) == 0)
-        return u"引进不需安装设备"_s;
+        return kImportedUninstalledEquipment;
     return QString();
 }
 
@@ -167,6 +177,8 @@ struct Edit
     int column;
     QVariantList before; // the row as it was
     QString table() const { return store::quoted(view.table); }
+    // Whether the edited column is the table column `name`.
+    bool edited(QStringView name) const { return isOneOf(view.columnAt(column), {name}); }
 };
 
 void labourDays(store::Database &db, qint64 id)
@@ -194,7 +206,7 @@ Result<void> machineLine(Edit &e)
              {perUnit * quantity, roundHalfAway(price * perUnit * quantity, 2), e.id});
     // A price belongs to the machine: every line and detail row of its code takes it. A line
     // without a code shares its price with nobody.
-    if (e.column == 7 && !code.isEmpty()) {
+    if (e.edited(u"单位单价") && !code.isEmpty()) {
         e.db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=?"_s,
                  {price, code, e.doc.curprojno});
         e.db.run(u"UPDATE "_s + e.table()
@@ -206,23 +218,26 @@ Result<void> machineLine(Edit &e)
 
 Result<void> materialLine(Edit &e, const QString &newText)
 {
-    const bool summary = e.view.key == u"but41"_s;
+    const bool summary = e.view.key == View::MaterialSummary;
     const QVariantList after = readRow(e.db, e.view, e.id, e.doc.curprojno);
-    const QString code = after.value(1).toString();
-    const QString twin = summary ? twinOfSource(after.value(9).toString()) : u"b4"_s;
+    const QString code = e.view.value(after, u"材料编号"_s).toString();
+    const QString twin = summary ? twinOfSource(e.view.value(after, u"SOURCE"_s).toString()) : u"b4"_s;
     const QString quotedTwin = twin.isEmpty() ? QString() : e.db.table(twin);
-    const QString columnName = e.view.columns.at(e.column).column;
+    const QString columnName = e.view.columnAt(e.column);
     if (!quotedTwin.isEmpty() && !code.isEmpty()) {
         e.db.run(u"UPDATE "_s + quotedTwin + u" SET "_s + store::quoted(columnName)
                      + u"=? WHERE 材料编号=? AND 项目编号=?"_s,
                  {after.value(e.column), code, e.doc.curprojno});
     }
-    if (e.column == 5 || e.column == 6) {
+    const bool price = e.edited(u"单价");
+    const bool quantityOrPrice = price || e.edited(u"数量");
+    const bool materialClass = e.edited(u"TYPE");
+    if (quantityOrPrice) {
         e.db.run(u"UPDATE "_s + e.table() + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE id=?"_s,
                  {e.id});
-        if (e.column == 6 && !code.isEmpty()) {
+        if (price && !code.isEmpty()) {
             e.db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=?"_s,
-                     {after.value(6), code, e.doc.curprojno});
+                     {e.view.value(after, u"单价"_s), code, e.doc.curprojno});
         }
         if (!quotedTwin.isEmpty()) {
             e.db.run(u"UPDATE "_s + quotedTwin
@@ -231,10 +246,11 @@ Result<void> materialLine(Edit &e, const QString &newText)
             TELVANTA_TRY(jsb4(e.doc, summary ? twin : e.view.table, QString(), QString()));
         }
     }
-    if (!summary && (e.column == 5 || e.column == 6 || e.column == 8)) {
-        TELVANTA_TRY(jsb4(e.doc, e.view.table, after.value(8).toString(), sourceOfTable(e.view.table)));
+    if (!summary && (quantityOrPrice || materialClass)) {
+        TELVANTA_TRY(jsb4(e.doc, e.view.table, e.view.value(after, u"TYPE"_s).toString(),
+                          sourceOfTable(e.view.table)));
     }
-    if (summary && (e.column == 8 || e.column == 9))
+    if (summary && (materialClass || e.edited(u"SOURCE")))
         return rercj(e.doc, code, textOf(e.before.value(e.column)), newText);
     return {};
 }
@@ -248,7 +264,7 @@ Result<void> importedLine(Edit &e)
     return jsb52(e.doc);
 }
 
-Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, const QString &edition)
+Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, store::Edition edition)
 {
     switch (after) {
     case AfterEdit::Nothing:
@@ -272,7 +288,8 @@ Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, const QS
     case AfterEdit::MaterialLine:
         return materialLine(e, newText);
     case AfterEdit::TableFive:
-        if (edition == u"1"_s && e.column == 6 && newText.isEmpty())
+        // In edition "1" an emptied 备注 takes the line's amount away.
+        if (edition == store::Edition::Earlier && e.edited(u"备注") && newText.isEmpty())
             e.db.run(u"UPDATE B5J SET 合计=0 WHERE id=?"_s, {e.id});
         return jsb5(e.doc);
     case AfterEdit::ImportedLine:
@@ -285,19 +302,18 @@ Result<void> runAfter(Edit &e, AfterEdit after, const QString &newText, const QS
 
 QStringList classList()
 {
-    return {u"光缆"_s, u"电缆"_s, u"钢材及其它"_s, u"塑料及塑料制品"_s,
-            u"木材及木制品"_s, u"水泥及水泥制品"_s, u"设备"_s};
+    return {kOpticalCable, kElectricCable, kSteel, kPlastics, kTimber, kCement, kEquipment};
 }
 
 QStringList sourceList()
 {
-    return {u"自购主材"_s, u"局领主材"_s, u"利旧主材"_s, u"需要安装设备"_s,
-            u"不需安装设备"_s, u"引进主材"_s, u"引进设备"_s};
+    return {kBoughtMaterials,      kSuppliedMaterials, kReusedMaterials,  kInstalledEquipment,
+            kUninstalledEquipment, kImportedMaterials, kImportedEquipment};
 }
 
 QStringList machineKindList()
 {
-    return {u"机械费"_s, u"仪表费"_s};
+    return {kMachineFee, kInstrumentFee};
 }
 
 QStringList choices(EditorKind kind, const QStringList &units)
@@ -316,17 +332,16 @@ QStringList choices(EditorKind kind, const QStringList &units)
     }
 }
 
-CellRule cellRule(const TableView &view, const QString &edition, int column,
-                  const QVariantList &row, bool lastRow)
+CellRule cellRule(const TableView &view, int column, const QVariantList &row, bool lastRow)
 {
     const int idColumn = int(view.columns.size()) - 1;
     if (column < 0 || column >= idColumn)
         return {};
-    const QString &key = view.key;
+    const View key = view.key;
     const ViewColumn &c = view.columns.at(column);
-    const AfterEdit after = afterEdit(key, edition, column);
+    const AfterEdit after = afterEdit(key, c.column);
     bool stop = false;
-    const bool allowed = viewAllows(key, edition, column, row, lastRow, &stop);
+    const bool allowed = viewAllows(view, c.column, row, lastRow, &stop);
     if (stop)
         return {};
     const bool check = c.caption == u"自动"_s;
@@ -334,11 +349,11 @@ CellRule cellRule(const TableView &view, const QString &edition, int column,
         return {};
     if (check)
         return {EditorKind::Check, after};
-    if ((key == u"but31"_s && column == 3) || (materialView(key) && column == 4))
+    if ((key == View::Quotas || isMaterialView(key)) && isOneOf(c.column, {u"单位"}))
         return {EditorKind::UnitList, after};
-    if (materialView(key) && column == 8)
+    if (isMaterialView(key) && isOneOf(c.column, {u"TYPE"}))
         return {EditorKind::ClassList, after};
-    if (key == u"but41"_s && column == 9)
+    if (key == View::MaterialSummary && isOneOf(c.column, {u"SOURCE"}))
         return {EditorKind::SourceList, after};
     return {isNumberColumn(view, column) ? EditorKind::Number : EditorKind::Text, after};
 }
@@ -378,20 +393,25 @@ QString cellText(BudgetDocument &doc, const TableView &view, qint64 id, int colu
 }
 
 EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int column,
-                    const QString &text, QString *stored)
+                    const QString &text, QString *stored, QString *refusal)
 {
     store::Database &db = doc.projconn();
-    const QString edition = doc.state().libedition;
+    const store::Edition edition = doc.state().libedition;
     const QVariantList before = readRow(db, view, id, doc.curprojno);
     if (before.isEmpty())
         return EditResult::Unchanged;
     const QList<qint64> order = doc.displayOrder(view.table);
-    const CellRule rule = cellRule(view, edition, column, before,
+    const CellRule rule = cellRule(view, column, before,
                                    !order.isEmpty() && order.constLast() == id);
     if (rule.editor == EditorKind::ReadOnly)
         return EditResult::Refused;
 
-    const auto refuse = [&] {
+    // What was wrong is said in the status bar; the message box stays the system's.
+    const QString caption = view.columns.value(column).caption;
+    const QString typed = u"“"_s + text.trimmed() + u"”"_s;
+    const auto refuse = [&](const QString &why) {
+        if (refusal)
+            *refusal = caption + u"："_s + why;
         doc.prompt().inform(cannotStore);
         return EditResult::Refused;
     };
@@ -415,20 +435,23 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
             shown = calc::jsbds(t);
             n = shown.isEmpty() ? std::nullopt : calc::readNumber(shown);
         }
-        if (!n)
-            return refuse();
+        if (!n) {
+            return refuse(rule.after == AfterEdit::Quantity
+                              ? typed + u"既不是数字，也不是可以计算的算式（例如 12.5 或 2*(3+4)）"_s
+                              : typed + u"不是数字（例如 12.5）"_s);
+        }
         value = *n;
         shown = plainDecimal(*n);
         break;
     }
     case EditorKind::ClassList:
         if (!listHas(classList(), text))
-            return refuse();
+            return refuse(typed + u"不是材料类别之一（"_s + classList().join(u"、"_s) + u"）"_s);
         value = text;
         break;
     case EditorKind::SourceList:
         if (!listHas(sourceList(), text))
-            return refuse();
+            return refuse(typed + u"不是材料来源之一（"_s + sourceList().join(u"、"_s) + u"）"_s);
         value = text;
         break;
     default:
@@ -464,7 +487,7 @@ EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int c
         doc.clstale = flags[1];
         doc.b2stale = flags[2];
         doc.b5stale = flags[3];
-        return refuse();
+        return refuse(typed + u"未能保存，工程文件未改变"_s);
     }
     return EditResult::Stored;
 }

@@ -50,12 +50,12 @@ QStringList machineKindList();
 // The list an editor kind offers; `units` for the unit list, none for the other kinds.
 QStringList choices(EditorKind kind, const QStringList &units);
 
-// The behaviour of column `column` of view `view` (but11 … but52) in library edition `edition`,
-// for the row whose stored values (in the view's column order) are `row`; `lastRow` tells
-// whether it is the view's last row. This is the one place that says which cell can be edited,
-// with which editor, and what is computed after it.
-CellRule cellRule(const TableView &view, const QString &edition, int column,
-                  const QVariantList &row, bool lastRow);
+// The behaviour of column `column` of view `view` (but11 … but52; its columns are the
+// edition's), for the row whose stored values (in the view's column order) are `row`; `lastRow`
+// tells whether it is the view's last row. This is the one place that says which cell can be
+// edited, with which editor, and what is computed after it; it names the columns by their
+// table column names.
+CellRule cellRule(const TableView &view, int column, const QVariantList &row, bool lastRow);
 
 // unitfactor: the factor of a 表三甲 unit: its leading digits (1 without), then 百米 100,
 // 千米 1000, 百条 100, km 1000, the last match winning.
@@ -72,9 +72,10 @@ enum class EditResult {
 // of view `view` and runs the computation the column names, all in one unit of work. A number
 // column refuses text that is not a number; 表三甲's 数量 evaluates an expression with jsbds
 // (12*3 stores 36). A refused value shows "当前数据无法保存！请检查输入是否有误！" and leaves
-// the file untouched. `stored` receives the value as it was stored (the expression's result).
+// the file untouched. `stored` receives the value as it was stored (the expression's result);
+// `refusal` what was wrong with a refused value, in the user's words (for the status bar).
 EditResult editCell(BudgetDocument &doc, const TableView &view, qint64 id, int column,
-                    const QString &text, QString *stored = nullptr);
+                    const QString &text, QString *stored = nullptr, QString *refusal = nullptr);
 
 // After the quantity or the labour figures of quota row `id` changed: its labour days (数量 ×
 // 单位技工 × 系数1, 数量 × 单位普工 × 系数2, an empty or 0 factor counting as 1), machines and

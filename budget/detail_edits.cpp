@@ -304,6 +304,23 @@ EditResult storeQuantityCell(BudgetDocument &doc, qint64 rowId, int line, int co
     return EditResult::Stored;
 }
 
+EditResult storeQuantityFormula(BudgetDocument &doc, qint64 rowId, int line,
+                                const QuantityLine &computed)
+{
+    const std::optional<double> quantity = lineValue(computed.expression);
+    if (!quantity)
+        return refuse(doc);
+    store::Database &db = doc.projconn();
+    store::Transaction tx(db);
+    db.run(u"UPDATE gcl SET 计算式=?, 工程量=?, 备注=?, 公式=? WHERE 记录号=? AND 行号=?"_s,
+           {computed.expression, *quantity, computed.note, computed.formula, rowId, line});
+    if (!quantityFromLines(doc, rowId, false))
+        return refuse(doc);
+    if (!tx.commit())
+        return refuse(doc);
+    return EditResult::Stored;
+}
+
 QString copyQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last)
 {
     QStringList rows;

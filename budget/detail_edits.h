@@ -78,6 +78,11 @@ Result<void> deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, i
 // with the message and nothing is stored.
 EditResult storeQuantityCell(BudgetDocument &doc, qint64 rowId, int line, int column,
                              const QString &text);
+// gs kind 6, the graphic formula calculator's result: line `line` gets 计算式, 备注 and 公式 at
+// once and the row's quantity follows, as storeQuantityCell does for each; a 计算式 that does not
+// evaluate is refused with the message and nothing is stored.
+EditResult storeQuantityFormula(BudgetDocument &doc, qint64 rowId, int line,
+                                const QuantityLine &computed);
 // gs kind 3: "copy:" and lines first..last, columns 图号 to 公式 separated by tabs, one line a
 // row.
 QString copyQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last);

@@ -19,7 +19,7 @@ const QString linesOfProject = u"记录号 IN (SELECT id FROM b3j WHERE 项目�
 
 } // namespace
 
-std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc)
+QList<RowsOf> singleProjectRows(BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     QList<RowsOf> rows;
@@ -29,7 +29,12 @@ std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc)
         if (db.hasTable(table))
             rows.append({table, table == u"gcl"_s ? linesOfProject : u"项目编号=?"_s, {doc.curprojno}});
     }
-    return capture(doc, rows);
+    return rows;
+}
+
+std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc)
+{
+    return capture(doc, singleProjectRows(doc));
 }
 
 std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc, const QList<RowsOf> &rows)
@@ -109,9 +114,12 @@ void CellEditCommand::redo()
     if (!m_done) {
         m_done = true;
         m_oldText = cellText(m_doc, m_view, m_id, m_column);
-        m_result = editCell(m_doc, m_view, m_id, m_column, m_text);
+        QString refusal;
+        m_result = editCell(m_doc, m_view, m_id, m_column, m_text, nullptr, &refusal);
         if (m_result != EditResult::Stored)
             setObsolete(true);
+        if (m_result == EditResult::Refused && m_refused)
+            m_refused(refusal);
     } else {
         std::ignore = editCell(m_doc, m_view, m_id, m_column, m_text);
     }

@@ -60,6 +60,10 @@ private:
     std::array<bool, 4> m_flags{};
 };
 
+// Every row of the single project shown: each table of its rows and the quantity lines of its
+// quota rows (what a whole-project snapshot keeps).
+QList<RowsOf> singleProjectRows(BudgetDocument &doc);
+
 // The rows an edit of the detail grid below table three writes, for quota row `rowId`: its
 // material and machine rows (tab 子目主材 or 机械仪表), or its quantity lines with the row itself
 // and the rows jsb3 computes (tab 工程量), which follow a quantity.
@@ -80,6 +84,8 @@ public:
     // The name of the step in the user's words: "修改" and the column's caption.
     static QString nameFor(const TableView &view, int column);
     EditResult result() const { return m_result; }
+    // Told what was wrong when the value is refused (the step is then dropped).
+    void setRefusalHandler(std::function<void(const QString &)> handler) { m_refused = std::move(handler); }
 
     void redo() override;
     void undo() override;
@@ -92,6 +98,7 @@ private:
     QString m_text;
     QString m_oldText;
     EditShown m_shown;
+    std::function<void(const QString &)> m_refused;
     EditResult m_result = EditResult::Unchanged;
     bool m_done = false;
 };

@@ -4,7 +4,10 @@
 #include "budget/fee_bands.h"
 
 #include "base/rounding.h"
+#include "budget/domain_terms.h"
+#include "budget/fixed_rates.h"
 #include "calc/formula_evaluator.h"
+#include "store/library_ids.h"
 
 #include <QRegularExpression>
 
@@ -58,7 +61,7 @@ std::optional<double> leadingNumber(const QString &text)
 
 int peopleBand(double days, const QString &projectType)
 {
-    if (projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s)
+    if (workKind(projectType) == WorkKind::Installation)
         return band(days, {500, 1000, 2000, 3000, 4000, 5000});
     return band(days, {500, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 15000,
                        20000, 25000, 30000});
@@ -66,21 +69,17 @@ int peopleBand(double days, const QString &projectType)
 
 std::optional<int> peopleParent(const QString &projectType)
 {
-    if (projectType == u"通信线路工程"_s)
-        return 429;
-    if (projectType == u"设备安装工程"_s || projectType == u"广电网络设备安装工程"_s)
-        return 425;
-    if (projectType == u"通信管道工程"_s || projectType == u"广电管道线路工程"_s)
-        return 571;
-    return std::nullopt;
+    using namespace store::feilv;
+    return byWorkKind(projectType, kLineDispatchPeopleParent, kInstallationDispatchPeopleParent,
+                      kPipeDispatchPeopleParent);
 }
 
-double dispatchThreshold(const QString &libedition)
+double dispatchThreshold(store::Edition libedition)
 {
-    return libedition == u"1"_s ? 26 : 35;
+    return libedition == store::Edition::Earlier ? kEarlierDispatchFreeKm : kDispatchFreeKm;
 }
 
-int dispatchDistanceBand(double km, const QString &libedition)
+int dispatchDistanceBand(double km, store::Edition libedition)
 {
     return band(km, dispatchThreshold(libedition),
                 {200,  400,  600,  800,  1000, 1200, 1400, 1600, 1800, 2000, 2200,

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "store/edition.h"
+
 #include <initializer_list>
 #include <optional>
 
@@ -30,16 +32,16 @@ std::optional<double> leadingNumber(const QString &text);
 // 30000 (bands 7 to 15) and are 99 above.
 int peopleBand(double days, const QString &projectType);
 
-// The fee-rate parent of the people dispatched by project type (429 line, 425 installation, 571
-// pipeline); none for another type.
+// The fee-rate parent of the people dispatched by project type (store/library_ids.h: the line,
+// installation or pipe parent); none for another type.
 std::optional<int> peopleParent(const QString &projectType);
 
 // The lower bound of the dispatch distance: a dispatch is charged above 26 km in edition "1",
 // above 35 km in the others.
-double dispatchThreshold(const QString &libedition);
+double dispatchThreshold(store::Edition libedition);
 
 // Distance band of the dispatch fee per person: 0 up to the edition's threshold, then one band
 // per 200 km up to 4400 km (bands 1 to 22), 99 beyond.
-int dispatchDistanceBand(double km, const QString &libedition);
+int dispatchDistanceBand(double km, store::Edition libedition);
 
 } // namespace telvanta::budget

@@ -6,8 +6,10 @@
 #include "base/rounding.h"
 #include "budget/fee_bands.h"
 #include "budget/fee_formula.h"
+#include "budget/variable_names.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 #include "store/quota_queries.h"
 
@@ -63,11 +65,11 @@ const QHash<QString, Slot> &slotWords()
 const QHash<QString, int> &variableWords()
 {
     static const QHash<QString, int> words{
-        {u"调遣运距"_s, 4},
-        {u"总吨位"_s, 16},
-        {u"设计定员"_s, 14},
-        {u"新增定员人数"_s, 14},
-        {u"生产准备费指标"_s, 25},
+        {u"调遣运距"_s, kDispatchDistanceKm},
+        {u"总吨位"_s, kMachineDispatchTonnage},
+        {u"设计定员"_s, kNewStaff},
+        {u"新增定员人数"_s, kNewStaff},
+        {u"生产准备费指标"_s, kPreparationAllowance},
     };
     return words;
 }
@@ -252,8 +254,8 @@ void BudgetDocument::jsdq()
         days = store::quotaDays(projconn(), curprojno, store::QuotaChapters::All).skilled.toDouble();
     }
     days = roundHalfEven(days, 0);
-    const double distance = roundHalfEven(numberOf(projectVariable(*this, u"T"_s, 4)), 0);
-    const QString projectType = projectVariable(*this, u"C"_s, 5);
+    const double distance = roundHalfEven(numberOf(projectVariable(*this, u"T"_s, kDispatchDistanceKm)), 0);
+    const QString projectType = projectVariable(*this, u"C"_s, kEngineeringType);
 
     const std::optional<int> parent = peopleParent(projectType);
     if (!parent) {
@@ -262,7 +264,7 @@ void BudgetDocument::jsdq()
     }
     hjz.set(Slot::PeopleDispatched, dispatchFigure(*this, *parent, u"subindex2"_s,
                                            peopleBand(days, projectType), days));
-    hjz.set(Slot::UnitDispatchFee, dispatchFigure(*this, 427, u"subindex"_s,
+    hjz.set(Slot::UnitDispatchFee, dispatchFigure(*this, store::feilv::kDispatchFeeParent, u"subindex"_s,
                                           dispatchDistanceBand(distance, state().libedition), distance));
 }
 

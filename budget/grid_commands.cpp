@@ -5,6 +5,7 @@
 #include "base/prompt.h"
 #include "budget/bookmarks.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/recompute.h"
 #include "budget/table_model.h"
 #include "store/database.h"
@@ -88,14 +89,21 @@ QList<qint64> outlineMove(const TableModel &grid, int row, bool up)
     return ids;
 }
 
-// The names of the selected rows in a confirmation: "a b" for one row, "\ra b\rc d" for more.
-QString names(const TableModel &grid, int top, int bottom, QList<int> columns)
+// The value of a row of the grid in the table column `column`.
+QVariant cell(const TableModel &grid, int row, const QString &column)
+{
+    return grid.value(row, grid.view().indexOf(column));
+}
+
+// The names of the selected rows in a confirmation, from the given table columns: "a b" for one
+// row, "\ra b\rc d" for more.
+QString names(const TableModel &grid, int top, int bottom, const QStringList &columns)
 {
     QString text;
     for (int r = top; r <= bottom; ++r) {
         QStringList parts;
-        for (int c : columns)
-            parts << grid.value(r, c).toString();
+        for (const QString &c : columns)
+            parts << cell(grid, r, c).toString();
         text += (top == bottom ? QString() : u"\r"_s) + parts.join(u' ');
     }
     return text;
@@ -105,10 +113,10 @@ QString names(const TableModel &grid, int top, int bottom, QList<int> columns)
 QString deletionSourceTable(const QString &source)
 {
     static const QList<std::pair<QString, QString>> tables{
-        {u"自购主材"_s, u"B4J"_s},          {u"不需安装设备"_s, u"B4J_BX"_s},
-        {u"局领主材"_s, u"B4J_JL"_s},       {u"需要安装设备"_s, u"B4J_XY"_s},
-        {u"引进主材"_s, u"B4Y_ZC"_s},       {u"引进设备"_s, u"B4Y"_s},
-        {u"引进不需安装设备"_s, u"B4Y_BX"_s}};
+        {kBoughtMaterials, u"B4J"_s},   {kUninstalledEquipment, u"B4J_BX"_s},
+        {kSuppliedMaterials, u"B4J_JL"_s}, {kInstalledEquipment, u"B4J_XY"_s},
+        {kImportedMaterials, u"B4Y_ZC"_s}, {kImportedEquipment, u"B4Y"_s},
+        {kImportedUninstalledEquipment, u"B4Y_BX"_s}};
     for (const auto &[name, table] : tables) {
         if (name == source)
             return table;
@@ -119,10 +127,10 @@ QString deletionSourceTable(const QString &source)
 Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int top, int bottom)
 {
     const QString table = grid.view().table;
-    const bool summary = grid.view().key == u"but41"_s;
+    const bool summary = grid.view().key == View::MaterialSummary;
     const Prompt::Answer answer = doc.prompt().askYesNoCancel(
         u"【是】只删除当前表的主材,【否】彻底删除本表主材及定额关联主材？"_s + u"\r"_s
-        + u"需删除的主材如下:"_s + names(grid, top, bottom, {1, 2}));
+        + u"需删除的主材如下:"_s + names(grid, top, bottom, {u"材料编号"_s, u"名称"_s}));
     if (answer == Prompt::Answer::Cancel)
         return cancelled();
     store::Database &db = doc.projconn();
@@ -132,12 +140,12 @@ Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int to
     for (int r = bottom; r >= top; --r) {
         if (const qint64 id = grid.id(r))
             db.run(u"DELETE FROM "_s + t + u" WHERE id=?"_s, {id});
-        const QString code = grid.value(r, 1).toString();
+        const QString code = cell(grid, r, u"材料编号"_s).toString();
         if (answer == Prompt::Answer::No && !code.isEmpty()) {
             db.run(u"DELETE FROM hlb WHERE 材料编号=? AND 项目编号=?"_s, {code, doc.curprojno});
         }
         if (summary) {
-            const QString source = deletionSourceTable(grid.value(r, 9).toString());
+            const QString source = deletionSourceTable(cell(grid, r, u"SOURCE"_s).toString());
             if (!source.isEmpty()) {
                 lastSource = source;
                 store::removeMaterial(db, source, doc.curprojno, code);
@@ -249,31 +257,30 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
     --current;
     if (top < 0 || bottom >= grid.rowCount())
         return cancelled(); // no row selected
-    const QString key = grid.view().key;
+    const View key = grid.view().key;
     const QString table = grid.view().table;
     Prompt &prompt = doc.prompt();
     store::Database &db = doc.projconn();
     const QString t = db.table(table);
     const QString feeLine = u"是否删除当前费用行？"_s;
 
-    if (key.startsWith(u"but4"_s))
+    if (isMaterialView(key))
         return deleteMaterials(doc, grid, top, bottom);
 
     QList<qint64> ids;
-    if (key == u"but11"_s) {
+    if (key == View::TableOne) {
         if (!prompt.askYesNo(feeLine))
             return cancelled();
-        const int autoColumn = grid.columnCount() - 2;
-        if (current >= 0 && !grid.value(current, autoColumn).toBool())
+        if (current >= 0 && !cell(grid, current, u"auto"_s).toBool())
             ids << grid.id(current);
-    } else if (key == u"but21"_s || key == u"but51"_s || key == u"but52"_s) {
+    } else if (key == View::TableTwo || key == View::OtherCosts || key == View::ImportedOtherCosts) {
         if (!prompt.askYesNo(feeLine))
             return cancelled();
-        const int end = key == u"but52"_s ? bottom : grid.subtreeEnd(bottom);
+        const int end = key == View::ImportedOtherCosts ? bottom : grid.subtreeEnd(bottom);
         for (int r = top; r <= end; ++r)
             ids << grid.id(r);
-    } else if (key == u"but31"_s) {
-        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {1, 2}) + u"]子目?"_s))
+    } else if (key == View::Quotas) {
+        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"定额编号"_s, u"项目名称"_s}) + u"]子目?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
@@ -290,8 +297,8 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
         doc.jxstale = true;
         TELVANTA_TRY(doc.newbh(table, 0, 0));
         return recomputeTable(doc, table);
-    } else if (key == u"but32"_s || key == u"but33"_s) {
-        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {3}) + u"]机械或仪表?"_s))
+    } else if (key == View::Machines || key == View::Instruments) {
+        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"机械名称"_s}) + u"]机械或仪表?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
@@ -310,7 +317,7 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
     for (qint64 id : ids)
         db.run(u"DELETE FROM "_s + t + u" WHERE id=?"_s, {id});
     TELVANTA_TRY(tx.commit());
-    if (key != u"but11"_s)
+    if (key != View::TableOne)
         TELVANTA_TRY(doc.newbh(table, 0, 0));
     return recomputeTable(doc, table);
 }
@@ -331,8 +338,8 @@ qint64 addDetailRow(BudgetDocument &doc, qint64 rowId, bool material)
     const std::optional<qint64> id = doc.projconn().insert(
         u"INSERT INTO hlb (bh, 项目编号, 数量, 系数, 材料编号, 类别, 来源, 输出) VALUES (?, ?, 0, 1, ?, ?, ?, ?)"_s,
         { rowId, doc.curprojno, material ? u"ZC01"_s : u"JX01"_s,
-            material ? u"钢材及其它"_s : u"机械费"_s,
-            material ? QVariant(u"自购主材"_s) : QVariant(), material ? 0 : 1 });
+            material ? kSteel : kMachineFee,
+            material ? QVariant(kBoughtMaterials) : QVariant(), material ? 0 : 1 });
     if (!id)
         return 0;
     if (material)

@@ -1,5 +1,7 @@
 #include "budget/material_class.h"
 
+#include "budget/domain_terms.h"
+
 namespace telvanta::budget {
 
 using namespace Qt::StringLiterals;
@@ -10,21 +12,21 @@ MaterialClass materialClass(const QString &typeCode)
     const int code = typeCode.trimmed().toInt(&ok);
     switch (ok ? code : 0) {
     case 2:
-        return {u"光缆"_s, u"自购主材"_s};
+        return {kOpticalCable, kBoughtMaterials};
     case 4:
-        return {u"电缆"_s, u"自购主材"_s};
+        return {kElectricCable, kBoughtMaterials};
     case 6:
-        return {u"钢材及其它"_s, u"自购主材"_s};
+        return {kSteel, kBoughtMaterials};
     case 8:
-        return {u"塑料及塑料制品"_s, u"自购主材"_s};
+        return {kPlastics, kBoughtMaterials};
     case 10:
-        return {u"木材及木制品"_s, u"自购主材"_s};
+        return {kTimber, kBoughtMaterials};
     case 12:
-        return {u"水泥及水泥制品"_s, u"自购主材"_s};
+        return {kCement, kBoughtMaterials};
     case 14:
-        return {u"设备"_s, u"需要安装设备"_s};
+        return {kEquipment, kInstalledEquipment};
     default:
-        return {QString(), u"自购主材"_s};
+        return {QString(), kBoughtMaterials};
     }
 }
 

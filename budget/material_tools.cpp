@@ -55,14 +55,30 @@ QString nextSupplementaryCode(BudgetDocument &doc, const QString &current)
     return u"BCZC"_s + u"%1"_s.arg(n + 1, 3, 10, QChar(u'0'));
 }
 
+namespace {
+
+// What a copied row of the summary begins with: its view's key and a colon.
+QString copiedMaterialMark()
+{
+    return viewKey(View::MaterialSummary) + u':';
+}
+
+} // namespace
+
+QString copiedMaterialText(qint64 id)
+{
+    return copiedMaterialMark() + QString::number(id);
+}
+
 std::optional<SupplementaryMaterial> copiedMaterial(BudgetDocument &doc, const QString &table,
                                                     const QString &clipboardText)
 {
-    const qsizetype at = clipboardText.indexOf(u"but41:"_s);
+    const QString mark = copiedMaterialMark();
+    const qsizetype at = clipboardText.indexOf(mark);
     if (at < 0)
         return std::nullopt;
     bool ok = false;
-    const qint64 id = clipboardText.mid(at + 6).trimmed().toLongLong(&ok);
+    const qint64 id = clipboardText.mid(at + mark.size()).trimmed().toLongLong(&ok);
     store::Database &db = doc.projconn();
     const QString quoted = db.table(table);
     if (!ok || quoted.isEmpty())
@@ -127,7 +143,7 @@ Result<void> changeSources(BudgetDocument &doc, const QList<qint64> &ids, const 
         return cancelled();
     if (!doc.prompt().askYesNo(u"是否把选中的主材来源更换为["_s + source + u"]?"_s))
         return cancelled();
-    const TableView view = viewFor(u"but41"_s, doc.state().libedition);
+    const TableView view = viewFor(View::MaterialSummary, doc.state().libedition);
     store::Database &db = doc.projconn();
     Result<void> result;
     for (qint64 id : ids) {

@@ -21,6 +21,9 @@ class BudgetDocument;
 // the last one's number is not numeric.
 QString nextSupplementaryCode(BudgetDocument &doc, const QString &current);
 
+// The clipboard text of a copied row of table four's summary: "but41:" and the row's id.
+QString copiedMaterialText(qint64 id);
+
 // The fields a copied table-four row gives the dialog (单位, 名称, 单价, TYPE, SOURCE): the
 // clipboard text holds "but41:" and the row's id. Nothing when there is no such row in `table`.
 std::optional<SupplementaryMaterial> copiedMaterial(BudgetDocument &doc, const QString &table,

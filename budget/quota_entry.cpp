@@ -4,6 +4,7 @@
 #include "base/prompt.h"
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/material_class.h"
 #include "budget/quantity_dialog.h"
 #include "budget/table_four.h"
@@ -203,7 +204,7 @@ Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int m
     for (const QVariantList &j : quota.machines) {
         const QString number = j.at(0).toString();
         const QString kind = j.at(4).toString();
-        const bool machine = kind == u"机械费"_s;
+        const bool machine = kind == kMachineFee;
         const QVariant price = sources.ownPrice(machine ? u"b3y"_s : u"b3b"_s, number, project, j.at(5));
         db.run(insert, {id, project, number, j.at(1), QString(), j.at(2), j.at(3),
                         machine ? xs1 : xs2, 1, price, kind, QString()});

@@ -35,15 +35,15 @@ Result<void> recomputeTable(BudgetDocument &doc, const QString &table)
     return jsb4(doc, table, QString(), QString());
 }
 
-Result<void> recomputeForGroup(BudgetDocument &doc, const QString &group)
+Result<void> recomputeForGroup(BudgetDocument &doc, ViewGroup group)
 {
     if (doc.jxstale)
         TELVANTA_TRY(doc.rejxb());
     if (doc.clstale)
         TELVANTA_TRY(rcj(doc));
-    const bool tableOne = group == u"but1"_s || group == u"but6"_s;
-    const bool tableFive = tableOne || group == u"but5"_s;
-    const bool tableTwo = tableFive || group == u"but2"_s;
+    const bool tableOne = group == ViewGroup::TableOne || group == ViewGroup::Reports;
+    const bool tableFive = tableOne || group == ViewGroup::TableFive;
+    const bool tableTwo = tableFive || group == ViewGroup::TableTwo;
     if (tableTwo && doc.b2stale)
         TELVANTA_TRY(jsb2(doc));
     if (tableFive && doc.b5stale) {

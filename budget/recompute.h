@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "budget/view_keys.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ Result<void> recomputeTable(BudgetDocument &doc, const QString &table);
 // The pending work a view group needs before it is shown: machines and materials when stale,
 // then tables two, five and one as the group asks (but1 both, but2 table two, but5 two and five,
 // but6 all).
-Result<void> recomputeForGroup(BudgetDocument &doc, const QString &group);
+Result<void> recomputeForGroup(BudgetDocument &doc, ViewGroup group);
 
 // 造价计算 (miEzjs): rejxb, rcj and jsall in this order; the error says when it failed or was
 // cancelled (kind Cancelled).

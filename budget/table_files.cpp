@@ -22,13 +22,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The table of a view's table file: B1, B2 or B5J.
-QString tableOf(const QString &view)
+QString tableOf(View view)
 {
-    if (view == u"but11"_s)
+    if (view == View::TableOne)
         return u"B1"_s;
-    if (view == u"but21"_s)
+    if (view == View::TableTwo)
         return u"B2"_s;
-    if (view == u"but51"_s)
+    if (view == View::OtherCosts)
         return u"B5J"_s;
     return {};
 }
@@ -64,18 +64,18 @@ QString placeholders(qsizetype n)
 
 } // namespace
 
-std::optional<TableFileKind> tableFileOf(const QString &view)
+std::optional<TableFileKind> tableFileOf(View view)
 {
-    if (view == u"but11"_s)
+    if (view == View::TableOne)
         return TableFileKind { u"qvb1"_s, u"表一"_s };
-    if (view == u"but21"_s)
+    if (view == View::TableTwo)
         return TableFileKind { u"qvb2"_s, u"表二"_s };
-    if (view == u"but51"_s)
+    if (view == View::OtherCosts)
         return TableFileKind { u"qvb5"_s, u"表五"_s };
     return std::nullopt;
 }
 
-Result<TableFileLoad> loadTableFile(BudgetDocument &doc, const QString &view, const QString &path)
+Result<TableFileLoad> loadTableFile(BudgetDocument &doc, View view, const QString &path)
 {
     const QString table = tableOf(view);
     if (table.isEmpty())
@@ -117,9 +117,9 @@ Result<TableFileLoad> loadTableFile(BudgetDocument &doc, const QString &view, co
         + u") VALUES ("_s + placeholders(columns.size() + 1) + u")"_s;
     for (const QVariantList &row : values)
         db.run(insert, row);
-    if (view == u"but11"_s) {
+    if (view == View::TableOne) {
         TELVANTA_TRY(jsb1(doc));
-    } else if (view == u"but21"_s) {
+    } else if (view == View::TableTwo) {
         TELVANTA_TRY(sjfyb(doc, ParentLinks::TableTwo));
         TELVANTA_TRY(jsb2(doc));
     } else {
@@ -130,7 +130,7 @@ Result<TableFileLoad> loadTableFile(BudgetDocument &doc, const QString &view, co
     return TableFileLoad::Loaded;
 }
 
-Result<void> saveTableFile(BudgetDocument &doc, const QString &view, const QString &path)
+Result<void> saveTableFile(BudgetDocument &doc, View view, const QString &path)
 {
     const QString table = tableOf(view);
     if (table.isEmpty() || !tableFileOf(view)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "budget/view_keys.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ struct TableFileKind
 };
 
 // The table file kind of a view (but11, but21, but51); nothing for every other view.
-std::optional<TableFileKind> tableFileOf(const QString &view);
+std::optional<TableFileKind> tableFileOf(View view);
 
 enum class TableFileLoad {
     Loaded, // the single project's rows were replaced and the table recomputed
@@ -31,10 +32,10 @@ enum class TableFileLoad {
 // one by jsb1, table two by its parent links and jsb2, table five by its parent links and jsb5.
 // The rows and the computation are one unit: when the file cannot be read, the rows cannot be
 // stored or the table cannot be computed, nothing changes and the error says why.
-Result<TableFileLoad> loadTableFile(BudgetDocument &doc, const QString &view, const QString &path);
+Result<TableFileLoad> loadTableFile(BudgetDocument &doc, View view, const QString &path);
 
 // miEbc: writes the view's table file at `path` (an existing file is replaced) holding the rows
 // of the single project shown, every column; the error says why it could not be written.
-Result<void> saveTableFile(BudgetDocument &doc, const QString &view, const QString &path);
+Result<void> saveTableFile(BudgetDocument &doc, View view, const QString &path);
 
 } // namespace telvanta::budget

@@ -5,6 +5,8 @@
 
 #include "base/prompt.h"
 #include "base/rounding.h"
+#include "budget/domain_terms.h"
+#include "budget/variable_names.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
 #include "store/material_queries.h"
@@ -42,24 +44,17 @@ struct Source
 const QList<Source> &sources()
 {
     static const QList<Source> list{
-        {u"自购主材"_s, u"B4J"_s, Slot::DomesticMaterials, true},
-        {u"利旧主材"_s, u"B4J"_s, Slot::DomesticMaterials, true},
-        {u"局领主材"_s, u"B4J_JL"_s, Slot::OwnerMaterials, true},
-        {u"需要安装设备"_s, u"B4J_XY"_s, Slot::DomesticInstall, true},
-        {u"不需安装设备"_s, u"B4J_BX"_s, Slot::DomesticNoInstall, true},
-        {u"引进主材"_s, u"B4Y_ZC"_s, Slot::ImportedMaterials, true},
-        {u"引进设备"_s, u"B4Y"_s, Slot::ImportedInstall, true},
-        {u"引进不需安装设备"_s, u"B4Y_BX"_s, Slot::ImportedNoInstall, false},
+        {kBoughtMaterials, u"B4J"_s, Slot::DomesticMaterials, true},
+        {kReusedMaterials, u"B4J"_s, Slot::DomesticMaterials, true},
+        {kSuppliedMaterials, u"B4J_JL"_s, Slot::OwnerMaterials, true},
+        {kInstalledEquipment, u"B4J_XY"_s, Slot::DomesticInstall, true},
+        {kUninstalledEquipment, u"B4J_BX"_s, Slot::DomesticNoInstall, true},
+        {kImportedMaterials, u"B4Y_ZC"_s, Slot::ImportedMaterials, true},
+        {kImportedEquipment, u"B4Y"_s, Slot::ImportedInstall, true},
+        {kImportedUninstalledEquipment, u"B4Y_BX"_s, Slot::ImportedNoInstall, false},
     };
     return list;
 }
-
-const QString kReused = u"利旧主材"_s;
-const QString kOwnPurchase = u"自购主材"_s;
-const QString kOwnerSupplied = u"局领主材"_s;
-const QString kInstall = u"需要安装设备"_s;
-const QString kNoInstall = u"不需安装设备"_s;
-const QString kTotalClass = u"小计"_s;
 
 // The per-source tables, each once, in the order of the sources; `gatheredOnly` leaves out the
 // tables rcj never fills.
@@ -87,7 +82,7 @@ QStringList sourcesOf(const QString &table)
 // The sources a cable may be moved between by the cable settings (K29, K40): the purchase kinds.
 const QStringList &cableSources()
 {
-    static const QStringList list{kOwnPurchase, kOwnerSupplied, kInstall};
+    static const QStringList list{kBoughtMaterials, kSuppliedMaterials, kInstalledEquipment};
     return list;
 }
 
@@ -95,7 +90,7 @@ const QStringList &cableSources()
 // materials supplied by the owner (K40), else own purchase.
 QString cableSource(const BudgetDocument &doc)
 {
-    return doc.cableequip ? kInstall : doc.cablesupplied ? kOwnerSupplied : kOwnPurchase;
+    return doc.cableequip ? kInstalledEquipment : doc.cablesupplied ? kSuppliedMaterials : kBoughtMaterials;
 }
 
 // Copies the b4 row of material `code` into per-source table `table` in place of the material's
@@ -137,13 +132,13 @@ void addClassLines(store::Database &db, const QString &t, const QString &project
     db.run(u"DELETE FROM "_s + t + u" WHERE 项目编号=? AND TYPE=? AND coalesce(subsort,1)<>1"_s, p);
     const QString insert = u"INSERT INTO "_s + t + kFeeLineColumns;
     const QString order = u" ORDER BY rowid"_s;
-    if (cls == u"设备"_s) {
+    if (cls == kEquipment) {
         db.run(insert + u"来源=? AND 是否=1"_s + order,
-               p + QVariantList{source == kNoInstall ? kNoInstall : kInstall});
+               p + QVariantList{source == kUninstalledEquipment ? kUninstalledEquipment : kInstalledEquipment});
     }
     db.run(insert + u"来源='0'"_s + order, p);
     db.run(insert + u"来源=? AND 是否=1"_s + order,
-           p + QVariantList{source == kOwnerSupplied ? kOwnerSupplied : kOwnPurchase});
+           p + QVariantList{source == kSuppliedMaterials ? kSuppliedMaterials : kBoughtMaterials});
 }
 
 // The total lines (class "小计") anew from the charged yfset lines of the source: for equipment
@@ -152,7 +147,7 @@ void addClassLines(store::Database &db, const QString &t, const QString &project
 void replaceTotalLines(store::Database &db, const QString &t, const QString &projectNo,
                        const QString &source)
 {
-    const QVariantList p{projectNo, kTotalClass};
+    const QVariantList p{projectNo, kSubtotal};
     db.run(u"DELETE FROM "_s + t + u" WHERE 项目编号=? AND TYPE=?"_s, p);
     const QString insert = u"INSERT INTO "_s + t + kFeeLineColumns + u"是否=1 AND "_s;
     if (source.contains(u"设备"_s)) {
@@ -160,7 +155,7 @@ void replaceTotalLines(store::Database &db, const QString &t, const QString &pro
                p + QVariantList{source});
     } else {
         db.run(insert + u"来源=? ORDER BY rowid"_s,
-               p + QVariantList{source == kOwnerSupplied ? kOwnerSupplied : kOwnPurchase});
+               p + QVariantList{source == kSuppliedMaterials ? kSuppliedMaterials : kBoughtMaterials});
     }
 }
 
@@ -382,8 +377,8 @@ Result<void> rcj(BudgetDocument &doc)
     }
 
     // 2. Automatic rows left out (K34) or rebuilt from scratch (K38).
-    const bool handEntered = doc.variable(u"K"_s, 34) == u"1"_s;
-    const bool rebuild = doc.variable(u"K"_s, 38) == u"1"_s;
+    const bool handEntered = doc.variable(u"K"_s, kMaterialsByHand) == u"1"_s;
+    const bool rebuild = doc.variable(u"K"_s, kRegenerateMaterials) == u"1"_s;
     if (handEntered || rebuild) {
         for (const QString &table : QStringList{u"b4"_s} + gathered)
             db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 项目编号=? AND auto=1"_s, {p});

@@ -155,6 +155,12 @@ QVariant TableModel::value(int row, int column) const
     return m_rows.at(row).value(column);
 }
 
+QVariant TableModel::value(int row, const QString &column) const
+{
+    const int index = m_view.indexOf(column);
+    return index >= 0 ? value(row, index) : QVariant();
+}
+
 int TableModel::outlineLevel(int row) const
 {
     return m_layout.outlineColumn >= 0 ? value(row, m_layout.outlineColumn).toInt() : 0;
@@ -250,7 +256,7 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
         if (isCheckColumn(column))
             return {};
         if (column == m_layout.totalColumn && m_totalAmount && row == m_rows.size() - 1
-            && value(row, 1).toString() == u"总计"_s) {
+            && value(row, u"费用名称"_s).toString() == u"总计"_s) {
             return formatted(*m_totalAmount, m_layout.columns.at(column).format);
         }
         return formatted(value(row, column), m_layout.columns.value(column).format);
@@ -262,7 +268,13 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
             return value(row, column).toBool() ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::BackgroundRole:
+        if ((column == 1 || column == 2) && !rowNote(row).isEmpty())
+            return QColor(255, 210, 210);
         return background(row, column);
+    case Qt::ToolTipRole:
+        if (column == 1 || column == 2)
+            return rowNote(row);
+        return {};
     case Qt::TextAlignmentRole:
         return alignment(row, column);
     case IdRole:
@@ -280,11 +292,20 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString TableModel::rowNote(int row) const
+{
+    if (!m_notes || m_notes->isEmpty() || row < 0 || row >= m_rows.size()
+        || m_view.table.compare(u"b3j"_s, Qt::CaseInsensitive) != 0
+        || !value(row, 2).toString().isEmpty())
+        return QString();
+    return m_notes->value(id(row));
+}
+
 CellRule TableModel::rule(int row, int column) const
 {
     if (!m_editor || row < 0 || row >= m_rows.size())
         return {};
-    return cellRule(m_view, m_edition, column, m_rows.at(row), row == m_rows.size() - 1);
+    return cellRule(m_view, column, m_rows.at(row), row == m_rows.size() - 1);
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const

@@ -5,6 +5,7 @@
 #include "budget/view_layout.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QVariant>
@@ -50,11 +51,16 @@ public:
     bool reloadRow(store::Database &db, int row);
     // Table five: the amount shown in a last row named "总计" (slot 13 of the totals vector).
     void setTotalAmount(std::optional<double> amount);
+    // Rows marked with what is wrong with them (by row id): a number the library does not know
+    // in a row still without a name. The mark shows as a light red 定额编号 and 项目名称 with the
+    // note as their tool tip, until the row has a name.
+    void setRowNotes(const QHash<qint64, QString> *notes) { m_notes = notes; }
+    // The note of a row as shown ("" when it is not marked).
+    QString rowNote(int row) const;
     // The process's bookmarks, drawn and checked by table three's styling.
     void setBookmarks(Bookmarks *bookmarks) { m_bookmarks = bookmarks; }
-    // Editing: the library edition (its column rules), the unit list, and who stores an edit.
+    // Editing: the unit list, and who stores an edit.
     // Without an editor every cell is read-only.
-    void setEdition(const QString &edition) { m_edition = edition; }
     void setUnits(const QStringList &units) { m_units = units; }
     void setCellEditor(CellEditor editor) { m_editor = std::move(editor); }
     // What cell (row, column) offers and what follows its edit.
@@ -70,6 +76,8 @@ public:
     int rowOfId(qint64 id) const;
     // The stored value of a cell (rows and columns from 0).
     QVariant value(int row, int column) const;
+    // The value of a row in the table column `column` (by its name); nothing when not shown.
+    QVariant value(int row, const QString &column) const;
     // The outline level of a row (its OPTION value), 0 outside outline views.
     int outlineLevel(int row) const;
     // The last row of the outline node at `row`: the node and every deeper row after it.
@@ -107,9 +115,9 @@ private:
     QList<QVariantList> m_rows;
     QSet<int> m_pictures;
     Bookmarks *m_bookmarks = nullptr;
+    const QHash<qint64, QString> *m_notes = nullptr;
     std::optional<double> m_totalAmount;
     int m_lastLinkedRow = -1; // b3j: the last row with a 定额编号1
-    QString m_edition;
     QStringList m_units;
     CellEditor m_editor;
 };

@@ -4,6 +4,8 @@
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
+#include "budget/fixed_rates.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -40,17 +42,22 @@ std::pair<QString, QVariantList> idsIn(const QVariant &concatenated)
 
 } // namespace
 
-Result<void> BudgetDocument::jsb3()
-{
-    store::Database &db = projconn();
-    const QVariantList p{curprojno};
-    b2stale = true;
-    store::Transaction tx(db);
+namespace {
 
-    // One pass over the quota rows (mainsort 0): the base sums of the small-workday bands (under
-    // edition "2" only the 5YD chapters), the sums of 小计 and those of the antenna and feeder
-    // items (option1 1). No step below changes a quota row.
-    const bool broadcast = m_state.libedition == u"2"_s;
+// What one pass over the quota rows (mainsort 0) of a single project gives table three: the
+// base sums of the small-workday bands (under the broadcast edition only the 5YD chapters),
+// the sums of 小计 and those of the antenna and feeder items (option1 1), and the ids of the
+// other rows.
+struct QuotaSums
+{
+    double baseSkilled = 0, baseUnskilled = 0, baseTotal = 0; // the small-workday base
+    double subSkilled = 0, subUnskilled = 0;                  // 小计, formatted with 0.00
+    QVariant feederSkilled, feederUnskilled;                  // null without antenna items
+    QVariant otherIds; // group_concat of the ids of every row that is not a quota row
+};
+
+Result<QuotaSums> readQuotaSums(store::Database &db, const QString &projectNo, bool broadcast)
+{
     const QString base = broadcast ? u"mainsort=0 AND 章号 LIKE '5YD%'"_s : u"mainsort=0"_s;
     QSqlQuery sums = db.query(
         u"SELECT sum(CASE WHEN "_s + base + u" THEN 结算技工 END), sum(CASE WHEN "_s + base
@@ -60,56 +67,82 @@ Result<void> BudgetDocument::jsb3()
               "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算技工 END), "
               "sum(CASE WHEN mainsort=0 AND option1=1 THEN 结算普工 END), "
               "group_concat(CASE WHEN mainsort<>0 OR subsort<>1 THEN id END) FROM b3j WHERE 项目编号=?"_s,
-        p);
+        {projectNo});
     if (!sums.next())
         return store::missingOrFailed(sums, u"表三的合计行无法读出"_s);
-    const double sSkilled = sums.value(0).toDouble();
-    const double sUnskilled = sums.value(1).toDouble();
-    const double sTotal = sums.value(2).toDouble();
-    const double subSkilled = r2(sums.value(3).toDouble());
-    const double subUnskilled = r2(sums.value(4).toDouble());
-    const QVariant feederSkilled = sums.value(5);
-    const QVariant feederUnskilled = sums.value(6);
-    const auto [others, otherIds] = idsIn(sums.value(7));
-    sums.finish();
+    QuotaSums out;
+    out.baseSkilled = sums.value(0).toDouble();
+    out.baseUnskilled = sums.value(1).toDouble();
+    out.baseTotal = sums.value(2).toDouble();
+    out.subSkilled = r2(sums.value(3).toDouble());
+    out.subUnskilled = r2(sums.value(4).toDouble());
+    out.feederSkilled = sums.value(5);
+    out.feederUnskilled = sums.value(6);
+    out.otherIds = sums.value(7);
+    return out;
+}
 
-    // The other rows (headings, subtotal, adjustment, discount and total rows), read by their
-    // ids; the conditions of each step are SQL's own. Every row below is written by its id.
-    struct Row
+// A row of b3j that is no quota row, by what its mainsort and subsort make it.
+struct OtherRow
+{
+    qint64 id;
+    bool smallWork, subtotal, heading, adjustment, discount, sumRow, totalRow, plus2, plus3;
+    double rate, rate1;
+    bool gone = false; // deleted on the way (a small-workday row no longer due)
+};
+
+// The other rows (headings, subtotal, adjustment, discount and total rows) of table three, read
+// by their ids; the conditions of each step are SQL's own. Every row is written by its id.
+class OtherRows
+{
+public:
+    OtherRows(store::Database &db, const QVariant &concatenatedIds)
+        : m_db(db)
     {
-        qint64 id;
-        bool smallWork, subtotal, heading, adjustment, discount, sumRow, totalRow, plus2, plus3;
-        double rate, rate1;
-        bool gone = false;
-    };
-    QList<Row> rows;
-    if (!otherIds.isEmpty()) {
+        const auto [others, ids] = idsIn(concatenatedIds);
+        if (ids.isEmpty())
+            return;
         QSqlQuery q = db.query(u"SELECT id, mainsort=8, mainsort=1, mainsort=-1, mainsort>=7, mainsort=6, "
                                "mainsort=2, mainsort=3, subsort=2, subsort=3, rate, rate1 FROM b3j WHERE id"_s
                                    + others + u" ORDER BY id"_s,
-                               otherIds);
+                               ids);
         while (q.next()) {
-            rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(), q.value(3).toBool(),
-                         q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool(), q.value(7).toBool(),
-                         q.value(8).toBool(), q.value(9).toBool(), q.value(10).toDouble(),
-                         q.value(11).toDouble()});
+            m_rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(), q.value(3).toBool(),
+                           q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool(), q.value(7).toBool(),
+                           q.value(8).toBool(), q.value(9).toBool(), q.value(10).toDouble(),
+                           q.value(11).toDouble()});
         }
     }
-    const QString setDays = u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s;
+
+    QList<OtherRow> &rows() { return m_rows; }
+    bool any(bool OtherRow::*is) const
+    {
+        return std::any_of(m_rows.cbegin(), m_rows.cend(), [is](const OtherRow &row) { return row.*is; });
+    }
+    const OtherRow *first(bool OtherRow::*is) const
+    {
+        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [is](const OtherRow &row) { return row.*is; });
+        return found != m_rows.cend() ? &*found : nullptr;
+    }
+
     // Every row that `is` selects gets the days `days` gives it.
-    const auto write = [&](bool Row::*is, const auto &days) {
-        for (const Row &row : std::as_const(rows)) {
+    template<typename Days>
+    void write(bool OtherRow::*is, const Days &days)
+    {
+        for (const OtherRow &row : std::as_const(m_rows)) {
             if (row.*is && !row.gone) {
                 const auto [skilled, unskilled] = days(row);
-                db.run(setDays, {skilled, unskilled, row.id});
+                m_db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s, {skilled, unskilled, row.id});
             }
         }
-    };
+    }
+
     // The formatted sums of skilled and unskilled days over the rows `is` selects, as stored now.
-    const auto daySums = [&](bool Row::*is) {
+    std::pair<double, double> daySums(bool OtherRow::*is) const
+    {
         QStringList marks;
         QVariantList ids;
-        for (const Row &row : std::as_const(rows)) {
+        for (const OtherRow &row : m_rows) {
             if (row.*is && !row.gone) {
                 marks << u"?"_s;
                 ids << row.id;
@@ -118,76 +151,119 @@ Result<void> BudgetDocument::jsb3()
         std::pair<double, double> days{0, 0};
         if (ids.isEmpty())
             return days;
-        QSqlQuery s = db.query(u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE id IN ("_s
-                                   + marks.join(u", "_s) + u')',
-                               ids);
+        QSqlQuery s = m_db.query(u"SELECT sum(结算技工), sum(结算普工) FROM b3j WHERE id IN ("_s
+                                     + marks.join(u", "_s) + u')',
+                                 ids);
         if (s.next())
             days = {r2(s.value(0).toDouble()), r2(s.value(1).toDouble())};
         return days;
-    };
+    }
 
-    // Small-workday adjustment.
+private:
+    store::Database &m_db;
+    QList<OtherRow> m_rows;
+};
+
+// Small-workday adjustment: below the limits the row takes the rate and the name of its band;
+// at or above them it is deleted.
+void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal, bool broadcast)
+{
     const QString prefix = broadcast ? u"杆路工程"_s : u"市话工程"_s;
-    for (Row &row : rows) {
+    for (OtherRow &row : rows.rows()) {
         if (!row.smallWork)
             continue;
-        if (sTotal < 250) {
-            const bool under100 = sTotal < 100;
-            row.rate = row.rate1 = under100 ? 0.15 : 0.1;
+        if (baseTotal < kSmallJobDays) {
+            const int percent = baseTotal < kFewDays ? kFewDaysPercent : kSmallJobPercent;
+            row.rate = row.rate1 = percent / 100.0;
             db.run(u"UPDATE b3j SET 项目名称=?, rate=?, rate1=? WHERE id=?"_s,
-                   {QString(prefix + (under100 ? u"小工日调整(小计×15%)"_s : u"小工日调整(小计×10%)"_s)),
+                   {QString(prefix + u"小工日调整(小计×"_s + QString::number(percent) + u"%)"_s),
                     row.rate, row.rate1, row.id});
         } else {
             row.gone = true;
             db.run(u"DELETE FROM b3j WHERE id=?"_s, {row.id});
         }
     }
+}
 
+// Chapter and volume headings: the sums of their chapters' quota rows.
+void sumHeadings(store::Database &db, const OtherRows &rows, const QString &projectNo)
+{
+    if (!rows.any(&OtherRow::heading))
+        return;
+    db.run(u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
+            "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
+            "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
+            {projectNo});
+}
+
+// The coefficients of the discount row (1 and 1 without one).
+struct Discount
+{
+    bool present = false;
+    double rate = 1, rate1 = 1;
+};
+
+// 合计 (the rows with subsort 2) and the discount row: a coefficient above 1 adds the part above
+// 1, one below takes the discounted part away.
+void sumAndDiscount(OtherRows &rows, const Discount &discount)
+{
+    const auto [sumSkilled, sumUnskilled] = rows.daySums(&OtherRow::plus2);
+    rows.write(&OtherRow::sumRow, [&](const OtherRow &) { return std::pair{sumSkilled, sumUnskilled}; });
+    if (!discount.present)
+        return;
+    const double skilled = discount.rate > 1 ? (discount.rate - 1) * sumSkilled : r2(-(sumSkilled * discount.rate));
+    const double unskilled = discount.rate1 > 1 ? (discount.rate1 - 1) * sumUnskilled
+                                                : r2(-(sumUnskilled * discount.rate1));
+    rows.write(&OtherRow::discount, [&](const OtherRow &) { return std::pair{skilled, unskilled}; });
+}
+
+} // namespace
+
+Result<void> BudgetDocument::jsb3()
+{
+    store::Database &db = projconn();
+    b2stale = true;
+    store::Transaction tx(db);
+
+    // One pass over the quota rows; no step below changes a quota row.
+    const bool broadcast = m_state.libedition == store::Edition::Broadcast;
+    Result<QuotaSums> read = readQuotaSums(db, curprojno, broadcast);
+    if (!read)
+        return read.failure();
+    const QuotaSums &sums = *read;
+    OtherRows rows(db, sums.otherIds);
+
+    adjustSmallWork(db, rows, sums.baseTotal, broadcast);
     // 小计 over every quota row.
-    write(&Row::subtotal, [&](const Row &) { return std::pair{subSkilled, subUnskilled}; });
-
-    // Chapter and volume headings.
-    if (std::any_of(rows.cbegin(), rows.cend(), [](const Row &row) { return row.heading; })) {
-        db.run(u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
-                "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
-                "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
-                p);
-    }
-
-    // Adjustment rows.
-    write(&Row::adjustment, [&](const Row &row) {
+    rows.write(&OtherRow::subtotal, [&](const OtherRow &) { return std::pair{sums.subSkilled, sums.subUnskilled}; });
+    sumHeadings(db, rows, curprojno);
+    // Adjustment rows: their coefficients on 小计, the broadcast small-workday row on its base.
+    rows.write(&OtherRow::adjustment, [&](const OtherRow &row) {
         const bool fromBase = row.smallWork && broadcast;
-        return std::pair{r2(row.rate * (fromBase ? sSkilled : subSkilled)),
-                         r2(row.rate1 * (fromBase ? sUnskilled : subUnskilled))};
+        return std::pair{r2(row.rate * (fromBase ? sums.baseSkilled : sums.subSkilled)),
+                         r2(row.rate1 * (fromBase ? sums.baseUnskilled : sums.subUnskilled))};
     });
-
-    // 合计 and the discount.
-    const auto discount = std::find_if(rows.cbegin(), rows.cend(), [](const Row &row) { return row.discount; });
-    const bool hasDiscount = discount != rows.cend();
-    const double dRate = hasDiscount ? discount->rate : 1;
-    const double dRate1 = hasDiscount ? discount->rate1 : 1;
-    const auto [sumSkilled, sumUnskilled] = daySums(&Row::plus2);
-    write(&Row::sumRow, [&](const Row &) { return std::pair{sumSkilled, sumUnskilled}; });
-    if (hasDiscount) {
-        const double skilled = dRate > 1 ? (dRate - 1) * sumSkilled : r2(-(sumSkilled * dRate));
-        const double unskilled = dRate1 > 1 ? (dRate1 - 1) * sumUnskilled : r2(-(sumUnskilled * dRate1));
-        write(&Row::discount, [&](const Row &) { return std::pair{skilled, unskilled}; });
-    }
+    Discount discount;
+    if (const OtherRow *row = rows.first(&OtherRow::discount))
+        discount = {true, row->rate, row->rate1};
+    sumAndDiscount(rows, discount);
 
     // 总计: slots 0 and 1.
-    const auto [totalSkilled, totalUnskilled] = daySums(&Row::plus3);
+    const auto [totalSkilled, totalUnskilled] = rows.daySums(&OtherRow::plus3);
     hjz.set(Slot::SkilledDays, totalSkilled);
     hjz.set(Slot::UnskilledDays, totalUnskilled);
-    write(&Row::totalRow, [&](const Row &) { return std::pair{totalSkilled, totalUnskilled}; });
+    rows.write(&OtherRow::totalRow, [&](const OtherRow &) { return std::pair{totalSkilled, totalUnskilled}; });
 
-    // Antenna and feeder days: slots 19 and 20.
-    hjz.set(Slot::AntennaSkilled, feederSkilled.isNull() ? 0 : (1 - dRate) * feederSkilled.toDouble());
-    hjz.set(Slot::AntennaUnskilled, feederUnskilled.isNull() ? 0 : (1 - dRate1) * feederUnskilled.toDouble());
+    // Antenna and feeder days, less the discount: slots 19 and 20.
+    hjz.set(Slot::AntennaSkilled,
+            sums.feederSkilled.isNull() ? 0 : (1 - discount.rate) * sums.feederSkilled.toDouble());
+    hjz.set(Slot::AntennaUnskilled,
+            sums.feederUnskilled.isNull() ? 0 : (1 - discount.rate1) * sums.feederUnskilled.toDouble());
     TELVANTA_TRY(tx.commit());
 
     // The shares hold the discount row's coefficients until the formula words overwrite them.
-    jgfbl = hasDiscount ? dRate : 0;
-    jggrbl = hasDiscount ? dRate1 : 0;
+    jgfbl = discount.present ? discount.rate : 0;
+    jggrbl = discount.present ? discount.rate1 : 0;
     return {};
 }
 
@@ -211,7 +287,7 @@ void rebuildLines(store::Database &db, const QString &projectNo)
     const QString quantity = u"coalesce(b3j.数量, 0)"_s;
     const QString perUnit = u"coalesce(hlb.数量 * hlb.系数, 0)"_s;
     const QString price = u"coalesce(hlb.单价, 0)"_s;
-    for (const auto &[kind, table] : {std::pair{u"机械费"_s, u"b3y"_s}, {u"仪表费"_s, u"b3b"_s}}) {
+    for (const auto &[kind, table] : {std::pair{kMachineFee, u"b3y"_s}, {kInstrumentFee, u"b3b"_s}}) {
         db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {projectNo});
         db.run(u"INSERT INTO "_s + table
                    + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "

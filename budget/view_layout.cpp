@@ -6,135 +6,148 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Applies one setting to a list of columns; columns beyond the view's are ignored.
-template <typename F>
-void each(ViewLayout &l, std::initializer_list<int> columns, F set)
+// The layout of a view's columns, which are named by their table columns (names the view does
+// not show are passed over, so one list serves the layouts of both editions).
+class Columns
 {
-    for (int c : columns) {
-        if (c >= 0 && c < l.columns.size())
-            set(l.columns[c]);
+public:
+    Columns(ViewLayout &layout, const TableView &view)
+        : m_layout(layout)
+        , m_view(view)
+    {
     }
-}
 
-void widths(ViewLayout &l, std::initializer_list<std::pair<int, int>> list)
-{
-    for (const auto &[c, twips] : list)
-        each(l, {c}, [twips](ColumnLayout &col) { col.twips = twips; });
-}
+    void widths(std::initializer_list<std::pair<QStringView, int>> list)
+    {
+        for (const auto &[name, twips] : list)
+            each({name}, [twips = twips](ColumnLayout &c) { c.twips = twips; });
+    }
+    void formats(std::initializer_list<QStringView> names, const QString &format)
+    {
+        each(names, [&format](ColumnLayout &c) { c.format = format; });
+    }
+    void centered(std::initializer_list<QStringView> names)
+    {
+        each(names, [](ColumnLayout &c) { c.centered = true; });
+    }
+    void fit(std::initializer_list<QStringView> names)
+    {
+        each(names, [](ColumnLayout &c) { c.fitContents = true; });
+    }
+    void highlight(std::initializer_list<QStringView> names)
+    {
+        each(names, [](ColumnLayout &c) { c.highlighted = true; });
+    }
+    void hide(std::initializer_list<QStringView> names)
+    {
+        each(names, [](ColumnLayout &c) { c.hidden = true; });
+    }
+    int indexOf(QStringView name) const { return m_view.indexOf(name.toString()); }
 
-void formats(ViewLayout &l, std::initializer_list<int> columns, const QString &format)
-{
-    each(l, columns, [&format](ColumnLayout &c) { c.format = format; });
-}
+private:
+    template<typename F>
+    void each(std::initializer_list<QStringView> names, F set)
+    {
+        for (QStringView name : names) {
+            const int c = indexOf(name);
+            if (c >= 0 && c < m_layout.columns.size())
+                set(m_layout.columns[c]);
+        }
+    }
 
-void centered(ViewLayout &l, std::initializer_list<int> columns)
-{
-    each(l, columns, [](ColumnLayout &c) { c.centered = true; });
-}
-
-void fit(ViewLayout &l, std::initializer_list<int> columns)
-{
-    each(l, columns, [](ColumnLayout &c) { c.fitContents = true; });
-}
-
-void highlight(ViewLayout &l, std::initializer_list<int> columns)
-{
-    each(l, columns, [](ColumnLayout &c) { c.highlighted = true; });
-}
-
-void hide(ViewLayout &l, std::initializer_list<int> columns)
-{
-    each(l, columns, [](ColumnLayout &c) { c.hidden = true; });
-}
-
-bool isTableFour(const QString &key)
-{
-    return key.startsWith(u"but4"_s);
-}
+    ViewLayout &m_layout;
+    const TableView &m_view;
+};
 
 } // namespace
 
-ViewLayout viewLayout(const TableView &view, const QString &edition)
+ViewLayout viewLayout(const TableView &view, store::Edition edition)
 {
-    const bool first = edition == u"1"_s;
-    const QString &key = view.key;
+    const bool first = edition == store::Edition::Earlier;
+    const View key = view.key;
     ViewLayout l;
     l.columns.resize(view.columns.size());
-    widths(l, {{0, 600}});
-    hide(l, {int(view.columns.size()) - 1}); // id
-    if (key == u"but11"_s || key == u"but52"_s)
+    Columns c(l, view);
+    c.widths({{u"序号", 600}});
+    c.hide({u"id"});
+    if (key == View::TableOne || key == View::ImportedOtherCosts)
         l.headerTwips = 400;
 
-    if (key == u"but11"_s) {
-        widths(l, {{1, 800}, {2, 2500}});
-        fit(l, {2});
-        formats(l, {3, 4, 5, 6, 7, 8, 9, 10}, u"0.00"_s);
-        highlight(l, {9, 10});
-    } else if (key == u"but21"_s) {
-        widths(l, {{1, 3000}, {2, 3000}});
+    if (key == View::TableOne) {
+        c.widths({{u"表编号", 800}, {u"工程或费用名称", 2500}});
+        c.fit({u"工程或费用名称"});
+        c.formats({u"建筑工程", u"需要安装的设备", u"安装工程", u"不需安装的设备", u"其他费用", u"预备费",
+                   u"总价值_人民币", u"总价值_外币"},
+                  u"0.00"_s);
+        c.highlight({u"总价值_人民币", u"总价值_外币"});
+    } else if (key == View::TableTwo) {
+        c.widths({{u"费用名称", 3000}, {u"依据和算法", 3000}});
         if (first) {
-            widths(l, {{3, 1100}, {4, 1100}, {5, 1200}});
-            formats(l, {3, 4, 5}, u"0.00"_s);
-            highlight(l, {3, 4, 5});
+            c.widths({{u"技工费", 1100}, {u"普工费", 1100}, {u"合计", 1200}});
+            c.formats({u"技工费", u"普工费", u"合计"}, u"0.00"_s);
+            c.highlight({u"技工费", u"普工费", u"合计"});
         } else {
-            widths(l, {{3, 1500}, {4, 3000}});
-            formats(l, {3}, u"0.00"_s);
-            highlight(l, {3});
+            c.widths({{u"合计", 1500}, {u"备注", 3000}});
+            c.formats({u"合计"}, u"0.00"_s);
+            c.highlight({u"合计"});
         }
-        fit(l, {1});
-        l.outlineColumn = int(view.columns.size()) - 2;
-    } else if (key == u"but31"_s) {
-        widths(l, {{1, 1000}, {2, 3300}});
-        fit(l, {2});
-        centered(l, {3});
-        hide(l, {12});
-        formats(l, {4}, u"0.000"_s);
-        formats(l, {7, 8}, u"0.00"_s);
-        highlight(l, {7, 8});
+        c.fit({u"费用名称"});
+        l.outlineColumn = c.indexOf(u"OPTION");
+    } else if (key == View::Quotas) {
+        c.widths({{u"定额编号", 1000}, {u"项目名称", 3300}});
+        c.fit({u"项目名称"});
+        c.centered({u"单位"});
+        c.hide({u"定额编号1"});
+        c.formats({u"数量"}, u"0.000"_s);
+        c.formats({u"结算技工", u"结算普工"}, u"0.00"_s);
+        c.highlight({u"结算技工", u"结算普工"});
         l.runningNumbers = true;
         l.bookmarks = true;
         l.tint = RowTint::GeneratedRows;
-    } else if (key == u"but32"_s || key == u"but33"_s) {
-        widths(l, {{1, 1000}, {2, 3000}, {3, 1500}});
-        fit(l, {2, 3});
-        centered(l, {4});
-        formats(l, {8, 9}, u"0.00"_s);
-        highlight(l, {8, 9});
+    } else if (key == View::Machines || key == View::Instruments) {
+        c.widths({{u"定额编号", 1000}, {u"项目名称", 3000}, {u"机械名称", 1500}});
+        c.fit({u"项目名称", u"机械名称"});
+        c.centered({u"单位"});
+        c.formats({u"结算数量", u"结算合价"}, u"0.00"_s);
+        c.highlight({u"结算数量", u"结算合价"});
         l.runningNumbers = true;
         l.tint = RowTint::LastRow;
-    } else if (key == u"but51"_s) {
-        widths(l, {{1, 3000}});
+    } else if (key == View::OtherCosts) {
+        c.widths({{u"费用名称", 3000}});
         if (first) {
-            widths(l, {{6, 2500}, {7, 500}});
-            fit(l, {6});
-            formats(l, {5}, u"0.00"_s);
-            highlight(l, {5});
-            l.totalColumn = 5;
+            c.widths({{u"备注", 2500}, {u"NEEDED", 500}});
+            c.fit({u"备注"});
+            c.formats({u"合计"}, u"0.00"_s);
+            c.highlight({u"合计"});
         } else {
-            widths(l, {{2, 2500}, {3, 1200}, {4, 2500}});
-            fit(l, {2});
-            formats(l, {3}, u"0.00"_s);
-            highlight(l, {2});
-            l.totalColumn = 3;
+            // 备注 is shown as 计算依据及方法, 合计 as 金额, note as 备注.
+            c.widths({{u"备注", 2500}, {u"合计", 1200}, {u"note", 2500}});
+            c.fit({u"备注"});
+            c.formats({u"合计"}, u"0.00"_s);
+            c.highlight({u"备注"});
         }
-        l.outlineColumn = int(view.columns.size()) - 2;
-    } else if (key == u"but52"_s) {
-        widths(l, {{1, 3000}, {6, 1200}, {7, 1200}, {8, 2000}});
-        fit(l, {1});
-        formats(l, {6, 7}, u"0.00"_s);
-        highlight(l, {6, 7});
-    } else if (isTableFour(key)) {
-        widths(l, {{2, 3000}, {3, 1000}, {4, 800}, {8, 1000}, {9, 1000}});
-        fit(l, {2, 3});
-        centered(l, {4, 8, 9});
-        formats(l, {5}, u"0.000"_s);
-        formats(l, {6, 7}, u"0.00"_s);
-        highlight(l, {5, 7});
+        l.totalColumn = c.indexOf(u"合计");
+        l.outlineColumn = c.indexOf(u"option");
+    } else if (key == View::ImportedOtherCosts) {
+        c.widths({{u"费用名称", 3000}, {u"合计_外币", 1200}, {u"合计_折合人民币", 1200}, {u"备注", 2000}});
+        c.fit({u"费用名称"});
+        c.formats({u"合计_外币", u"合计_折合人民币"}, u"0.00"_s);
+        c.highlight({u"合计_外币", u"合计_折合人民币"});
+    } else if (isMaterialView(key)) {
+        // The per-source tables show their 备注 where the summary shows the source.
+        const QStringView sourceOrRemark = key == View::MaterialSummary ? u"SOURCE" : u"备注";
+        c.widths({{u"名称", 3000}, {u"规格程式", 1000}, {u"外文名称", 1000}, {u"单位", 800}, {u"TYPE", 1000},
+                  {sourceOrRemark, 1000}});
+        c.fit({u"名称", u"规格程式", u"外文名称"});
+        c.centered({u"单位", u"TYPE", sourceOrRemark});
+        c.formats({u"数量"}, u"0.000"_s);
+        c.formats({u"单价", u"合计"}, u"0.00"_s);
+        c.highlight({u"数量", u"合计"});
         l.runningNumbers = true;
         l.tint = RowTint::ManualRows;
     }
     if (l.outlineColumn >= 0)
-        hide(l, {l.outlineColumn});
+        l.columns[l.outlineColumn].hidden = true;
     return l;
 }
 

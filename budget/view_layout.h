@@ -40,7 +40,7 @@ struct ViewLayout
 };
 
 // The layout of a view in a library edition.
-ViewLayout viewLayout(const TableView &view, const QString &edition);
+ViewLayout viewLayout(const TableView &view, store::Edition edition);
 
 // Twips to pixels at the grid's 96 dots per inch.
 inline int twipsToPixels(int twips)

@@ -36,6 +36,7 @@ struct Command
 // Each command file adds its commands here.
 void addBaseCommands(QList<Command> &commands);
 void addCalcCommands(QList<Command> &commands);
+void addCalculatorCommands(QList<Command> &commands);
 void addProjectCommands(QList<Command> &commands);
 void addBudgetCommands(QList<Command> &commands);
 void addRecalcCommands(QList<Command> &commands);

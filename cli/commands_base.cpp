@@ -46,7 +46,7 @@ int initHome(Context &ctx, const QStringList &)
     ctx.out << "library: " << folder.libraryPath() << (libraryOpen ? " (open)" : " (missing)") << '\n';
     if (libraryOpen) {
         const auto count = [&](const QString &table) { return state.libconn.rowCount(table); };
-        ctx.out << "library edition: \"" << state.libedition << "\"\n"
+        ctx.out << "library edition: \"" << store::editionText(state.libedition) << "\"\n"
                 << "quota items: " << count(u"dek"_s) << ", materials: " << count(u"clk"_s)
                 << ", machines and instruments: " << count(u"jxk"_s)
                 << ", fee rates: " << count(u"feilv"_s) << '\n'

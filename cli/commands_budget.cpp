@@ -116,12 +116,8 @@ int addMaterial(Context &ctx, const QStringList &arguments)
         return 1;
     }
     const budget::TableView view = budget::viewFor(u"b4"_s, doc.state().libedition);
-    int quantityColumn = 0;
-    while (quantityColumn < view.columns.size()
-           && view.columns.at(quantityColumn).column != u"数量"_s)
-        ++quantityColumn;
     const budget::EditResult typed =
-        budget::editCell(doc, view, added->id, quantityColumn, args.at(2).trimmed());
+        budget::editCell(doc, view, added->id, view.indexOf(u"数量"_s), args.at(2).trimmed());
     if (typed == budget::EditResult::Refused || !tx.commit()) {
         ctx.err << "cannot store the material" << Qt::endl;
         return 1;
@@ -184,7 +180,7 @@ int show(Context &ctx, const QStringList &arguments)
     // Without a library the edition reads as the broadcast one, as at start-up.
     if (Result<void> r = library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly); !r)
         ctx.err << "library: " << r.error() << Qt::endl;
-    const QString edition = app::readEdition(library);
+    const store::Edition edition = app::readEdition(library);
     store::Database db(store::FileKind::Project);
     if (Result<void> r = db.open(args.at(0), store::Database::OpenMode::ReadOnly); !r) {
         ctx.err << "无法正常打开工程文件!" << Qt::endl;
@@ -224,7 +220,7 @@ int show(Context &ctx, const QStringList &arguments)
             array.append(o);
         }
         ctx.out << QString::fromUtf8(QJsonDocument(QJsonObject{{u"table"_s, view.table},
-                                                               {u"view"_s, view.key},
+                                                               {u"view"_s, budget::viewKey(view.key)},
                                                                {u"rows"_s, array}})
                                          .toJson(QJsonDocument::Indented));
     } else {

@@ -123,7 +123,7 @@ int tableTwoCommand(Context &ctx, const QStringList &arguments)
         ctx.err << "library: " << r.error() << Qt::endl;
         return 1;
     }
-    const QString edition = app::readEdition(library);
+    const store::Edition edition = app::readEdition(library);
     settings::ProjectSettings model(library, edition);
     for (const QString &change : changes) {
         const qsizetype eq = change.indexOf(u'=');
@@ -150,7 +150,7 @@ int tableTwoCommand(Context &ctx, const QStringList &arguments)
                                      {u"subsort"_s, line.subsort}});
         }
         ctx.out << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{u"edition"_s, edition}, {u"lines"_s, array}})
+            QJsonDocument(QJsonObject{{u"edition"_s, store::editionText(edition)}, {u"lines"_s, array}})
                 .toJson(QJsonDocument::Indented));
     } else {
         ctx.out << "序号\t费用名称\t依据和算法\tOPTION\tsort\tsubsort\n";

@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
     QList<cli::Command> commands;
     cli::addBaseCommands(commands);
     cli::addCalcCommands(commands);
+    cli::addCalculatorCommands(commands);
     cli::addProjectCommands(commands);
     cli::addBudgetCommands(commands);
     cli::addRecalcCommands(commands);

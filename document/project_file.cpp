@@ -7,6 +7,8 @@
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "budget/table_views.h"
+#include "budget/variable_names.h"
+#include "store/content_digest.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/project_queries.h"
@@ -125,10 +127,14 @@ std::optional<ViewState> ProjectFile::opengcfile(const QString &path)
     const QString previousWork = m_doc.workpath;
     const QString previousPath = m_doc.gcpath;
     const bool previousIsCopy = hadFile && previousWork != previousPath;
-    if (previousIsCopy
-        && prompt.askYesNo(u"打开新文件,是否保存["_s + basename(previousPath) + u"]工程？"_s)
-        && !writeBack(previousWork, previousPath)) {
-        return std::nullopt;
+    if (previousIsCopy && isModified()) {
+        // 取消 leaves the open file as it is and opens nothing.
+        const Prompt::Answer answer
+            = prompt.askYesNoCancel(u"打开新文件,是否保存["_s + basename(previousPath) + u"]工程？"_s);
+        if (answer == Prompt::Answer::Cancel)
+            return std::nullopt;
+        if (answer == Prompt::Answer::Yes && !writeBack(previousWork, previousPath))
+            return std::nullopt;
     }
 
     QString workingPath = path;
@@ -165,7 +171,28 @@ std::optional<ViewState> ProjectFile::opengcfile(const QString &path)
 
     if (m_recent)
         m_recent->opened(name, path);
+    if (leftover) {
+        // A copy left behind holds work the file may not have: the file's own rows decide.
+        store::Database saved(store::FileKind::Project);
+        m_savedDigest = saved.open(path, store::Database::OpenMode::ReadOnly)
+                            ? store::contentDigest(saved)
+                            : QByteArray();
+    } else {
+        markSaved();
+    }
     return view;
+}
+
+void ProjectFile::markSaved()
+{
+    m_savedDigest = store::contentDigest(m_doc.projconn());
+}
+
+bool ProjectFile::isModified()
+{
+    if (!isOpen() || m_doc.workpath == m_doc.gcpath)
+        return false;
+    return m_savedDigest.isEmpty() || store::contentDigest(m_doc.projconn()) != m_savedDigest;
 }
 
 std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
@@ -229,9 +256,9 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
     return view;
 }
 
-QStringList ProjectFile::hiddenButtons()
+QList<budget::View> ProjectFile::hiddenButtons()
 {
-    QStringList keys;
+    QList<budget::View> keys;
     QSqlQuery hidden = m_doc.projconn().query(u"SELECT 数据表 FROM bgset WHERE 显示=0 ORDER BY id"_s);
     while (hidden.next()) {
         const std::optional<budget::TableView> view
@@ -253,16 +280,16 @@ StatusTexts ProjectFile::statusTexts()
         if (found)
             panel = value + suffix;
     };
-    if (m_doc.state().libedition == u"1"_s) {
-        take(status.text3, u"C"_s, 4);
-        take(status.text4, u"C"_s, 5);
-        take(status.text5, u"C"_s, 6);
-        take(status.text6, u"C"_s, 7);
+    if (m_doc.state().libedition == store::Edition::Earlier) {
+        take(status.text3, u"C"_s, kContractorGrade);
+        take(status.text4, u"C"_s, kEngineeringType);
+        take(status.text5, u"C"_s, kProjectClass);
+        take(status.text6, u"C"_s, kRegion);
     } else {
-        take(status.text3, u"C"_s, 7);
-        take(status.text4, u"T"_s, 4, u"公里"_s);
-        take(status.text5, u"C"_s, 5);
-        take(status.text6, u"C"_s, 14);
+        take(status.text3, u"C"_s, kRegion);
+        take(status.text4, u"T"_s, kDispatchDistanceKm, u"公里"_s);
+        take(status.text5, u"C"_s, kEngineeringType);
+        take(status.text6, u"C"_s, kInstallationType);
     }
     return status;
 }
@@ -270,7 +297,7 @@ StatusTexts ProjectFile::statusTexts()
 void ProjectFile::readVariables()
 {
     bool found = false;
-    const QString rate = m_doc.variable(u"T"_s, 21, &found);
+    const QString rate = m_doc.variable(u"T"_s, kYuanAmount, &found);
     m_doc.exrate = found ? rate.toDouble() : 0.0;
 
     const auto isOne = [this](int number) -> std::optional<bool> {
@@ -284,9 +311,9 @@ void ProjectFile::readVariables()
             return std::nullopt;
         return d == 1.0;
     };
-    m_doc.cableequip = isOne(29).value_or(false);
+    m_doc.cableequip = isOne(kCablesAsEquipment).value_or(false);
     // A value that cannot be compared counts as supplied.
-    m_doc.cablesupplied = isOne(40).value_or(true);
+    m_doc.cablesupplied = isOne(kCablesSupplied).value_or(true);
 }
 
 Result<void> ProjectFile::copyBack(const QString &workingCopy, const QString &target)
@@ -318,6 +345,7 @@ Result<void> ProjectFile::save()
         return {};
     if (!writeBack(m_doc.workpath, m_doc.gcpath))
         return Error{u"保存失败："_s + m_doc.gcpath};
+    markSaved();
     return {};
 }
 
@@ -385,6 +413,9 @@ bool ProjectFile::saveAsPath(const QString &newPath)
         recordSource(newWork, newPath);
     m_doc.gcpath = newPath;
     m_doc.workpath = newWork;
+    // The file at the new path is written by the next save (or Yes when closing).
+    if (!isShared(newPath))
+        m_savedDigest.clear();
     if (m_recent)
         m_recent->savedAs(name, newPath, listedRecentCount);
     return true;
@@ -396,10 +427,13 @@ bool ProjectFile::close(CloseMode mode)
     const QString work = m_doc.workpath;
     const bool shared = work.isEmpty() || isNetworkPath(work) || m_doc.sharedopen;
     bool yes = false;
-    if (mode == CloseMode::Ask && !shared) {
-        const bool touched = QFileInfo(m_doc.gcpath).lastModified() != QFileInfo(work).lastModified();
-        if (m_doc.b5stale || m_doc.b2stale || touched)
-            yes = m_doc.prompt().askYesNo(u"退出本系统，是否保存["_s + name + u"]工程文件！"_s);
+    if (mode == CloseMode::Ask && !shared && isModified()) {
+        // Asked only when something is unsaved; 取消 keeps the file open as it is.
+        const Prompt::Answer answer
+            = m_doc.prompt().askYesNoCancel(u"退出本系统，是否保存["_s + name + u"]工程文件！"_s);
+        if (answer == Prompt::Answer::Cancel)
+            return false;
+        yes = answer == Prompt::Answer::Yes;
     }
     // The pending recalculation runs where its result is kept: in the file itself, or in a
     // working copy that is written back. A copy thrown away or left as it is gets none.

@@ -4,6 +4,7 @@
 #include "document/view_state.h"
 #include "document/working_copy.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -61,8 +62,9 @@ public:
     bool saveAs();
     // saveAs with the path already chosen (the dialog's checks done).
     bool saveAsPath(const QString &newPath);
-    // The budget window's close: asks, writes back or not, deletes the working copy. False when
-    // the pending recalculation of a file to be kept or writing back failed: the file then stays
+    // The budget window's close: asks when something is unsaved (是/否/取消), writes back or not,
+    // deletes the working copy. False when the person chose 取消 (nothing changes), or when the
+    // pending recalculation of a file to be kept or writing back failed: the file then stays
     // open with its working copy, until it is saved elsewhere or closed with Discard.
     bool close(CloseMode mode = CloseMode::Ask);
 
@@ -72,6 +74,9 @@ public:
     QStringList cleanupReleasedCopies();
 
     bool isOpen() const;
+    // True when the working copy holds something the file does not: an edit since it was opened
+    // or last saved. A file edited in place (shared mode) has nothing unsaved.
+    bool isModified();
     // True when the open file's working copy was there before it was opened (left by a crash or
     // by another window) rather than made by this open.
     bool openedLeftoverCopy() const { return m_leftoverCopy; }
@@ -92,12 +97,17 @@ private:
     bool takeLeftoverCopy(const QString &path, const QString &copy);
     StatusTexts statusTexts();
     void readVariables();
-    QStringList hiddenButtons();
+    QList<budget::View> hiddenButtons();
 
     budget::BudgetDocument &m_doc;
     RecentFiles *m_recent;
     std::unique_ptr<WorkingCopyLock> m_lock;
     bool m_leftoverCopy = false;
+    // The digest of what the file holds as last opened or saved; empty when the working copy
+    // is known to differ (a leftover copy, a file saved under a new name and not yet written).
+    QByteArray m_savedDigest;
+    // Remembers the working copy's rows as the file's.
+    void markSaved();
     // Working copies this process made and let go of whose removal has not yet succeeded.
     QStringList m_released;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "budget/view_keys.h"
 #include "document/project_tree.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ struct ViewState
 {
     QString caption;             // the budget window's caption: gcpath
     document::ProjectTree tree; // the project tree and the single project chosen
-    QStringList hiddenButtons;   // view keys (but11 …) whose table's bgset row has 显示 false
+    QList<budget::View> hiddenButtons; // the views whose table's bgset row has 显示 false
     StatusTexts status;
     QString formatVersion;       // 版本 after the upgrade
     bool hasQuotaRows = false;   // the single project shown has b3j rows: document commands on

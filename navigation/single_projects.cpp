@@ -27,7 +27,7 @@ QString twoDigits(int n)
 }
 
 // The tables that hold the rows of a single project, in the order they are copied.
-QStringList rowTables(const QString &edition)
+QStringList rowTables(store::Edition edition)
 {
     QStringList tables{u"B1"_s,     u"B2"_s,     u"b3j"_s,    u"b3y"_s,    u"b4"_s,
                        u"B4J"_s,    u"B4J_BX"_s, u"B4J_JL"_s, u"B4J_XY"_s, u"B4Y"_s,
@@ -35,7 +35,7 @@ QStringList rowTables(const QString &edition)
                        u"yfset"_s};
     // Edition "1" has no instrument table; the detail rows (hlb) follow table three in every
     // edition, or the next gathering of materials would find none.
-    if (edition != u"1"_s)
+    if (edition != store::Edition::Earlier)
         tables << u"b3b"_s;
     tables << u"hlb"_s;
     return tables;

@@ -3,6 +3,7 @@
 #include "base/money_words.h"
 #include "base/rounding.h"
 #include "budget/totals.h"
+#include "budget/variable_names.h"
 #include "store/database.h"
 #include "store/project_queries.h"
 
@@ -206,22 +207,22 @@ QHash<QString, QString> reportParameters(store::Database &db, store::Database *l
         return v ? *v + unit : QString();
     };
     auto amount = [](double v) { return format(v, 2); };
-    p[u"文件类型"_s] = variable(u"C"_s, 13);
-    p[u"项目编号"_s] = variable(u"T"_s, 0);
+    p[u"文件类型"_s] = variable(u"C"_s, kDocumentKind);
+    p[u"项目编号"_s] = variable(u"T"_s, kProjectNumber);
     const QVariant total = db.scalar(
         u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND RecType=4 ORDER BY id LIMIT 1"_s, {projectNo});
     if (total.isValid()) {
         p[u"总造价"_s] = total.isNull() ? QString() : amount(total.toDouble());
         p[u"总造价大写"_s] = dxje(total.toDouble());
     }
-    p[u"建设项目名称"_s] = variable(u"T"_s, 1);
-    p[u"单项工程名称"_s] = p[u"工程名称"_s] = variable(u"T"_s, 2);
-    p[u"编制日期"_s] = variable(u"T"_s, 3);
-    p[u"建设单位"_s] = variable(u"C"_s, 0);
-    p[u"施工单位"_s] = unitName.isEmpty() ? variable(u"C"_s, 1) : unitName;
-    p[u"编制单位"_s] = unitName.isEmpty() ? variable(u"C"_s, 2) : unitName;
-    p[u"编制人"_s] = variable(u"C"_s, 9);
-    p[u"审核人"_s] = variable(u"C"_s, 10);
+    p[u"建设项目名称"_s] = variable(u"T"_s, kConstructionProjectName);
+    p[u"单项工程名称"_s] = p[u"工程名称"_s] = variable(u"T"_s, kSingleProjectName);
+    p[u"编制日期"_s] = variable(u"T"_s, kCompiledOn);
+    p[u"建设单位"_s] = variable(u"C"_s, kClient);
+    p[u"施工单位"_s] = unitName.isEmpty() ? variable(u"C"_s, kContractor) : unitName;
+    p[u"编制单位"_s] = unitName.isEmpty() ? variable(u"C"_s, kCompilingUnit) : unitName;
+    p[u"编制人"_s] = variable(u"C"_s, kCompiledBy);
+    p[u"审核人"_s] = variable(u"C"_s, kReviewedBy);
     auto certificate = [&](const QString &name) {
         if (name.isEmpty() || !library || !library->isOpen())
             return QString();
@@ -230,16 +231,16 @@ QHash<QString, QString> reportParameters(store::Database &db, store::Database *l
     p[u"编制证号"_s] = certificate(p[u"编制人"_s]);
     p[u"审核证号"_s] = certificate(p[u"审核人"_s]);
     p[u"注册单位"_s] = p[u"编制单位"_s];
-    p[u"工程负责人"_s] = variable(u"C"_s, 11);
-    p[u"项目承包方式"_s] = variable(u"C"_s, 3);
-    p[u"施工企业资质"_s] = variable(u"C"_s, 4);
-    p[u"工程类别"_s] = variable(u"C"_s, 6);
-    p[u"工程类型"_s] = variable(u"C"_s, 5);
-    p[u"施工地区调整"_s] = variable(u"C"_s, 7);
-    p[u"海拔高度"_s] = variable(u"C"_s, 8);
-    p[u"施工调遣里程"_s] = withUnit(u"T"_s, 4, u"公里"_s);
-    p[u"成建制普工"_s] = withUnit(u"T"_s, 5, u"工日"_s);
-    p[u"外币名称"_s] = variable(u"C"_s, 15);
+    p[u"工程负责人"_s] = variable(u"C"_s, kProjectManager);
+    p[u"项目承包方式"_s] = variable(u"C"_s, kContractMode);
+    p[u"施工企业资质"_s] = variable(u"C"_s, kContractorGrade);
+    p[u"工程类别"_s] = variable(u"C"_s, kProjectClass);
+    p[u"工程类型"_s] = variable(u"C"_s, kEngineeringType);
+    p[u"施工地区调整"_s] = variable(u"C"_s, kRegion);
+    p[u"海拔高度"_s] = variable(u"C"_s, kAltitude);
+    p[u"施工调遣里程"_s] = withUnit(u"T"_s, kDispatchDistanceKm, u"公里"_s);
+    p[u"成建制普工"_s] = withUnit(u"T"_s, kOrganisedWorkerDays, u"工日"_s);
+    p[u"外币名称"_s] = variable(u"C"_s, kCurrency);
     p[u"总页"_s] = u"0"_s;
 
     // The printed title of the table, with the document kind (概算, 结算, 决算) for 预算.

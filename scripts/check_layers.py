@@ -23,7 +23,7 @@ LEVELS = [
     ["budget"],
     ["settings"],
     ["document"],
-    ["reports", "import", "navigation", "library", "online"],
+    ["reports", "import", "navigation", "library", "online", "calculators"],
     ["app"],
 ]
 LEVEL = {folder: n for n, folders in enumerate(LEVELS) for folder in folders}

@@ -24,9 +24,9 @@ using namespace Qt::StringLiterals;
 QStringList statusTexts(const ProjectSettings &model)
 {
     const SettingsValues &v = model.values();
-    if (model.libedition() == u"1"_s)
-        return {v.C[4], v.C[5], v.C[6], v.C[7]};
-    return {v.C[7], v.T[4] + u"公里"_s, v.C[5], v.C[14]};
+    if (model.libedition() == store::Edition::Earlier)
+        return {v.contractorGrade(), v.engineeringType(), v.projectClass(), v.region()};
+    return {v.region(), v.dispatchDistanceKm() + u"公里"_s, v.engineeringType(), v.installationType()};
 }
 
 ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,
@@ -34,7 +34,7 @@ ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &mode
 {
     const QString previousNumber = doc.curprojno;
     const QString previousName = doc.gcname;
-    const QString previousT4 = model.values().T[4];
+    const QString previousT4 = model.values().dispatchDistanceKm();
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
 
@@ -77,7 +77,7 @@ ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &mode
         tx.rollback();
         doc.curprojno = previousNumber;
         doc.gcname = previousName;
-        values.T[4] = previousT4;
+        values.dispatchDistanceKm() = previousT4;
         return {Confirmation::Failed, stored.failure()};
     }
 
@@ -99,7 +99,7 @@ ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &mode
                                               : ConfirmResult{Confirmation::RecalculationFailed,
                                                               recalculated.failure()};
     // 12, 13.
-    if (doc.curview == u"but61"_s && hooks.reloadReport)
+    if (doc.curview == budget::View::Reports && hooks.reloadReport)
         hooks.reloadReport();
     doc.b2stale = true;
     return result;

@@ -33,6 +33,9 @@ struct ConfirmHooks
     std::function<void(qint64 id, bool shown)> tableShown;
     // Where the recalculation after the confirmation reports its steps.
     Progress *progress = nullptr;
+    // Runs the confirmation of the settings of the single project shown as one step the budget
+    // window can undo ("工程设置"); `confirm` gives true when it stored something.
+    std::function<void(const std::function<bool()> &confirm)> undoable;
 };
 
 // How a confirmation ended.

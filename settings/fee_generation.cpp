@@ -28,9 +28,9 @@ QString figure(double value)
     return plainDecimal(value, 15);
 }
 
-bool importedProject(bool k25, const QString &libedition)
+bool importedProject(bool k25, store::Edition libedition)
 {
-    return k25 && !libedition.isEmpty();
+    return k25 && libedition != store::Edition::Current;
 }
 
 QString rateText(const QVariant &rate)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "store/edition.h"
+
 #include <optional>
 
 namespace telvanta::settings {
@@ -18,7 +20,7 @@ bool positive(const QString &text);
 QString figure(double value);
 // K25 read as "设备安装工程为引进工程": only in the editions that caption it so ("1" and "2"); in
 // edition "" the same box means "计算表二税金时扣除光缆电缆费用".
-bool importedProject(bool k25, const QString &libedition);
+bool importedProject(bool k25, store::Edition libedition);
 // A 费率 read from the fee-rate table as text: its figure, or "" when empty.
 QString rateText(const QVariant &rate);
 

@@ -4,9 +4,11 @@
 
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
 
@@ -18,11 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kOwn = u"自购主材"_s;
-const QString kOwner = u"局领主材"_s;
-const QString kInstall = u"需要安装设备"_s;
-const QString kNoInstall = u"不需安装设备"_s;
-const QString kTotal = u"小计"_s;
+using budget::kBoughtMaterials;
+using budget::kInstalledEquipment;
+using budget::kSubtotal;
+using budget::kSuppliedMaterials;
+using budget::kUninstalledEquipment;
 
 // A fee-rate row the material fees read.
 struct FeeRow
@@ -46,8 +48,8 @@ std::optional<FeeRow> feeRow(store::Database &lib, const QString &condition, con
 std::pair<int, QString> transportRows(int classNumber)
 {
     if (classNumber == 7)
-        return {651, u"subindex"_s};
-    return {109 + classNumber, u"subindex1"_s};
+        return {store::feilv::kEquipmentTransportParent, u"subindex"_s};
+    return {store::feilv::kFirstClassTransportParent + classNumber - 1, u"subindex1"_s};
 }
 
 } // namespace
@@ -55,9 +57,10 @@ std::pair<int, QString> transportRows(int classNumber)
 const QList<MaterialClass> &materialClasses()
 {
     static const QList<MaterialClass> classes{
-        {u"光缆"_s, 6},          {u"电缆"_s, 7},         {u"钢材及其它"_s, 8},
-        {u"塑料及塑料制品"_s, 9}, {u"木材及木制品"_s, 10}, {u"水泥及水泥制品"_s, 11},
-        {u"设备"_s, 12},
+        {budget::kOpticalCable, kOpticalCableHaulKm}, {budget::kElectricCable, kElectricCableHaulKm},
+        {budget::kSteel, kSteelHaulKm},               {budget::kPlastics, kPlasticHaulKm},
+        {budget::kTimber, kTimberHaulKm},             {budget::kCement, kCementHaulKm},
+        {budget::kEquipment, kEquipmentHaulKm},
     };
     return classes;
 }
@@ -80,7 +83,7 @@ struct Inputs
 {
     store::Database &lib;
     const SettingsValues &v;
-    const QString &edition;
+    store::Edition edition;
 };
 
 // The material fee lines of the single project as they are appended to yfset, with the shapes
@@ -104,26 +107,26 @@ public:
     // A line on both kinds of equipment, needing installation and not.
     void onEquipment(const QString &name, const QString &cls, int subsort, const QVariant &rate, bool charged)
     {
-        append(name, kInstall, cls, subsort, rate, yes(charged));
-        append(name, kNoInstall, cls, subsort, rate, yes(charged));
+        append(name, kInstalledEquipment, cls, subsort, rate, yes(charged));
+        append(name, kUninstalledEquipment, cls, subsort, rate, yes(charged));
     }
     // A fee on each source as a whole, the owner's line named "(局领)…".
     void onSources(const QString &name, const FeeRow &row, bool own, bool owner)
     {
-        append(name, kOwn, kTotal, 5, row.rate, yes(own));
-        append(u"(局领)"_s + name, kOwner, kTotal, 5, row.rate, yes(owner));
+        append(name, kBoughtMaterials, kSubtotal, 5, row.rate, yes(own));
+        append(u"(局领)"_s + name, kSuppliedMaterials, kSubtotal, 5, row.rate, yes(owner));
     }
     // A fee on each material class of each source; cables are left out while they count as
     // equipment.
     void perClass(const FeeRow &row, bool own, bool owner, bool cablesAsEquipment)
     {
-        for (const QString &source : {kOwn, kOwner}) {
+        for (const QString &source : {kBoughtMaterials, kSuppliedMaterials}) {
             for (int i = 0; i < 6; ++i) {
                 const QString &cls = materialClasses().at(i).name;
-                if (cablesAsEquipment && (cls == u"光缆"_s || cls == u"电缆"_s))
+                if (cablesAsEquipment && (cls == budget::kOpticalCable || cls == budget::kElectricCable))
                     continue;
                 append(row.mainindex + u'(' + row.formula + u')', source, cls, 3, row.rate,
-                       yes(source == kOwn ? own : owner));
+                       yes(source == kBoughtMaterials ? own : owner));
             }
         }
     }
@@ -140,7 +143,7 @@ void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int
 {
     const SettingsValues &v = in.v;
     const QString &distance = v.T.at(std::size_t(c.distance));
-    if (distance.isEmpty() || !(v.K[1] || v.K[9]))
+    if (distance.isEmpty() || !(v.boughtTransport() || v.equipmentTransport()))
         return;
     const std::optional<double> km = numberIn(distance);
     if (!km)
@@ -161,11 +164,11 @@ void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int
         name = c.name + u"运杂费("_s + row->formula + u')';
     }
     const QVariant r = rate.isEmpty() ? QVariant() : QVariant(rate.toDouble());
-    if (c.name == u"设备"_s)
-        out.onEquipment(name, c.name, 3, r, v.K[9]);
+    if (c.name == budget::kEquipment)
+        out.onEquipment(name, c.name, 3, r, v.equipmentTransport());
     else
-        out.append(name, kOwn, c.name, 3, r, yes(v.K[1]));
-    out.append(u"(局领)"_s + name, kOwner, c.name, 3, r, yes(v.K[5]));
+        out.append(name, kBoughtMaterials, c.name, 3, r, yes(v.boughtTransport()));
+    out.append(u"(局领)"_s + name, kSuppliedMaterials, c.name, 3, r, yes(v.suppliedTransport()));
 }
 
 // Per class its header and subtotal, then its transport lines; then the subtotals over the
@@ -179,8 +182,8 @@ void classLines(FeeLines &out, const Inputs &in)
         out.append(c.name + u"(小计)"_s, u"0"_s, c.name, 2, {}, {});
         transportLines(out, in, c, i + 1);
     }
-    out.append(u"分类小计"_s, kOwn, kTotal, 4, 1, 1);
-    out.append(u"(局领)分类小计"_s, kOwner, kTotal, 4, 1, 1);
+    out.append(u"分类小计"_s, kBoughtMaterials, kSubtotal, 4, 1, 1);
+    out.append(u"(局领)分类小计"_s, kSuppliedMaterials, kSubtotal, 4, 1, 1);
 }
 
 // A fee on the materials, from its fee-rate row: per class and source when perClass, else on
@@ -191,7 +194,7 @@ void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &r
     if (!row)
         return;
     if (perClass)
-        out.perClass(*row, own, owner, in.v.K[29]);
+        out.perClass(*row, own, owner, in.v.cablesAsEquipment());
     else
         out.onSources((name.isEmpty() ? row->mainindex : name) + u'(' + row->formula + u')', *row, own, owner);
 }
@@ -200,48 +203,52 @@ void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &r
 void materialInsurance(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=67"_s, {}), v.K[39], v.K[2], v.K[6], u"运输保险费"_s);
+    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialTransportInsurance}), v.insurancePerClass(), v.boughtInsurance(), v.suppliedInsurance(), u"运输保险费"_s);
 }
 
 // Transport insurance of equipment (row 664).
 void equipmentInsurance(FeeLines &out, const Inputs &in)
 {
-    if (const auto row = feeRow(in.lib, u"id=664"_s, {}))
-        out.onEquipment(u"运输保险费("_s + row->formula + u')', kTotal, 5, row->rate, in.v.K[10]);
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kEquipmentTransportInsurance}))
+        out.onEquipment(u"运输保险费("_s + row->formula + u')', kSubtotal, 5, row->rate, in.v.equipmentInsurance());
 }
 
 // Purchase and storage of materials, by the engineering type (per class with K37).
 void materialStorage(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"parent=68 AND 费率名称=?"_s, {v.C[5]}), v.K[37], v.K[3], v.K[7],
+    materialFee(out, in, feeRow(in.lib, u"parent=? AND 费率名称=?"_s,
+                                {store::feilv::kMaterialStorageParent, v.engineeringType()}), v.storagePerClass(), v.boughtStorage(), v.suppliedStorage(),
                 u"采购及保管费"_s);
 }
 
 // Purchase and storage of equipment needing installation (row 666) and not (row 667).
 void equipmentStorage(FeeLines &out, const Inputs &in)
 {
-    const QVariant charged = yes(in.v.K[11]);
-    if (const auto row = feeRow(in.lib, u"id=666"_s, {}))
-        out.append(u"采购及保管费("_s + row->formula + u')', kInstall, kTotal, 5, row->rate, charged);
-    if (const auto row = feeRow(in.lib, u"id=667"_s, {}))
-        out.append(u"采购及保管费("_s + row->formula + u')', kNoInstall, kTotal, 5, row->rate, charged);
+    const QVariant charged = yes(in.v.equipmentStorage());
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kInstalledEquipmentStorage}))
+        out.append(u"采购及保管费("_s + row->formula + u')', kInstalledEquipment, kSubtotal, 5, row->rate, charged);
+    if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kUninstalledEquipmentStorage}))
+        out.append(u"采购及保管费("_s + row->formula + u')', kUninstalledEquipment, kSubtotal, 5, row->rate, charged);
 }
 
 // The agency fee of materials (row 250; per class with K36).
 void materialAgency(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=250"_s, {}), v.K[36], v.K[0], v.K[4], QString());
+    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialAgencyFee}), v.agencyFeePerClass(), v.boughtHandlingFee(), v.suppliedHandlingFee(), QString());
 }
 
 // The supply or agency fee of equipment: in edition "1" the supply department's with two
 // transfers (O1 0) or without, else the agency's (row 1060).
 void equipmentSupply(FeeLines &out, const Inputs &in)
 {
-    const int id = in.edition == u"1"_s ? (in.v.O1[0] ? 649 : 650) : 1060;
+    using namespace store::feilv;
+    const int id = in.edition == store::Edition::Earlier
+                       ? (in.v.twoTransfers() ? kEquipmentSupplyTwoTransfers : kEquipmentSupplyNoTransfer)
+                       : kEquipmentAgencyFee;
     if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
-        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kTotal, 5, row->rate, in.v.K[8]);
+        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kSubtotal, 5, row->rate, in.v.equipmentHandlingFee());
 }
 
 // The groups of material fee lines in the order they are written, each by its name.
@@ -281,10 +288,10 @@ Result<void> generateMaterialFees(budget::BudgetDocument &doc, const SettingsVal
     const Inputs in{doc.libconn(), v, doc.state().libedition};
     for (const FeeStep &step : feeSteps())
         step.lines(out, in);
-    out.append(u"合计"_s, kOwn, kTotal, 6, 1, 1);
-    out.append(u"(局领)合计"_s, kOwner, kTotal, 6, 1, 1);
-    out.append(u"总计"_s, kOwn, kTotal, 7, 1, 1);
-    out.append(u"总计"_s, kOwner, kTotal, 7, 1, 1);
+    out.append(u"合计"_s, kBoughtMaterials, kSubtotal, 6, 1, 1);
+    out.append(u"(局领)合计"_s, kSuppliedMaterials, kSubtotal, 6, 1, 1);
+    out.append(u"总计"_s, kBoughtMaterials, kSubtotal, 7, 1, 1);
+    out.append(u"总计"_s, kSuppliedMaterials, kSubtotal, 7, 1, 1);
     return tx.commit();
 }
 

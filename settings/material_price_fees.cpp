@@ -4,6 +4,7 @@
 #include "settings/material_price_fees.h"
 
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/table_four.h"
 #include "settings/fee_generation.h"
 #include "settings/material_fee_lines.h"
@@ -93,7 +94,7 @@ MaterialPriceFeeGrid loadMaterialPriceFees(budget::BudgetDocument &doc)
                            "AND subsort=5 AND 来源 IN ('自购主材', '需要安装设备') ORDER BY rowid"_s,
                            {p});
     while (q.next()) {
-        const bool materials = q.value(2).toString() == u"自购主材"_s;
+        const bool materials = q.value(2).toString() == budget::kBoughtMaterials;
         const int column = wholeSourceColumn(q.value(0).toString(), !materials || !perClass);
         if (column == 0)
             continue;

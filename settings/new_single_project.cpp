@@ -39,12 +39,12 @@ QString newSingleIndex(store::Database &db, const QString &nodeIndex)
 Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode)
 {
     const SettingsValues &v = model.values();
-    const QString number = v.T[0].trimmed();
+    const QString number = v.projectNumber().trimmed();
     if (number.isEmpty()) {
         doc.prompt().inform(u"请输入项目编号!"_s);
         return cancelled(u"请输入项目编号!"_s);
     }
-    if (v.T[2].trimmed().isEmpty()) {
+    if (v.singleProjectName().trimmed().isEmpty()) {
         doc.prompt().inform(u"请输入项目名称!"_s);
         return cancelled(u"请输入项目名称!"_s);
     }
@@ -74,11 +74,11 @@ void prepareNewSingleProject(budget::BudgetDocument &doc, ProjectSettings &model
 {
     openSettings(doc, model);
     model.caption = Caption::NewProject;
-    model.values().T[0].clear();
-    model.values().T[2].clear();
-    model.values().T[1] = doc.curprojname;
-    model.setText(0, number);
-    model.setText(2, name);
+    model.values().projectNumber().clear();
+    model.values().singleProjectName().clear();
+    model.values().constructionProjectName() = doc.curprojname;
+    model.setText(kProjectNumber, number);
+    model.setText(kSingleProjectName, name);
 }
 
 } // namespace telvanta::settings

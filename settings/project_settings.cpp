@@ -4,7 +4,9 @@
 #include "settings/project_settings.h"
 
 #include "base/logging.h"
+#include "budget/domain_terms.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -17,8 +19,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kLineProject = u"通信线路工程"_s;
-const QString kInstallation = u"设备安装工程"_s;
+using budget::kInstallationProject;
+using budget::kLineProject;
 
 // The instrument fee items as the dialog is designed with them (replaced from the fee-rate
 // table whenever K20 becomes checked).
@@ -41,28 +43,6 @@ QStringList designedInstrumentItems()
             u"程控、市话交换设备安装工程－长话局（路端）"_s};
 }
 
-// The captions of the check boxes K0 … K40 as designed (edition "" changes four of them).
-const std::array<QString, kCheckCount> &designedCheckCaptions()
-{
-    static const std::array<QString, kCheckCount> captions{
-        u"供销部门手续费"_s, u"材料运杂费"_s, u"材料保险费"_s, u"采购及保管费"_s,
-        u"供销部门手续费"_s, u"材料运杂费"_s, u"材料保险费"_s, u"采购及保管费"_s,
-        u"供销部门手续费"_s, u"材料运杂费"_s, u"材料保险费"_s, u"采购及保管费"_s,
-        u"计取预备费"_s, u"计取施工项目承包费"_s, u"计取表三甲(需要安装设备)"_s,
-        u"计取表三甲(不需要安装设备)"_s, u"计取表三乙(需要安装设备)"_s,
-        u"计取表三乙(不需要安装设备)"_s, u"计取新技术培训费"_s, u"计取局领材料费"_s,
-        u"计取仪器仪表使用费"_s, u"调整小工日"_s, u"计取特殊地区施工增加费"_s,
-        u"计取税金(材料费+机械费)"_s, u"计取监理费"_s, u"设备安装工程为引进工程"_s,
-        u"长途线路工程"_s, u"室外天线、馈线部分"_s, u"成立筹建机构"_s,
-        u"将光电缆计入需安装设备中"_s,
-        u"干扰地区(城区、高速公路隔离带、铁路路基边缘等施工地带)"_s,
-        u"夜间施工:通信线路工程(城区部分)"_s, u"计取建设利息"_s,
-        u"施工现场与企业的距离超过35Km以外"_s, u"不自动根据定额生成主材(自己录入主材)"_s,
-        u"主材不打折"_s, u"分别计取采购代理服务费"_s, u"分别计取采购及保管费"_s,
-        u"自动根据定额重新生成主材"_s, u"分别计取材料保险费"_s, u"将光电缆设置为局领主材"_s};
-    return captions;
-}
-
 bool truth(const QString &value, bool *ok)
 {
     const QString v = value.trimmed().toLower();
@@ -82,49 +62,51 @@ int groupSize(OptionGroup group)
 
 } // namespace
 
-ProjectSettings::ProjectSettings(store::Database &library, const QString &libedition)
+ProjectSettings::ProjectSettings(store::Database &library, store::Edition libedition)
     : m_library(library)
     , m_edition(libedition)
 {
     SettingsValues &v = m_values;
-    v.C[3] = u"包工包料"_s;
-    v.C[4] = u"三级施工企业"_s;
-    v.C[5] = kLineProject;
-    v.C[6] = u"三类工程"_s;
-    v.C[7] = u"市区丘陵"_s;
-    v.C[13] = u"预算"_s;
-    for (int i = 6; i <= 12; ++i)
-        v.T[std::size_t(i)] = u"0"_s;
-    v.T[17] = u"24"_s;
-    v.T[18] = u"16.8"_s;
-    v.T[19] = u"16.8"_s;
-    v.T[20] = u"1"_s;
-    v.T[21] = u"1"_s;
-    v.K[14] = v.K[15] = v.K[21] = v.K[29] = true;
-    v.O1[1] = true;
-    v.O2[0] = true;
-    v.O3[0] = true;
-    v.O3[2] = true;
+    v.contractMode() = budget::kLabourAndMaterials;
+    v.contractorGrade() = u"三级施工企业"_s;
+    v.engineeringType() = kLineProject;
+    v.projectClass() = u"三类工程"_s;
+    v.region() = budget::kPlainRegion;
+    v.documentKind() = u"预算"_s;
+    for (QString *haul : {&v.opticalCableHaulKm(), &v.electricCableHaulKm(), &v.steelHaulKm(),
+                          &v.plasticHaulKm(), &v.timberHaulKm(), &v.cementHaulKm(),
+                          &v.equipmentHaulKm()})
+        *haul = u"0"_s;
+    v.skilledDayPrice() = u"24"_s;
+    v.organisedDayPrice() = u"16.8"_s;
+    v.unskilledDayPrice() = u"16.8"_s;
+    v.foreignAmount() = u"1"_s;
+    v.yuanAmount() = u"1"_s;
+    v.chargeDomesticInstalledEquipment() = v.chargeDomesticUninstalledEquipment() = v.adjustSmallJobDays() = v.cablesAsEquipment() = true;
+    v.noTransfer() = true;
+    v.newBuild() = true;
+    v.buriedLongLine() = true;
+    v.upTo24Cores() = true;
 
-    m_lists[3] = {u"包工包料"_s, u"包工不包料"_s};
-    m_lists[4] = {u"一级施工企业"_s, u"二级施工企业"_s, u"三级施工企业"_s, u"四级施工企业"_s};
-    m_lists[5] = m_edition == u"2"_s ? QStringList{u"广电管道线路工程"_s, u"广电网络设备安装工程"_s}
-                                     : QStringList{kLineProject, kInstallation, u"通信管道工程"_s};
-    m_lists[6] = {u"一类工程"_s, u"二类工程"_s, u"三类工程"_s, u"四类工程"_s};
-    m_lists[7] = {u"市区丘陵"_s, u"高原地区"_s, u"原始森林地区(室外)及沼泽地区"_s,
+    m_lists[kContractMode] = {budget::kLabourAndMaterials, budget::kLabourOnly};
+    m_lists[kContractorGrade] = {u"一级施工企业"_s, u"二级施工企业"_s, u"三级施工企业"_s, u"四级施工企业"_s};
+    m_lists[kEngineeringType] = m_edition == store::Edition::Broadcast ? QStringList{budget::kBroadcastLineProject, budget::kBroadcastInstallationProject}
+                                     : QStringList{kLineProject, kInstallationProject, budget::kPipeProject};
+    m_lists[kProjectClass] = {u"一类工程"_s, u"二类工程"_s, u"三类工程"_s, u"四类工程"_s};
+    m_lists[kRegion] = {budget::kPlainRegion, budget::kPlateauRegion, u"原始森林地区(室外)及沼泽地区"_s,
                   u"非固定沙漠地带(室外)"_s};
-    m_lists[8] = {u"海拔2000米以上"_s, u"海拔3000米以上"_s, u"海拔4000米以上"_s};
-    m_lists[12] = designedInstrumentItems();
-    m_lists[13] = {u"概算"_s, u"预算"_s, u"结算"_s, u"决算"_s};
-    m_lists[14] = {u"无线通信"_s, u"移动通信基站"_s, u"有线通信"_s, u"通信电源"_s};
-    m_lists[15] = {u"美元"_s, u"欧元"_s, u"韩元"_s, u"日元"_s,
+    m_lists[kAltitude] = {u"海拔2000米以上"_s, u"海拔3000米以上"_s, u"海拔4000米以上"_s};
+    m_lists[kInstrumentItem] = designedInstrumentItems();
+    m_lists[kDocumentKind] = {u"概算"_s, u"预算"_s, u"结算"_s, u"决算"_s};
+    m_lists[kInstallationType] = {u"无线通信"_s, u"移动通信基站"_s, u"有线通信"_s, u"通信电源"_s};
+    m_lists[kCurrency] = {u"美元"_s, u"欧元"_s, u"韩元"_s, u"日元"_s,
                    u"加元"_s, u"澳元"_s, u"英镑"_s, u"港元"_s};
 
-    if (m_edition.isEmpty()) {
-        v.T[17] = u"48"_s;
-        v.T[18] = u"19"_s;
-        v.K[25] = true;
-        v.K[29] = false;
+    if (m_edition == store::Edition::Current) {
+        v.skilledDayPrice() = u"48"_s;
+        v.organisedDayPrice() = u"19"_s;
+        v.importedOrTaxLessCables() = true;
+        v.cablesAsEquipment() = false;
     }
 }
 
@@ -143,7 +125,7 @@ bool ProjectSettings::option(OptionGroup group, int index) const
 
 bool ProjectSettings::listOnly(int index)
 {
-    return (index >= 3 && index <= 8) || index == 12;
+    return (index >= kContractMode && index <= kAltitude) || index == kInstrumentItem;
 }
 
 bool ProjectSettings::isVisible(const QString &control) const
@@ -155,11 +137,11 @@ bool ProjectSettings::isVisible(const QString &control) const
     if (never.contains(control))
         return false;
     QSet<QString> hidden;
-    if (m_edition.isEmpty()) {
+    if (m_edition == store::Edition::Current) {
         hidden = {u"C4"_s, u"C6"_s, u"C12"_s, u"T5"_s, u"T15"_s, u"K18"_s, u"K20"_s,
                   u"O1.0"_s, u"O1.1"_s};
         hidden.unite(longDistance);
-    } else if (m_edition == u"1"_s) {
+    } else if (m_edition == store::Edition::Earlier) {
         hidden = {u"C14"_s, u"K30"_s, u"K31"_s, u"K33"_s};
     } else {
         hidden = {u"C4"_s, u"C6"_s, u"C12"_s, u"C14"_s, u"T5"_s, u"T15"_s, u"K18"_s, u"K20"_s,
@@ -173,23 +155,23 @@ bool ProjectSettings::isEnabled(const QString &control) const
 {
     static const QSet<QString> longDistance{u"T22"_s, u"T23"_s, u"O3.0"_s,
                                             u"O3.1"_s, u"O3.2"_s, u"O3.3"_s};
-    return !longDistance.contains(control) || m_values.K[26];
+    return !longDistance.contains(control) || m_values.longDistanceLine();
 }
 
 QString ProjectSettings::checkCaption(int index) const
 {
-    if (m_edition.isEmpty()) {
-        if (index == 0 || index == 4 || index == 8)
+    if (m_edition == store::Edition::Current) {
+        if (index == kBoughtHandlingFee || index == kSuppliedHandlingFee || index == kEquipmentHandlingFee)
             return u"采购代理服务费"_s;
-        if (index == 25)
+        if (index == kImportedOrTaxLessCables)
             return u"计算表二税金时扣除光缆电缆费用"_s;
     }
-    return designedCheckCaptions().at(std::size_t(index));
+    return variableCaption(u"K"_s + QString::number(index));
 }
 
 QString ProjectSettings::typeClassLabel() const
 {
-    return m_edition.isEmpty() ? u"设备安装类型"_s : u"工程类别:"_s;
+    return m_edition == store::Edition::Current ? u"设备安装类型"_s : u"工程类别:"_s;
 }
 
 void ProjectSettings::mark(std::initializer_list<int> flags)
@@ -208,20 +190,20 @@ bool ProjectSettings::chooseCombo(int index, const QString &text)
         return false;
     m_values.C.at(std::size_t(index)) = text;
     switch (index) {
-    case 3:
+    case kContractMode:
         mark({TableOneFlag});
         break;
-    case 4:
-    case 6:
-    case 12:
-    case 14:
+    case kContractorGrade:
+    case kProjectClass:
+    case kInstrumentItem:
+    case kInstallationType:
         mark({TableTwoFlag});
         break;
-    case 5:
+    case kEngineeringType:
         typeChanged();
         break;
-    case 7:
-    case 8:
+    case kRegion:
+    case kAltitude:
         mark({LabourAdjustFlag, MachineAdjustFlag});
         break;
     default:
@@ -236,27 +218,29 @@ void ProjectSettings::typeChanged()
     // table two, the small-job line of 表三甲, the purchase and storage fee of the materials and
     // table five (quality supervision, people dispatched, management fee).
     mark({TableOneFlag, TableTwoFlag, LabourAdjustFlag, MaterialFeeFlag, TableFiveFlag});
-    m_values.C[14].clear();
-    const bool was = m_values.K[20];
-    setChecked(20, false);
-    setChecked(20, true);
-    setChecked(20, was);
+    m_values.installationType().clear();
+    const bool was = m_values.chargeInstruments();
+    setChecked(kChargeInstruments, false);
+    setChecked(kChargeInstruments, true);
+    setChecked(kChargeInstruments, was);
 }
 
 void ProjectSettings::refillInstrumentList()
 {
     QStringList items;
     if (m_library.isOpen()) {
-        const QString type = m_values.C[5];
-        QSqlQuery q = type == kInstallation
-                          ? m_library.query(u"SELECT 费率名称 FROM feilv WHERE parent=130 ORDER BY id"_s)
+        const QString type = m_values.engineeringType();
+        QSqlQuery q = type == kInstallationProject
+                          ? m_library.query(u"SELECT 费率名称 FROM feilv WHERE parent=? ORDER BY id"_s,
+                                            {store::feilv::kInstallationInstrumentsParent})
                           : m_library.query(u"SELECT 费率名称 FROM feilv WHERE id=?"_s,
-                                            {type == kLineProject ? 131 : 132});
+                                            {type == kLineProject ? store::feilv::kLineInstruments
+                                                                  : store::feilv::kOtherInstruments});
         while (q.next())
             items << q.value(0).toString();
     }
-    m_lists[12] = items;
-    m_values.C[12].clear();
+    m_lists[kInstrumentItem] = items;
+    m_values.instrumentItem().clear();
 }
 
 void ProjectSettings::setText(int index, const QString &text)
@@ -265,45 +249,45 @@ void ProjectSettings::setText(int index, const QString &text)
         return;
     m_values.T.at(std::size_t(index)) = text;
     switch (index) {
-    case 4:
+    case kDispatchDistanceKm:
         mark({TableFiveFlag, TableTwoFlag});
         break;
-    case 5:
+    case kOrganisedWorkerDays:
         // Organised general workers: the 成建制 lines of table two and the dispatch of table five.
         mark({TableTwoFlag, TableFiveFlag});
         break;
-    case 15:
-    case 17:
-    case 18:
-    case 19:
-    case 22: // fibre cores and cable repeater sections choose the instrument fee
-    case 23:
-    case 26:
+    case kInstrumentCount:
+    case kSkilledDayPrice:
+    case kOrganisedDayPrice:
+    case kUnskilledDayPrice:
+    case kFibreCores: // fibre cores and cable repeater sections choose the instrument fee
+    case kCableRepeaters:
+    case kTableTwoDiscountPercent:
         mark({TableTwoFlag});
         break;
-    case 13:
+    case kLabourDiscountPercent:
         mark({LabourAdjustFlag});
         break;
-    case 14: // new staff: 生产准备费 of table one and of table five
-    case 25: // production preparation allowance: the same two lines
+    case kNewStaff: // new staff: 生产准备费 of table one and of table five
+    case kPreparationAllowance: // production preparation allowance: the same two lines
         mark({TableOneFlag, TableFiveFlag});
         break;
-    case 27:
+    case kTableOneDiscountPercent:
         mark({TableOneFlag});
         break;
-    case 16:
+    case kMachineDispatchTonnage:
         mark({TableFiveFlag});
         break;
-    case 20:
-    case 21:
+    case kForeignAmount:
+    case kYuanAmount:
         mark({ExchangeRateFlag});
         break;
-    case 24:
-    case 28:
+    case kMachineDiscountPercent:
+    case kInstrumentDiscountPercent:
         mark({MachineAdjustFlag});
         break;
     default:
-        if (index >= 6 && index <= 12)
+        if (index >= kOpticalCableHaulKm && index <= kEquipmentHaulKm) // the haul distances
             mark({MaterialFeeFlag});
         break;
     }
@@ -315,34 +299,37 @@ void ProjectSettings::setChecked(int index, bool on)
         return;
     m_values.K.at(std::size_t(index)) = on;
     switch (index) {
-    case 12: case 13: case 14: case 15: case 16: case 17: case 32:
+    case kChargeContingency: case kChargeContractFee: case kChargeDomesticInstalledEquipment: case kChargeDomesticUninstalledEquipment:
+    case kChargeImportedInstalledEquipment: case kChargeImportedUninstalledEquipment: case kChargeConstructionInterest:
         mark({TableOneFlag});
         break;
-    case 18: case 19: case 20: case 22: case 23: case 26: case 27: case 30: case 31: case 33:
-    case 35:
+    case kChargeTechTraining: case kChargeSuppliedMaterials: case kChargeInstruments: case kChargeSpecialRegion: case kTaxOnMaterialsAndMachines: case kLongDistanceLine: case kOutdoorAntennaFeeder: case kDisturbedArea: case kNightWork: case kDispatchBeyond35Km:
+    case kMainMaterialsUndiscounted:
         mark({TableTwoFlag});
         break;
-    case 25: // 引进工程 is also a line of table one
+    case kImportedOrTaxLessCables: // 引进工程 is also a line of table one
         mark({TableTwoFlag, TableOneFlag});
         break;
-    case 21:
+    case kAdjustSmallJobDays:
         mark({LabourAdjustFlag});
         break;
-    case 24: case 28:
+    case kChargeSupervision: case kPreparatoryOffice:
         mark({TableFiveFlag});
         break;
-    case 29: // cables as equipment: the material fee lines and 辅助材料费 of table two
+    case kCablesAsEquipment: // cables as equipment: the material fee lines and 辅助材料费 of table two
         mark({MaterialFeeFlag, TableTwoFlag});
         break;
-    case 38: case 40: // read when the materials are gathered again
+    case kRegenerateMaterials: case kCablesSupplied: // read when the materials are gathered again
         mark({MaterialFeeFlag});
         break;
     default:
-        if (index <= 11 || index == 34 || index == 36 || index == 37 || index == 39)
+        // The twelve fees of the materials and equipment, and how the material fees are made.
+        if (index <= kEquipmentStorage || index == kMaterialsByHand || index == kAgencyFeePerClass
+            || index == kStoragePerClass || index == kInsurancePerClass)
             mark({MaterialFeeFlag});
         break;
     }
-    if (index == 20 && on)
+    if (index == kChargeInstruments && on)
         refillInstrumentList();
 }
 
@@ -469,7 +456,7 @@ void ProjectSettings::beginLoading()
 void ProjectSettings::finishLoading()
 {
     m_loaded = true;
-    if (m_values.K[29])
+    if (m_values.cablesAsEquipment())
         m_dirty[TableTwoFlag] = true;
 }
 
@@ -484,7 +471,7 @@ bool ProjectSettings::anyRegeneration() const
 
 QString displayName(const SettingsValues &values)
 {
-    return u'[' + values.T[0].trimmed() + u']' + values.T[2];
+    return u'[' + values.projectNumber().trimmed() + u']' + values.singleProjectName();
 }
 
 QString compilationDate()

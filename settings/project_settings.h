@@ -1,5 +1,8 @@
 #pragma once
 
+#include "budget/variable_names.h"
+#include "store/edition.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,11 +18,8 @@ class Database;
 namespace telvanta::settings {
 
 // The settings of a single project as the settings dialog Frmset holds them: one value per
-// control, stored as the project variables of xtbl (group letter and index: C5, T4, K29, O2 0).
-
-inline constexpr int kComboCount = 16; // C0 … C15
-inline constexpr int kTextCount = 29;  // T0 … T28
-inline constexpr int kCheckCount = 41; // K0 … K40
+// control, stored as the project variables of xtbl (group letter and index: C5, T4, K29, O2 0),
+// named in budget/variable_names.h.
 
 // The three option-button groups: O1 0–1, O2 0–1, O3 0–3 (O3 is two pairs, 0–1 and 2–3).
 enum class OptionGroup { O1, O2, O3 };
@@ -43,7 +43,9 @@ enum class Caption {
     Imported,   // "导入工程": a converted project, confirmed without being shown
 };
 
-// The values of every control: what the generators read and saveset writes.
+// The values of every control: what the generators read and saveset writes. The code reads and
+// writes them through the accessors named in budget/variable_names.h (values.engineeringType() is
+// C5); the arrays are the stored groups, indexed as xtbl stores them.
 struct SettingsValues
 {
     std::array<QString, kComboCount> C;
@@ -53,6 +55,24 @@ struct SettingsValues
     std::array<bool, 2> O2{};
     std::array<bool, 4> O3{};
     bool unify = false; // "统一设置": apply C13 to every single project on confirmation (not stored)
+
+#define TELVANTA_ACCESSOR(array, type, index, accessor)                                          \
+    type &accessor() { return array[index]; }                                                  \
+    const type &accessor() const { return array[index]; }
+#define TELVANTA_C(index, accessor, Constant, caption) TELVANTA_ACCESSOR(C, QString, index, accessor)
+#define TELVANTA_T(index, accessor, Constant, caption) TELVANTA_ACCESSOR(T, QString, index, accessor)
+#define TELVANTA_K(index, accessor, Constant, caption) TELVANTA_ACCESSOR(K, bool, index, accessor)
+#define TELVANTA_O(group, index, accessor, Constant, caption)                                    \
+    TELVANTA_ACCESSOR(group, bool, index, accessor)
+    TELVANTA_SETTINGS_COMBOS(TELVANTA_C)
+    TELVANTA_SETTINGS_TEXTS(TELVANTA_T)
+    TELVANTA_SETTINGS_CHECKS(TELVANTA_K)
+    TELVANTA_SETTINGS_OPTIONS(TELVANTA_O)
+#undef TELVANTA_ACCESSOR
+#undef TELVANTA_C
+#undef TELVANTA_T
+#undef TELVANTA_K
+#undef TELVANTA_O
 };
 
 // Frmset: the model of the settings dialog. It holds the values, the lists of the combo boxes, the
@@ -62,11 +82,11 @@ struct SettingsValues
 class ProjectSettings
 {
 public:
-    // The designed defaults, with the edition's (libedition "", "1" or "2") applied. The library
-    // supplies C12's list when K20 is checked.
-    ProjectSettings(store::Database &library, const QString &libedition);
+    // The designed defaults, with the edition's applied. The library supplies C12's list when K20
+    // is checked.
+    ProjectSettings(store::Database &library, store::Edition libedition);
 
-    const QString &libedition() const { return m_edition; }
+    store::Edition libedition() const { return m_edition; }
     const SettingsValues &values() const { return m_values; }
     // The values for the generators, which may fill in a control (T4 "0" when empty).
     SettingsValues &values() { return m_values; }
@@ -141,7 +161,7 @@ private:
     void refillInstrumentList();
 
     store::Database &m_library;
-    QString m_edition;
+    store::Edition m_edition;
     SettingsValues m_values;
     std::array<QStringList, kComboCount> m_lists;
     std::array<bool, kFlagCount> m_dirty{};

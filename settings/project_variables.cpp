@@ -5,6 +5,7 @@
 
 #include "base/logging.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
 #include "store/database.h"
 #include "store/process_state.h"
@@ -50,7 +51,7 @@ QStringList libraryNames(store::Database &lib, const QString &sql, const QVarian
 void openSettings(budget::BudgetDocument &doc, ProjectSettings &model)
 {
     model.beginLoading();
-    model.setText(3, compilationDate());
+    model.setText(kCompiledOn, compilationDate());
     loadset(doc, model);
     model.finishLoading();
 }
@@ -59,11 +60,12 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model)
 {
     store::Database &lib = doc.libconn();
     if (lib.isOpen()) {
-        for (int category = 0; category < 3; ++category)
+        // list_gs's 类别 0, 1, 2 are the companies of C0, C1, C2.
+        for (const int category : {kClient, kContractor, kCompilingUnit})
             model.setList(category, libraryNames(lib, u"SELECT 公司名称 FROM list_gs WHERE 类别=?"_s,
                                                  {category}));
         const QStringList people = libraryNames(lib, u"SELECT 姓名 FROM list_bz"_s, {});
-        for (const int index : {9, 10, 11})
+        for (const int index : {kCompiledBy, kReviewedBy, kProjectManager})
             model.setList(index, people);
     }
 
@@ -85,7 +87,7 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model)
         }
         if (group == u"C"_s) {
             model.loadCombo(index, value);
-            if (index == 12) {
+            if (index == kInstrumentItem) {
                 instrumentItem = value;
                 hasInstrumentItem = true;
             }
@@ -107,15 +109,15 @@ void loadset(budget::BudgetDocument &doc, ProjectSettings &model)
     }
     // Checking K20 on the way emptied C12: it is set once more from what was read.
     if (hasInstrumentItem)
-        model.loadCombo(12, instrumentItem);
+        model.loadCombo(kInstrumentItem, instrumentItem);
 
     if (!any) {
-        model.loadCombo(13, u"预算"_s);
-        model.loadCombo(3, u"包工包料"_s);
-        model.loadCombo(4, u"三级施工企业"_s);
-        model.loadCombo(5, u"通信线路工程"_s);
-        model.loadCombo(6, u"三类工程"_s);
-        model.loadCombo(7, u"市区丘陵"_s);
+        model.loadCombo(kDocumentKind, u"预算"_s);
+        model.loadCombo(kContractMode, budget::kLabourAndMaterials);
+        model.loadCombo(kContractorGrade, u"三级施工企业"_s);
+        model.loadCombo(kEngineeringType, budget::kLineProject);
+        model.loadCombo(kProjectClass, u"三类工程"_s);
+        model.loadCombo(kRegion, budget::kPlainRegion);
     }
 }
 
@@ -126,17 +128,18 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
     // 1, 2. New companies and people into the library's lists.
     store::Database &lib = doc.libconn();
     if (lib.isOpen()) {
-        for (int category = 0; category < 3; ++category) {
+        // list_gs's 类别 0, 1, 2 are the companies of C0, C1, C2.
+        for (const int category : {kClient, kContractor, kCompilingUnit}) {
             const QString name = v.C.at(std::size_t(category));
             if (name.isEmpty()
                 || lib.scalar(u"SELECT count(*) FROM list_gs WHERE 公司名称=?"_s, {name}, 1).toInt() > 0)
                 continue;
             if (!lib.exec(u"INSERT INTO list_gs (类别, 公司名称) VALUES (?, ?)"_s, {category, name}))
                 continue;
-            if (category == 1)
+            if (category == kContractor)
                 doc.state().defbuilder = name;
         }
-        for (const int index : {9, 10, 11}) {
+        for (const int index : {kCompiledBy, kReviewedBy, kProjectManager}) {
             const QString name = v.C.at(std::size_t(index));
             if (name.isEmpty()
                 || lib.scalar(u"SELECT count(*) FROM list_bz WHERE 姓名=?"_s, {name}, 1).toInt() > 0)
@@ -155,7 +158,7 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
             db.run(append, {doc.curprojno, u"C"_s, i, v.C.at(std::size_t(i))});
     }
     if (v.unify)
-        db.run(u"UPDATE xtbl SET 值=? WHERE 变量='C' AND 编号=13"_s, {v.C[13]});
+        db.run(u"UPDATE xtbl SET 值=? WHERE 变量='C' AND 编号=?"_s, {v.documentKind(), kDocumentKind});
     for (int i = 0; i < kTextCount; ++i) {
         if (!v.T.at(std::size_t(i)).isEmpty())
             db.run(append, {doc.curprojno, u"T"_s, i, v.T.at(std::size_t(i))});
@@ -172,7 +175,7 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
     // 8. The display name; a single project whose settings hold no name keeps its own.
     const QString name = displayName(v);
     QString shownName = doc.gcname;
-    const bool named = !v.T[2].isEmpty();
+    const bool named = !v.singleProjectName().isEmpty();
     if (named && model.caption != Caption::NewProject && name != doc.gcname
         && store::projectNumberUsed(db, doc.curprojno, false)) {
         db.run(u"UPDATE gcxx SET 项目名称=? WHERE 项目编号=?"_s, {name, doc.curprojno});
@@ -185,11 +188,11 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
 
     // 9. The globals the settings carry.
     bool numeric = false;
-    const double rate = v.T[21].trimmed().toDouble(&numeric);
+    const double rate = v.yuanAmount().trimmed().toDouble(&numeric);
     if (numeric)
         doc.exrate = rate;
-    doc.cableequip = v.K[29];
-    doc.cablesupplied = v.K[40];
+    doc.cableequip = v.cablesAsEquipment();
+    doc.cablesupplied = v.cablesSupplied();
     return {};
 }
 

@@ -5,10 +5,13 @@
 #include "base/rounding.h"
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/fee_bands.h"
+#include "budget/fixed_rates.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/process_state.h"
 #include "store/quota_queries.h"
 #include "store/transaction.h"
@@ -20,8 +23,6 @@ namespace telvanta::settings {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString kLineProject = u"通信线路工程"_s;
 
 // 费率 and 依据和算法 of the first fee-rate row a statement selects.
 struct RateRow
@@ -54,25 +55,17 @@ QString whole(const QString &count)
 // The construction-stage supervision parent by engineering type.
 std::optional<int> supervisionParent(const QString &type)
 {
-    if (type == kLineProject)
-        return 1015;
-    if (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s)
-        return 1016;
-    if (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)
-        return 1017;
-    return std::nullopt;
+    using namespace store::feilv;
+    return budget::byWorkKind(type, kLineSupervisionParent, kInstallationSupervisionParent,
+                              kPipeSupervisionParent);
 }
 
 // The management fee parent of edition "1" by engineering type.
 std::optional<int> managementParent(const QString &type)
 {
-    if (type == kLineProject)
-        return 261;
-    if (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s)
-        return 260;
-    if (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)
-        return 262;
-    return std::nullopt;
+    using namespace store::feilv;
+    return budget::byWorkKind(type, kLineManagementParent, kInstallationManagementParent,
+                              kPipeManagementParent);
 }
 
 } // namespace
@@ -95,7 +88,7 @@ namespace {
 // The dispatch text of a number of people: count×2×fee元/人, the fee 0 when its row is missing.
 QString dispatchText(const QString &count, const std::optional<RateRow> &feeRow, const QString &fee)
 {
-    return count + u"×2×"_s + (feeRow ? fee : u"0"_s) + u"元/人"_s;
+    return count + u'×' + budget::kDispatchTrips + u'×' + (feeRow ? fee : u"0"_s) + u"元/人"_s;
 }
 
 // People dispatched by the labour-day band of the engineering type.
@@ -116,7 +109,8 @@ void dispatchedPeople(store::Database &lib, const QString &type, double days, Di
 void feePerPerson(store::Database &lib, int band, double km, DispatchFigures &out)
 {
     const std::optional<RateRow> feeRow = rateRow(
-        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=427 AND subindex=?"_s, {band});
+        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
+        {store::feilv::kDispatchFeeParent, band});
     if (feeRow)
         out.fee = bandFigure(*feeRow, band, km);
     if (!out.peopleText.isEmpty())
@@ -128,20 +122,22 @@ void feePerPerson(store::Database &lib, int band, double km, DispatchFigures &ou
 void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, double km,
                       DispatchFigures &out)
 {
-    const QString &type = v.C[5];
-    const double organisedDays = numberIn(v.T[5]).value_or(0);
-    if (type != kLineProject || organisedDays <= 0)
+    const QString &type = v.engineeringType();
+    const double organisedDays = numberIn(v.organisedWorkerDays()).value_or(0);
+    if (type != budget::kLineProject || organisedDays <= 0)
         return;
     int organisedBand = band;
-    if ((type == kLineProject || type == u"广电管道线路工程"_s) && km > 2000)
+    if ((type == budget::kLineProject || type == budget::kBroadcastLineProject) && km > 2000)
         organisedBand = 99;
     const int count = budget::band(organisedDays, {1000, 2000, 4000, 6000, 8000, 10000, 12000, 14000,
                                                    16000, 18000, 20000});
     if (const std::optional<RateRow> row = rateRow(
-            lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=700 AND subindex2=?"_s, {count}))
+            lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex2=?"_s,
+            {store::feilv::kOrganisedPeopleParent, count}))
         out.organised = whole(bandFigure(*row, count, organisedDays));
     const std::optional<RateRow> organisedRow = rateRow(
-        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=428 AND subindex=?"_s, {organisedBand});
+        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
+        {store::feilv::kOrganisedDispatchFeeParent, organisedBand});
     if (organisedRow)
         out.organisedFee = bandFigure(*organisedRow, organisedBand, km);
     if (!out.organised.isEmpty())
@@ -153,14 +149,14 @@ void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, d
 DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValues &v)
 {
     DispatchFigures out;
-    if (v.T[4].isEmpty())
+    if (v.dispatchDistanceKm().isEmpty())
         return out;
     store::Database &lib = doc.libconn();
     const double days = roundHalfEven(
         store::quotaDays(doc.projconn(), doc.curprojno, store::QuotaChapters::All).skilled.toDouble(),
         0);
-    const std::optional<double> distance = numberIn(v.T[4]);
-    dispatchedPeople(lib, v.C[5], days, out);
+    const std::optional<double> distance = numberIn(v.dispatchDistanceKm());
+    dispatchedPeople(lib, v.engineeringType(), days, out);
     if (!distance)
         return out;
     const int band = budget::dispatchDistanceBand(*distance, doc.state().libedition);
@@ -191,27 +187,28 @@ struct ChosenFormulas
 
 // 建设单位管理费 by the cost band: in edition "1" by the engineering type, and halved without a
 // preparatory office (K28).
-QString managementFormula(store::Database &lib, const QString &edition, const SettingsValues &v, double cost)
+QString managementFormula(store::Database &lib, store::Edition edition, const SettingsValues &v, double cost)
 {
     const int mband = managementBand(cost);
     QString management;
-    if (edition != u"1"_s)
+    if (edition != store::Edition::Earlier)
         return formulaWhere(lib, u"subindex1=? AND mainindex='建设单位管理费'"_s, {mband});
-    if (const std::optional<int> parent = managementParent(v.C[5]))
+    if (const std::optional<int> parent = managementParent(v.engineeringType()))
         management = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, mband});
-    if (!v.K[28] && !management.isEmpty())
-        management += u"×50%"_s;
+    if (!v.preparatoryOffice() && !management.isEmpty())
+        management += u'×' + budget::kManagementWithoutOfficePercent + u'%';
     return management;
 }
 
 // Supervision of the design and construction stages by the cost band, only when charged (K24).
 void supervisionFormulas(store::Database &lib, const SettingsValues &v, double cost, ChosenFormulas &out)
 {
-    if (!v.K[24])
+    if (!v.chargeSupervision())
         return;
     const int sband = supervisionBand(cost);
-    out.designStage = formulaWhere(lib, u"parent=632 AND subindex1=?"_s, {sband});
-    if (const std::optional<int> parent = supervisionParent(v.C[5]))
+    out.designStage = formulaWhere(lib, u"parent=? AND subindex1=?"_s,
+                                   {store::feilv::kDesignSupervisionParent, sband});
+    if (const std::optional<int> parent = supervisionParent(v.engineeringType()))
         out.constructionStage = formulaWhere(lib, u"parent=? AND subindex1=?"_s, {*parent, sband});
 }
 
@@ -227,7 +224,8 @@ ChosenFormulas chooseFormulas(budget::BudgetDocument &doc, const SettingsValues 
         / 10000;
     out.management = managementFormula(lib, doc.state().libedition, v, cost);
     supervisionFormulas(lib, v, cost, out);
-    out.quality = formulaWhere(lib, u"parent=92 AND 费率名称=?"_s, {v.C[5]});
+    out.quality = formulaWhere(lib, u"parent=? AND 费率名称=?"_s,
+                               {store::feilv::kQualitySupervisionParent, v.engineeringType()});
     return out;
 }
 
@@ -292,9 +290,9 @@ void ordinary(Line &line, const FeeRow &r, Pass &p)
 // 生产准备费, computed at once from the new staff T14 and the allowance T25.
 void preparation(Line &line, const FeeRow &r, Pass &p)
 {
-    const double staff = numberIn(p.v.T[14]).value_or(0);
-    const double allowance = numberIn(p.v.T[25]).value_or(0);
-    line.total = positive(p.v.T[14])
+    const double staff = numberIn(p.v.newStaff()).value_or(0);
+    const double allowance = numberIn(p.v.preparationAllowance()).value_or(0);
+    line.total = positive(p.v.newStaff())
                      ? p.doc.jsgs(r.formula, {{u"新增定员人数"_s, staff}, {u"生产准备费指标"_s, allowance}})
                      : 0.0;
     line.needed = 0;
@@ -305,9 +303,9 @@ void preparation(Line &line, const FeeRow &r, Pass &p)
 // 大型施工机械调遣费, computed at once from the tonnage T16 and the distance T4.
 void heavyMachinery(Line &line, const FeeRow &r, Pass &p)
 {
-    const double tonnage = numberIn(p.v.T[16]).value_or(0);
-    const double distance = numberIn(p.v.T[4]).value_or(0);
-    line.total = p.v.T[16].isEmpty() ? 0.0
+    const double tonnage = numberIn(p.v.machineDispatchTonnage()).value_or(0);
+    const double distance = numberIn(p.v.dispatchDistanceKm()).value_or(0);
+    line.total = p.v.machineDispatchTonnage().isEmpty() ? 0.0
                                      : p.doc.jsgs(r.formula, {{u"大型施工机械调遣总吨位"_s, tonnage},
                                                               {u"调遣里程"_s, distance},
                                                               {u"调遣运距"_s, distance},
@@ -360,7 +358,7 @@ void management(Line &line, const FeeRow &r, Pass &p)
 // 工程质量监督费 by the engineering type: in editions "1" and "2" an unnumbered "其中:" line.
 void qualitySupervision(Line &line, const FeeRow &r, Pass &p)
 {
-    if (p.doc.state().libedition.isEmpty()) {
+    if (p.doc.state().libedition == store::Edition::Current) {
         ordinary(line, r, p);
     } else {
         line.number = u""_s;

@@ -4,8 +4,11 @@
 
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
+#include "budget/fixed_rates.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "store/quota_queries.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -35,11 +38,11 @@ std::optional<std::pair<QVariant, QString>> feeRow(store::Database &lib, const Q
 std::optional<std::pair<QVariant, QString>> regionRow(store::Database &lib, const SettingsValues &v,
                                                       int kind)
 {
-    if (v.C[7] == u"市区丘陵"_s)
+    if (v.region() == budget::kPlainRegion)
         return std::nullopt;
-    if (v.C[7] == u"高原地区"_s)
-        return feeRow(lib, u"费率名称=? AND subindex2=?"_s, {v.C[8], kind});
-    return feeRow(lib, u"费率名称=?"_s, {v.C[7]});
+    if (v.region() == budget::kPlateauRegion)
+        return feeRow(lib, u"费率名称=? AND subindex2=?"_s, {v.altitude(), kind});
+    return feeRow(lib, u"费率名称=?"_s, {v.region()});
 }
 
 } // namespace
@@ -50,7 +53,7 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
     // From the first read on: a read of the library that fails makes the whole generation fail.
     store::Transaction tx(db);
     store::Database &lib = doc.libconn();
-    const QString &type = v.C[5];
+    const QString &type = v.engineeringType();
 
     struct Candidate
     {
@@ -69,37 +72,38 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
         return head + u'[' + (row ? row->second : QString()) + u']';
     };
     const QString contract = bracketed(u"施工项目承包费"_s, u"费率名称=? AND subindex=? AND mainindex='施工项目承包费'"_s,
-                                       {type, v.C[3] == u"包工不包料"_s ? 2 : 1});
+                                       {type, v.contractMode() == budget::kLabourOnly ? 2 : 1});
     const QString contingency = bracketed(u"预备费"_s, u"费率名称=? AND mainindex='预备费'"_s, {type});
-    const bool staff = positive(v.T[14]);
+    const bool staff = positive(v.newStaff());
     QString preparation;
     QVariant preparationAmount;
     if (const auto row = feeRow(lib, u"mainindex='生产准备费'"_s, {})) {
         preparation = u"生产准备费["_s + row->second + u']';
-        preparationAmount = doc.jsgs(row->second, {{u"新增定员人数"_s, numberIn(v.T[14]).value_or(0)},
-                                                   {u"生产准备费指标"_s, numberIn(v.T[25]).value_or(0)}});
+        preparationAmount = doc.jsgs(row->second, {{u"新增定员人数"_s, numberIn(v.newStaff()).value_or(0)},
+                                                   {u"生产准备费指标"_s, numberIn(v.preparationAllowance()).value_or(0)}});
     }
     QString discountCode;
-    if (const std::optional<double> d = numberIn(v.T[27]))
+    if (const std::optional<double> d = numberIn(v.tableOneDiscountPercent()))
         discountCode = u"折扣*-"_s + format(*d / 100, 2);
 
     const QList<Candidate> candidates{
         {true, u"建筑安装工程费"_s, u"B2"_s, 2, {}},
-        {v.K[14], u"(国内)需要安装的设备"_s, u"B4J_XY"_s, 2, {}},
-        {v.K[16], u"(引进)需要安装的设备"_s, u"B4Y_XY"_s, 2, {}},
-        {v.K[17], u"(引进)不需安装的设备"_s, u"B4Y_BX"_s, 2, {}},
-        {true, v.K[16] ? u"工程费(建筑安装工程费+设备费)"_s : u"小计(工程费)"_s, QString(), 3, 2},
+        {v.chargeDomesticInstalledEquipment(), u"(国内)需要安装的设备"_s, u"B4J_XY"_s, 2, {}},
+        {v.chargeImportedInstalledEquipment(), u"(引进)需要安装的设备"_s, u"B4Y_XY"_s, 2, {}},
+        {v.chargeImportedUninstalledEquipment(), u"(引进)不需安装的设备"_s, u"B4Y_BX"_s, 2, {}},
+        {true, v.chargeImportedInstalledEquipment() ? u"工程费(建筑安装工程费+设备费)"_s : u"小计(工程费)"_s, QString(), 3, 2},
         {true, u"工程建设其它费"_s, u"B5J"_s, 3, {}},
-        {importedProject(v.K[25], doc.state().libedition), u"引进工程建设其它费"_s, u"B5y"_s, 3, {}},
+        {importedProject(v.importedOrTaxLessCables(), doc.state().libedition), u"引进工程建设其它费"_s, u"B5y"_s, 3, {}},
         {true, u"小计(工程费+其他费)"_s, QString(), 4, 3},
-        {!v.T[27].isEmpty(), u"折扣[(工程费+其他费)×"_s + v.T[27] + u"%]"_s, discountCode, 4, 3},
-        {v.K[13], contract, QString(), 4, {}},
-        {v.K[12], contingency, QString(), 4, {}},
-        {v.K[32], u"建设期利息[(工程费+其他费)×0%]"_s, QString(), 4, {}},
+        {!v.tableOneDiscountPercent().isEmpty(), u"折扣[(工程费+其他费)×"_s + v.tableOneDiscountPercent() + u"%]"_s, discountCode, 4, 3},
+        {v.chargeContractFee(), contract, QString(), 4, {}},
+        {v.chargeContingency(), contingency, QString(), 4, {}},
+        {v.chargeConstructionInterest(),
+         u"建设期利息[(工程费+其他费)×"_s + budget::kConstructionInterestPercent + u"%]"_s, QString(), 4, {}},
         {true, u"总计"_s, QString(), 0, 4, {}, false},
-        {v.K[15], u"(国内)不需安装的设备"_s, u"B4J_BX"_s, 5, {}},
+        {v.chargeDomesticUninstalledEquipment(), u"(国内)不需安装的设备"_s, u"B4J_BX"_s, 5, {}},
         {staff, preparation, QString(), 5, {}, preparationAmount},
-        {staff || v.K[15], u"企业运营费"_s, QString(), {}, 5},
+        {staff || v.chargeDomesticUninstalledEquipment(), u"企业运营费"_s, QString(), {}, 5},
     };
 
     db.run(u"DELETE FROM B1 WHERE 项目编号=?"_s, {doc.curprojno});
@@ -140,7 +144,7 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
                            "VALUES (?, ?, ?, ?, ?, ?)"_s;
     db.run(append, {p, u"小计"_s, 2, 1, QVariant(), QVariant()});
 
-    if (v.O2[1]) {
+    if (v.extension()) {
         if (const auto row = feeRow(lib, u"mainindex='扩建工程调整系数'"_s, {})) {
             const double rate = row->first.toDouble() / 100;
             db.run(append, {p, row->second, 2, 7, rate, rate});
@@ -148,20 +152,22 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
     }
     if (const auto row = regionRow(lib, v, 1)) {
         const double rate = row->first.toDouble();
-        db.run(append, {p, QString(v.C[7] + u"人工调整[系数×"_s + rateText(row->first) + u']'), 2, 7, rate, rate});
+        db.run(append, {p, QString(v.region() + u"人工调整[系数×"_s + rateText(row->first) + u']'), 2, 7, rate, rate});
     }
-    if (v.K[21]) {
-        const bool broadcast = doc.state().libedition == u"2"_s;
+    if (v.adjustSmallJobDays()) {
+        const bool broadcast = doc.state().libedition == store::Edition::Broadcast;
         const double days =
             store::quotaDays(db, p, broadcast ? store::QuotaChapters::PoleLines : store::QuotaChapters::All)
                 .both.toDouble();
-        if (days < 250) {
-            const QString &type = v.C[5];
-            const int parent = type == u"通信线路工程"_s ? 403
-                               : (type == u"设备安装工程"_s || type == u"广电网络设备安装工程"_s) ? 406
-                               : (type == u"通信管道工程"_s || type == u"广电管道线路工程"_s)     ? 409
-                                                                                                 : 0;
-            const QString band = days < 100 ? u"总工日小于100"_s : u"总工日小于250"_s;
+        if (days < budget::kSmallJobDays) {
+            const QString &type = v.engineeringType();
+            using namespace store::feilv;
+            const int parent = budget::byWorkKind(type, kLineSmallJobParent, kInstallationSmallJobParent,
+                                                  kPipeSmallJobParent)
+                                   .value_or(0);
+            // The rows are named by their limits: 总工日小于100, 总工日小于250.
+            const QString band = u"总工日小于"_s
+                                 + QString::number(days < budget::kFewDays ? budget::kFewDays : budget::kSmallJobDays);
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {
                 const double rate = row->first.toDouble() / 100;
                 db.run(append, {p, row->second, 2, 8, rate, rate});
@@ -169,9 +175,9 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
         }
     }
     db.run(append, {p, u"合计"_s, 3, 2, QVariant(), QVariant()});
-    if (const std::optional<double> discount = numberIn(v.T[13]); discount && *discount != 0) {
+    if (const std::optional<double> discount = numberIn(v.labourDiscountPercent()); discount && *discount != 0) {
         const double rate = *discount / 100;
-        db.run(append, {p, QString(u"折扣("_s + v.T[13] + u"%)"_s), 3, 6, rate, rate});
+        db.run(append, {p, QString(u"折扣("_s + v.labourDiscountPercent() + u"%)"_s), 3, 6, rate, rate});
     }
     db.run(append, {p, u"总计"_s, 4, 3, QVariant(), QVariant()});
     return tx.commit();
@@ -191,11 +197,11 @@ Result<void> generateShiftAdjustments(budget::BudgetDocument &doc, const Setting
         db.run(append, {p, u"小计"_s, 2, QVariant()});
         if (machines) {
             if (const auto row = regionRow(lib, v, 2))
-                db.run(append, {p, QString(v.C[7] + u"机械调整[系数×"_s + rateText(row->first) + u']'), 3,
+                db.run(append, {p, QString(v.region() + u"机械调整[系数×"_s + rateText(row->first) + u']'), 3,
                                 row->first.toDouble()});
         }
         db.run(append, {p, u"合计"_s, 4, QVariant()});
-        const QString &discount = machines ? v.T[24] : v.T[28];
+        const QString &discount = machines ? v.machineDiscountPercent() : v.instrumentDiscountPercent();
         if (positive(discount))
             db.run(append, {p, QString(u"折扣("_s + discount + u"%)"_s), 5, numberIn(discount).value_or(0) / 100});
         db.run(append, {p, u"总计"_s, 6, QVariant()});

@@ -5,6 +5,9 @@
 #include "base/rounding.h"
 #include "base/rule_table.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
+#include "budget/fee_bands.h"
+#include "budget/fixed_rates.h"
 #include "budget/table_two.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
@@ -26,10 +29,6 @@ namespace {
 
 const QString kNumerals = u"一二三四五六七八九十"_s;
 const QString kLongLine = u"长途线路工程(直埋光、电缆、架空线路)"_s;
-const QString kLineProject = u"通信线路工程"_s;
-const QString kPipeProject = u"通信管道工程"_s;
-const QString kInstallation = u"设备安装工程"_s;
-const QString kBroadcastInstallation = u"广电网络设备安装工程"_s;
 const QString kSiteManagement = u"现场管理费"_s;
 const QString kTemporaryFacilities = u"临时设施费"_s;
 const QString kVehicles = u"工程车辆使用费"_s;
@@ -59,33 +58,33 @@ using Line = TableTwoLine;
 // words derived from them.
 struct Choice
 {
-    Choice(const SettingsValues &values, const QString &libedition)
+    Choice(const SettingsValues &values, store::Edition libedition)
         : v(values)
         , edition(libedition)
         , al(distanceLabel(values, libedition))
-        , typeWord(values.K[26] ? kLongLine : values.C[5])
+        , typeWord(values.longDistanceLine() ? kLongLine : values.engineeringType())
     {
     }
 
     const SettingsValues &v;
-    const QString &edition;
+    const store::Edition edition;
     const QString al;       // the distance label
     const QString typeWord; // the engineering type as the headings name it: the long line with K26
 
-    const QString &type() const { return v.C[5]; }
-    bool longLine() const { return v.K[26]; }
+    const QString &type() const { return v.engineeringType(); }
+    bool longLine() const { return v.longDistanceLine(); }
     // The row names the subtype of an installation project (C14 followed by C5, such as
     // 无线通信设备安装工程).
     bool namesSubtype(const QString &name) const
     {
-        return type() == kInstallation && name == v.C[14] + type();
+        return type() == budget::kInstallationProject && name == v.installationType() + type();
     }
     // The row's name holds the contractor's grade C4, the engineering type C5 or the project's
     // class C6 (each only when set).
     bool namesTheProject(const QString &name) const
     {
         const auto holds = [&](const QString &key) { return !key.isEmpty() && name.contains(key); };
-        return holds(v.C[4]) || holds(type()) || holds(v.C[6]);
+        return holds(v.contractorGrade()) || holds(type()) || holds(v.projectClass());
     }
 };
 
@@ -157,7 +156,7 @@ bool chosen(const FeeRow &r, const Choice &c, Marks &marks)
     if (r.mainindex == kVehicles && c.longLine() && r.name.contains(kLongLine))
         pick = true;
     if (r.name == u"引进工程"_s) {
-        pick = importedProject(c.v.K[25], c.edition);
+        pick = importedProject(c.v.importedOrTaxLessCables(), c.edition);
         if (pick)
             marks.unmarkNamed(u"采用国产设备"_s);
     }
@@ -315,11 +314,11 @@ QString formulaIfChosen(const FeeRow &r, Pass &p)
 // 广电网络设备安装工程; with cables counted as equipment (K29) its rate is charged on them too.
 QString auxiliaryMaterials(const FeeRow &r, const QString &name, Pass &p)
 {
-    p.enterChosenHeading(p.c.namesSubtype(name) || name == kBroadcastInstallation || name == p.c.type());
+    p.enterChosenHeading(p.c.namesSubtype(name) || name == budget::kBroadcastInstallationProject || name == p.c.type());
     if (!p.takeChosenHeading())
         return {};
     QString f = r.formula;
-    if (p.c.v.K[29])
+    if (p.c.v.cablesAsEquipment())
         f += u"+光电缆设备费×"_s + format(r.rate.toDouble(), 2) + u'%';
     return f;
 }
@@ -329,8 +328,8 @@ QString auxiliaryMaterials(const FeeRow &r, const QString &name, Pass &p)
 QString environmentalProtection(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    p.enterChosenHeading(c.namesSubtype(name) || name == kBroadcastInstallation
-                         || (c.type() != kInstallation && name == c.type()));
+    p.enterChosenHeading(c.namesSubtype(name) || name == budget::kBroadcastInstallationProject
+                         || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -340,10 +339,10 @@ QString environmentalProtection(const FeeRow &r, const QString &name, Pass &p)
 QString disturbance(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    const bool disturbed = c.v.K[30];
-    p.enterChosenHeading(c.namesSubtype(name) || name == kBroadcastInstallation
-                         || (c.type() == kLineProject && name == c.type() && disturbed)
-                         || (c.type() == kPipeProject && disturbed) || name == u"广电管道线路工程"_s);
+    const bool disturbed = c.v.disturbedArea();
+    p.enterChosenHeading(c.namesSubtype(name) || name == budget::kBroadcastInstallationProject
+                         || (c.type() == budget::kLineProject && name == c.type() && disturbed)
+                         || (c.type() == budget::kPipeProject && disturbed) || name == budget::kBroadcastLineProject);
     return formulaIfChosen(r, p);
 }
 
@@ -351,8 +350,8 @@ QString disturbance(const FeeRow &r, const QString &name, Pass &p)
 QString nightWork(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    p.enterChosenHeading((c.type() == kLineProject && c.v.K[31])
-                         || (c.type() != kLineProject && name == c.type()));
+    p.enterChosenHeading((c.type() == budget::kLineProject && c.v.nightWork())
+                         || (c.type() != budget::kLineProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -363,16 +362,16 @@ QString instruments(const FeeRow &r, const QString &name, Pass &p)
 {
     const SettingsValues &v = p.c.v;
     QString f;
-    if (name == v.C[12])
-        f = r.unit == u"元"_s ? v.T[15] + u'×' + rateText(r.rate) : r.formula;
+    if (name == v.instrumentItem())
+        f = r.unit == u"元"_s ? v.instrumentCount() + u'×' + rateText(r.rate) : r.formula;
     if (!p.c.longLine())
         return f;
-    if (!v.T[22].isEmpty()) {
-        const QString cores = v.O3[2] ? u"24芯以下"_s : u"24芯以上"_s;
+    if (!v.fibreCores().isEmpty()) {
+        const QString cores = v.upTo24Cores() ? u"24芯以下"_s : u"24芯以上"_s;
         if (name.contains(cores))
-            f = v.T[22] + u'×' + r.formula;
+            f = v.fibreCores() + u'×' + r.formula;
     } else if (name.contains(u"长途电缆线路工程"_s)) {
-        f = v.T[23] + u'×' + r.formula;
+        f = v.cableRepeaters() + u'×' + r.formula;
     }
     return f;
 }
@@ -382,16 +381,16 @@ QString instruments(const FeeRow &r, const QString &name, Pass &p)
 QString vehicles(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    if (c.edition == u"1"_s)
+    if (c.edition == store::Edition::Earlier)
         return {};
-    p.enterChosenHeading(c.namesSubtype(name) || (c.type() != kInstallation && name == c.type()));
+    p.enterChosenHeading(c.namesSubtype(name) || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
 // 工地器材搬运费: for a long line (K26) the row of its kind, buried (O3 0) or overhead.
 QString siteHaulage(const FeeRow &r, const QString &name, Pass &p)
 {
-    const QString kind = p.c.v.O3[0] ? u"长途光、电缆(直埋)线路工程"_s : u"长途架空线路工程"_s;
+    const QString kind = p.c.v.buriedLongLine() ? u"长途光、电缆(直埋)线路工程"_s : u"长途架空线路工程"_s;
     return p.c.longLine() && name.contains(kind) ? r.formula : QString();
 }
 
@@ -408,7 +407,7 @@ QString siteManagement(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
     p.enterChosenHeading(name == p.c.typeWord);
-    if (!p.underChosenHeading || name != p.c.v.C[6])
+    if (!p.underChosenHeading || name != p.c.v.projectClass())
         return f;
     if (p.lastLabourSort > 0)
         p.lines[p.lastLabourSort - 1].formula = r.formula;
@@ -423,7 +422,7 @@ QString enterpriseManagement(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
     p.enterChosenHeading(name == p.c.typeWord);
-    if (p.underChosenHeading && (name == p.c.v.C[6] || p.c.edition.isEmpty()))
+    if (p.underChosenHeading && (name == p.c.v.projectClass() || p.c.edition == store::Edition::Current))
         f = formulaIfChosen(r, p);
     return f;
 }
@@ -434,7 +433,7 @@ QString finance(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
     p.enterChosenHeading(name == p.c.typeWord);
-    if (p.underChosenHeading && name == p.c.v.C[6])
+    if (p.underChosenHeading && name == p.c.v.projectClass())
         f = formulaIfChosen(r, p);
     return f;
 }
@@ -445,11 +444,11 @@ QString finance(const FeeRow &r, const QString &name, Pass &p)
 QString winterRain(const FeeRow &r, const QString &name, Pass &p)
 {
     const Choice &c = p.c;
-    const bool outdoor = c.v.K[27];
-    if (c.edition == u"1"_s)
+    const bool outdoor = c.v.outdoorAntennaFeeder();
+    if (c.edition == store::Edition::Earlier)
         return outdoor && !c.type().isEmpty() ? r.formula : QString();
-    p.enterChosenHeading((c.type() == kInstallation && outdoor) || name == kBroadcastInstallation
-                         || (c.type() != kInstallation && name == c.type()));
+    p.enterChosenHeading((c.type() == budget::kInstallationProject && outdoor) || name == budget::kBroadcastInstallationProject
+                         || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
@@ -458,7 +457,7 @@ QString winterRain(const FeeRow &r, const QString &name, Pass &p)
 QString temporaryFacilities(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
-    if (p.c.edition != u"1"_s && name == p.c.al) {
+    if (p.c.edition != store::Edition::Earlier && name == p.c.al) {
         f = r.formula;
         p.underChosenHeading = false;
     }
@@ -515,15 +514,15 @@ void chooseFormula(const FeeRow &r, const QString &name, Pass &p)
 QString comparedName(const FeeRow &r)
 {
     const QString name = r.name.trimmed();
-    return name == u"市话线路工程"_s ? kLineProject : name;
+    return name == u"市话线路工程"_s ? budget::kLineProject : name;
 }
 
 // Lines the settings leave out: 新技术培训费 without K18, 仪器仪表使用费 without K20,
 // 特殊地区施工增加费 without K22 (outside edition "2").
 bool leftOut(const QString &name, const Choice &c)
 {
-    return (name == u"新技术培训费"_s && !c.v.K[18]) || (name == u"仪器仪表使用费"_s && !c.v.K[20])
-           || (name == u"特殊地区施工增加费"_s && c.edition != u"2"_s && !c.v.K[22]);
+    return (name == u"新技术培训费"_s && !c.v.chargeTechTraining()) || (name == u"仪器仪表使用费"_s && !c.v.chargeInstruments())
+           || (name == u"特殊地区施工增加费"_s && c.edition != store::Edition::Broadcast && !c.v.chargeSpecialRegion());
 }
 
 // A line's own formula: the row's, " (含成建制)" added to one that counts 普工 when there are
@@ -532,9 +531,9 @@ bool leftOut(const QString &name, const Choice &c)
 QString lineFormula(const FeeRow &r, const Choice &c)
 {
     QString f = r.formula;
-    if (f.contains(kUnskilled) && positive(c.v.T[5]))
+    if (f.contains(kUnskilled) && positive(c.v.organisedWorkerDays()))
         f += u" (含成建制)"_s;
-    if (c.v.K[19] && r.formula == u"国内主材"_s)
+    if (c.v.chargeSuppliedMaterials() && r.formula == u"国内主材"_s)
         f += u"+局领主材"_s;
     return f;
 }
@@ -570,32 +569,36 @@ QList<Line> generateLines(const QList<FeeRow> &rows, const QSet<qint64> &marked,
 // 建筑安装工程费 less the discount T26, with K35 on all but the main materials.
 std::optional<QString> discounted(const Choice &c)
 {
-    const std::optional<double> discount = numberIn(c.v.T[26]);
+    const std::optional<double> discount = numberIn(c.v.tableTwoDiscountPercent());
     if (!discount)
         return std::nullopt;
     const QString rest = figure(100 - *discount);
-    return c.v.K[35] ? QString(u"(一+二+三+四-主材费)×"_s + rest + u"%+主材费"_s)
+    return c.v.mainMaterialsUndiscounted() ? QString(u"(一+二+三+四-主材费)×"_s + rest + u"%+主材费"_s)
                      : QString(u"(一+二+三+四)×"_s + rest + u'%');
 }
 
 // 税金 on materials and machines when K23 is checked.
 std::optional<QString> taxOnMaterialsAndMachines(const Choice &c)
 {
-    return c.v.K[23] ? std::optional<QString>(u"(材料费+机械费)×3.41%"_s) : std::nullopt;
+    return c.v.taxOnMaterialsAndMachines()
+               ? std::optional<QString>(u"(材料费+机械费)×"_s + budget::kTaxPercent + u'%')
+               : std::nullopt;
 }
 
 // 税金 without the cables, outside edition "1", when K25 is checked (after the one above, so it
 // wins).
 std::optional<QString> taxLessCables(const Choice &c)
 {
-    return c.edition != u"1"_s && c.v.K[25] ? std::optional<QString>(u"(一+二+三-光电缆费)×3.41%"_s)
+    return c.edition != store::Edition::Earlier && c.v.importedOrTaxLessCables() ? std::optional<QString>(u"(一+二+三-光电缆费)×"_s + budget::kTaxPercent + u'%')
                                               : std::nullopt;
 }
 
 // 成建制普工费 from the organised general workers' days T5, else no formula.
 std::optional<QString> organisedLabour(const Choice &c)
 {
-    return positive(c.v.T[5]) ? c.v.T[5] + u"×11.00"_s : QString();
+    return positive(c.v.organisedWorkerDays())
+               ? c.v.organisedWorkerDays() + u'×' + budget::kOrganisedWorkerDayFee
+               : QString();
 }
 
 // An adjustment after the pass: the line it gives a formula, and the formula (none: the line
@@ -632,10 +635,10 @@ void adjust(QList<Line> &lines, const Choice &c)
 }
 
 // The lines the settings give from the fee-rate rows (T4 "0" when empty).
-QList<Line> linesOf(const QList<FeeRow> &rows, const QString &libedition, SettingsValues &v)
+QList<Line> linesOf(const QList<FeeRow> &rows, store::Edition libedition, SettingsValues &v)
 {
-    if (v.T[4].isEmpty())
-        v.T[4] = u"0"_s;
+    if (v.dispatchDistanceKm().isEmpty())
+        v.dispatchDistanceKm() = u"0"_s;
     const Choice choice(v, libedition);
     QList<Line> lines = generateLines(rows, markLines(rows, choice), choice);
     adjust(lines, choice);
@@ -656,11 +659,15 @@ void writeLines(store::Database &db, const QString &project, const QList<Line> &
 
 } // namespace
 
-QString distanceLabel(const SettingsValues &v, const QString &libedition)
+QString distanceLabel(const SettingsValues &v, store::Edition libedition)
 {
-    if (libedition == u"1"_s)
-        return v.C[5] + (numberIn(v.T[4]).value_or(0) <= 26 ? u"(26km内)"_s : u"(26km外)"_s);
-    return v.C[5] + (v.K[33] ? u"(35km外)"_s : u"(35km内)"_s);
+    // The distance beyond which a dispatch is charged: in edition "1" the distance T4 decides, in
+    // the others the box K33.
+    const double freeKm = budget::dispatchThreshold(libedition);
+    const bool beyond = libedition == store::Edition::Earlier
+                            ? numberIn(v.dispatchDistanceKm()).value_or(0) > freeKm
+                            : v.dispatchBeyond35Km();
+    return v.engineeringType() + u'(' + QString::number(freeKm) + (beyond ? u"km外)"_s : u"km内)"_s);
 }
 
 QStringList tableTwoChoiceRules()
@@ -673,7 +680,7 @@ QStringList tableTwoAdjustments()
     return ruleKeys(adjustments(), &Adjustment::rule);
 }
 
-Result<QList<TableTwoLine>> tableTwoLines(store::Database &library, const QString &libedition,
+Result<QList<TableTwoLine>> tableTwoLines(store::Database &library, store::Edition libedition,
                                           SettingsValues &values)
 {
     const Result<QList<FeeRow>> rows = readFeeRows(library);

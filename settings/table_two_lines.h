@@ -19,7 +19,7 @@ namespace telvanta::settings {
 // al: the distance label, the engineering type C5 followed by a band word: in edition "1"
 // "(26km内)" when T4 is at most 26, else "(26km外)"; in the others "(35km外)" when K33 is checked,
 // else "(35km内)".
-QString distanceLabel(const SettingsValues &values, const QString &libedition);
+QString distanceLabel(const SettingsValues &values, store::Edition libedition);
 
 // The fee lines (mainindex) whose formula the choice rows give, one rule each, and the
 // adjustments the settings make to the lines after the pass, each by its name.
@@ -40,7 +40,7 @@ struct TableTwoLine
 // The table two lines the settings give (what generateTableTwo writes, below), from the
 // fee-rate table of `library` in edition `libedition`; none when the fee-rate table has no table
 // two rows. An empty T4 becomes "0". The failure when the library cannot be read.
-Result<QList<TableTwoLine>> tableTwoLines(store::Database &library, const QString &libedition,
+Result<QList<TableTwoLine>> tableTwoLines(store::Database &library, store::Edition libedition,
                                           SettingsValues &values);
 
 // Regenerates the table two lines (B2) of the single project shown from the fee-rate table's rows

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "store/edition.h"
 #include "store/program_folder.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ public:
 
     const ProgramFolder &folder() const { return m_folder; }
 
-    QString libedition;  // "" current telecom edition, "1" earlier telecom edition, "2" broadcast
+    Edition libedition = Edition::Current; // the library's fee standard
     QString unitlist;    // every unit of list_dw, each followed by "|"
     QString rownumbers;  // "1" to "500", each followed by a carriage return
     QString apptitle;    // application title from the branding file

@@ -8,7 +8,8 @@ const QList<CommandEntry> &commandEntries()
 {
     static const QList<CommandEntry> entries{
         // popFile
-        {u"miFnew"_s, u"新建项目"_s, u"新建工程"_s, QKeySequence::New, u"新建"_s, u"新建工程"_s},
+        {u"miFnew"_s, u"新建项目"_s, u"新建工程"_s, QKeySequence::New, u"新建"_s,
+         u"新建工程文件：由模板新建一个工程文件（建设项目），随即填写它的第一个单项工程的设置"_s},
         {u"miFopen"_s, u"打开"_s, u"打开文件"_s, {}, u"打开"_s, u"打开文件"_s},
         {u"miFopenfile"_s, u"打开项目"_s, {}, QKeySequence::Open, {}, {}},
         {u"miFgc"_s, u"打开共享工程..."_s, {}, {}, {}, {}},

@@ -8,6 +8,7 @@
 #include "base/logging.h"
 #include "app/ui/main_window.h"
 #include "app/ui/screenshots.h"
+#include "app/ui/translations.h"
 #include "document/user_settings.h"
 #include "store/process_state.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"telvanta"_s);
     QApplication::setOrganizationName(u"Telvanta"_s);
+    // Qt's own buttons and file dialogs speak Chinese, as the program does.
+    app::installQtTranslations(app);
 
     // The dialogs' font "宋体" 9 maps to SimSun where present, else Noto Serif CJK.
     QFont::insertSubstitutions(u"宋体"_s, {u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});

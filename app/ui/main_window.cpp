@@ -199,6 +199,7 @@ void MDIForm1::load()
         if (auto *menu = findChild<QMenu *>(u"popgcl"_s))
             menu->popup(at);
     });
+    connectCalculators();
     createReportPane();
     // Why the budget window added no row.
     connect(m_frmys, &budget::Frmys::message, this,
@@ -236,6 +237,8 @@ void MDIForm1::createReportPane()
                           [this] { m_reports->showSelected(); }});
     // Where a batch export went.
     connect(m_reports, &reports::Frmview::exported, this,
+            [this](const QString &message) { statusBar()->showMessage(message, 15000); });
+    connect(m_viewer, &reports::ReportViewer::exported, this,
             [this](const QString &message) { statusBar()->showMessage(message, 15000); });
 }
 

@@ -29,6 +29,10 @@ class Frmys;
 namespace telvanta::calc {
 class Frmjsq;
 }
+namespace telvanta::calculators {
+class Forgs;
+class Frmsjf;
+} // namespace telvanta::calculators
 namespace telvanta::navigation {
 class Frmtree;
 class Frmxd;
@@ -84,6 +88,10 @@ public:
     budget::BudgetDocument &document() { return *m_doc; }
     document::ProjectFile &projectFile() { return *m_file; }
     calc::Frmjsq *calculator() const { return m_jsq; }
+    // The graphic formula calculator Forgs, made at its first use and then only hidden.
+    calculators::Forgs *graphicCalculator();
+    // The survey and design fee calculator while it is open (modal), else null.
+    calculators::Frmsjf *designFeeWindow() const { return m_sjf; }
     // The project tree pane in the budget window's band view2.
     navigation::Frmtree *projectTree() const { return m_frmtree; }
     // The report pane of the budget window's group but6 and the print viewer it shows its
@@ -122,7 +130,9 @@ private:
     void applyStyle(int style);
     void applyBackColor();
     void openFile(bool shared);
+    void saveFile();
     void saveFileAs();
+    void exportReports();
     void recalculate();
     void chooseColour();
     void arrange(Qt::Orientation orientation);
@@ -131,6 +141,10 @@ private:
     void createProjectTree();
     void createReportPane();
     void registerNavigationCommands();
+    // The calculators (main_window_calculators.cpp): mifgs, popgcl, mifsjf.
+    void registerCalculatorCommands();
+    void connectCalculators();
+    void openDesignFees();
 
     store::ProcessState &m_state;
     Prompt &m_prompt;
@@ -143,6 +157,8 @@ private:
     budget::Frmys *m_frmys = nullptr;
     budget::Frmhs *m_frmhs = nullptr;
     calc::Frmjsq *m_jsq = nullptr;
+    calculators::Forgs *m_forgs = nullptr;
+    calculators::Frmsjf *m_sjf = nullptr;
     navigation::Frmtree *m_frmtree = nullptr;
     reports::Frmview *m_reports = nullptr;
     reports::ReportViewer *m_viewer = nullptr;

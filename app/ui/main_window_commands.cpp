@@ -11,6 +11,7 @@
 #include "budget/ui/frmys.h"
 #include "calc/ui/frmjsq.h"
 #include "document/project_tree.h"
+#include "budget/edit_undo.h"
 #include "navigation/ui/frmtree.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -40,7 +42,7 @@ void MDIForm1::registerCommands()
 {
     m_commands.insert(u"miFopenfile"_s, [this] { openFile(false); });
     m_commands.insert(u"miFgc"_s, [this] { openFile(true); });
-    m_commands.insert(u"miFSave"_s, [this] { std::ignore = m_file->save(); });
+    m_commands.insert(u"miFSave"_s, [this] { saveFile(); });
     m_commands.insert(u"miFSaveAs"_s, [this] { saveFileAs(); });
     m_commands.insert(u"miFExit"_s, [this] { close(); });
     m_commands.insert(u"mifjsq"_s, [this] {
@@ -70,6 +72,7 @@ void MDIForm1::registerCommands()
     });
     registerEditCommands();
     registerNavigationCommands();
+    registerCalculatorCommands();
 }
 
 void MDIForm1::registerEditCommands()
@@ -113,10 +116,7 @@ void MDIForm1::registerEditCommands()
             settings::ui::openMaterialPriceFees(this, *m_doc, [this] { m_frmys->loadbg(m_doc->curview); });
     });
     m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
-    m_commands.insert(u"miFpdf"_s, [this] {
-        if (m_file->isOpen())
-            m_reports->dcexcel(u"PDF"_s);
-    });
+    m_commands.insert(u"miFpdf"_s, [this] { exportReports(); });
     m_commands.insert(u"miEundo"_s, onGrid(&budget::Frmys::undo));
     m_commands.insert(u"miEredo"_s, onGrid(&budget::Frmys::redo));
     m_commands.insert(u"miEtycl"_s, onGrid(&budget::Frmys::changeMaterialSources));
@@ -149,7 +149,60 @@ settings::ConfirmHooks MDIForm1::settingsHooks()
     // The budget window's tabs follow bgset when the file is shown again.
     hooks.tableShown = [reload](qint64, bool) { reload(); };
     hooks.progress = &m_prompt.progress();
+    // The report shown follows the new settings.
+    hooks.reloadReport = [this] { m_reports->showSelected(); };
+    // Confirming the settings of the single project shown is one step of its undo history.
+    hooks.undoable = [this, reload](const std::function<bool()> &confirm) {
+        QList<budget::RowsOf> rows = budget::singleProjectRows(*m_doc);
+        rows.append({u"gcxx"_s, u"项目编号=?"_s, {m_doc->curprojno}});
+        rows.append({u"xtxx"_s, u"mc='工程名称'"_s, {}});
+        const bool stored = m_frmys->runStep(u"工程设置"_s, confirm, rows, [this, reload] {
+            // The single project's name, variables and figures as the step left them.
+            m_frmtree->loadlist(document::singleProjectName(m_doc->projconn(), m_doc->curprojno));
+            reload();
+            if (m_doc->curview == budget::View::Reports)
+                m_reports->showSelected();
+            statusBar()->showMessage(u"工程设置已还原或重做"_s, 15000);
+        });
+        if (stored)
+            statusBar()->showMessage(u"工程设置已保存到本工程并重新计算；可用“撤消”还原"_s, 15000);
+    };
     return hooks;
+}
+
+void MDIForm1::saveFile()
+{
+    if (!m_file->isOpen())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    if (!m_file->save())
+        return; // the reason was shown
+    const QString where = QDir::toNativeSeparators(m_doc->gcpath);
+    if (m_doc->workpath == m_doc->gcpath)
+        statusBar()->showMessage(u"共享方式打开的工程直接写在 "_s + where + u" 中，无需另存"_s, 15000);
+    else
+        statusBar()->showMessage(u"已保存到 %1（用时 %2 秒）"_s.arg(where).arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1),
+                                 15000);
+}
+
+void MDIForm1::exportReports()
+{
+    if (!m_file->isOpen())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList written = m_reports->dcexcel(u"PDF"_s);
+    if (!written.isEmpty()) {
+        const QString folder = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
+        statusBar()->showMessage(u"已导出 %1 个报表到 %2（用时 %3 秒）"_s.arg(written.size())
+                                     .arg(folder)
+                                     .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1),
+                                 15000);
+    }
+    // The export generated each report for its file: the viewer shows the selected one again.
+    if (m_doc->curview == budget::View::Reports)
+        m_reports->showSelected();
 }
 
 void MDIForm1::openFile(bool shared)

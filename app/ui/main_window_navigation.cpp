@@ -66,7 +66,15 @@ navigation::Frmxd *MDIForm1::quickWizard()
                                           [this](const QString &name) {
                                               settings::ui::openProjectSettings(this, *m_doc, 0, settingsHooks(),
                                                                                 u"工程属性"_s, name);
-                                          }};
+                                          },
+                                          {}};
+        context.newSingleProject = [this](const QString &) {
+            // Under the construction project, which took the new file's name.
+            const QList<document::ProjectNode> &nodes = m_frmtree->nodes().nodes;
+            if (!nodes.isEmpty()
+                && settings::ui::newSingleProject(this, *m_doc, nodes.first().name, settingsHooks()))
+                m_frmtree->loadlist(m_doc->gcname);
+        };
         m_frmxd = new navigation::Frmxd(std::move(context), this);
         m_frmxd->load(!startedWithFile);
     }
@@ -86,7 +94,7 @@ void MDIForm1::registerNavigationCommands()
             return at.isValid() ? at.row() + 1 : 0;
         };
         window.copied = [this] {
-            if (m_doc->curview == u"but31"_s)
+            if (m_doc->curview == budget::View::Quotas)
                 m_frmys->loadbg(m_doc->curview);
         };
         window.chooseFile();

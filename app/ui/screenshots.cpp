@@ -41,33 +41,33 @@ QStringList writeScreenshots(MDIForm1 &window, const QString &dir)
     QStringList written;
     budget::Frmys *frmys = window.budgetWindow();
     int n = 0;
-    QString group;
+    std::optional<budget::ViewGroup> group;
     for (const budget::TableView &view : budget::tableViews(window.document().state().libedition)) {
         QAbstractButton *button = frmys->viewButton(view.key);
         if (!button || button->isHidden())
             continue;
-        const QString g = view.key.left(4);
+        const budget::ViewGroup g = budget::groupOf(view.key);
         if (g != group) {
             frmys->openGroup(g);
             group = g;
         }
         frmys->clickView(view.key);
-        written << save(&window, dir, QString::asprintf("%02d_", ++n) + view.key);
+        written << save(&window, dir, QString::asprintf("%02d_", ++n) + budget::viewKey(view.key));
     }
     // The main materials of table three's first row in the library bar.
-    if (QAbstractButton *b = frmys->viewButton(u"but31"_s); b && !b->isHidden()) {
-        frmys->openGroup(u"but3"_s);
-        frmys->clickView(u"but31"_s);
+    if (QAbstractButton *b = frmys->viewButton(budget::View::Quotas); b && !b->isHidden()) {
+        frmys->openGroup(budget::ViewGroup::TableThree);
+        frmys->clickView(budget::View::Quotas);
         if (frmys->model()->rowCount() > 0) {
             frmys->grid()->setCurrentIndex(frmys->model()->index(0, 1));
             frmys->quotaBrowser()->detailTabs()->setCurrentIndex(1);
-            written << save(&window, dir, u"but31_details"_s);
+            written << save(&window, dir, budget::viewKey(budget::View::Quotas) + u"_details"_s);
             frmys->quotaBrowser()->detailTabs()->setCurrentIndex(0);
         }
     }
     // The report group: the report tree and the print viewer.
-    frmys->openGroup(u"but6"_s);
-    written << save(&window, dir, u"but61"_s);
+    frmys->openGroup(budget::ViewGroup::Reports);
+    written << save(&window, dir, budget::viewKey(budget::View::Reports));
     window.dispatch(u"mifjsq"_s);
     calc::Frmjsq *calculator = window.calculator();
     calculator->expressionBox()->setText(u"(1+2)*3.5"_s);

@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "budget/domain_terms.h"
 #include "budget/grid_commands.h"
 #include "budget/recompute.h"
 #include "budget/table_model.h"
@@ -32,37 +33,44 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Group
+// The caption of a group's page in the view bar.
+QString groupCaption(ViewGroup group)
 {
-    QString key;
-    QString caption;
-};
-
-const QList<Group> &groups()
-{
-    static const QList<Group> list{
-        {u"but1"_s, u"表一 预算总表"_s},   {u"but2"_s, u"表二 工程费用表"_s},
-        {u"but3"_s, u"表三 工程预算表"_s}, {u"but4"_s, u"表四 器材预算表"_s},
-        {u"but5"_s, u"表五 其他费用表"_s}, {u"but6"_s, u"     报表输出"_s},
-        {u"but7"_s, u"     访问公司网站"_s}};
-    return list;
+    switch (group) {
+    case ViewGroup::TableOne:
+        return u"表一 预算总表"_s;
+    case ViewGroup::TableTwo:
+        return u"表二 工程费用表"_s;
+    case ViewGroup::TableThree:
+        return u"表三 工程预算表"_s;
+    case ViewGroup::TableFour:
+        return u"表四 器材预算表"_s;
+    case ViewGroup::TableFive:
+        return u"表五 其他费用表"_s;
+    case ViewGroup::Reports:
+        return u"     报表输出"_s;
+    case ViewGroup::Online:
+        return u"     访问公司网站"_s;
+    }
+    return {};
 }
 
 // The online pages of group but7.
-const QList<Group> &pages()
+const QList<std::pair<View, QString>> &pages()
 {
-    static const QList<Group> list{{u"but71"_s, u"软件在线升级"_s}, {u"but72"_s, u"查询材料价格"_s},
-                                   {u"but73"_s, u"在线服务支持"_s}, {u"but74"_s, u"访问网站"_s},
-                                   {u"but75"_s, u"软件文件下载"_s}};
+    static const QList<std::pair<View, QString>> list{
+        {View::OnlineUpdate, u"软件在线升级"_s}, {View::OnlinePrices, u"查询材料价格"_s},
+        {View::OnlineSupport, u"在线服务支持"_s}, {View::Website, u"访问网站"_s},
+        {View::Downloads, u"软件文件下载"_s}};
     return list;
 }
 
 const QString notYet = u"尚未提供"_s;
 
-QToolButton *viewButtonFor(QWidget *parent, const QString &key, const QString &caption)
+QToolButton *viewButtonFor(QWidget *parent, View view, const QString &caption)
 {
     auto *b = new QToolButton(parent);
-    b->setObjectName(key);
+    b->setObjectName(viewKey(view));
     b->setText(caption);
     b->setCheckable(true);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -80,7 +88,7 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
 {
     setObjectName(u"Frmys"_s);
     setFont(QFont(u"宋体"_s, 9));
-    m_doc.curview = u"but11"_s;
+    m_doc.curview = View::TableOne;
     m_doc.cableequip = true;
     m_doc.cablesupplied = false;
 
@@ -99,6 +107,7 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_grid->setObjectName(u"grid"_s);
     m_model = new TableModel(this);
     m_model->setBookmarks(&bookmarks);
+    m_model->setRowNotes(&m_rowNotes);
     m_grid->setModel(m_model);
     auto *delegate = new GridDelegate(m_grid);
     delegate->setOutlineState([this](int row) { return m_model->subtreeEnd(row) > row; },
@@ -179,14 +188,14 @@ void Frmys::buildViewBar()
     m_buttonGroup = new QButtonGroup(this);
     m_buttonGroup->setExclusive(true);
     const QList<TableView> views = tableViews(m_doc.state().libedition);
-    for (const Group &g : groups()) {
+    for (const ViewGroup g : kViewGroups) {
         auto *page = new QWidget(m_viewBar);
-        page->setObjectName(g.key);
+        page->setObjectName(groupKey(g));
         auto *box = new QVBoxLayout(page);
         box->setContentsMargins(2, 2, 2, 2);
         box->setSpacing(2);
         for (const TableView &v : views) {
-            if (!v.key.startsWith(g.key))
+            if (groupOf(v.key) != g)
                 continue;
             QToolButton *b = viewButtonFor(page, v.key, v.caption);
             m_buttons.insert(v.key, b);
@@ -194,22 +203,22 @@ void Frmys::buildViewBar()
             box->addWidget(b);
             connect(b, &QToolButton::clicked, this, [this, key = v.key] { clickView(key); });
         }
-        if (g.key == u"but7"_s) {
-            for (const Group &p : pages()) {
-                QToolButton *b = viewButtonFor(page, p.key, p.caption);
+        if (g == ViewGroup::Online) {
+            for (const auto &[view, caption] : pages()) {
+                QToolButton *b = viewButtonFor(page, view, caption);
                 b->setEnabled(false);
                 b->setToolTip(notYet);
-                m_buttons.insert(p.key, b);
+                m_buttons.insert(view, b);
                 box->addWidget(b);
             }
         }
         box->addStretch();
-        m_viewBar->addItem(page, g.caption);
-        m_groups << g.key;
+        m_viewBar->addItem(page, groupCaption(g));
+        m_groups << g;
     }
     // The earlier telecom edition has no instrument table.
-    if (m_doc.state().libedition == u"1"_s)
-        m_buttons.value(u"but33"_s)->hide();
+    if (m_doc.state().libedition == store::Edition::Earlier)
+        m_buttons.value(View::Instruments)->hide();
     connect(m_viewBar, &QToolBox::currentChanged, this, [this](int index) {
         if (index >= 0 && index < m_groups.size())
             openGroup(m_groups.at(index));
@@ -235,21 +244,29 @@ void Frmys::buildLibraryBar()
     box->addWidget(m_browsers, 1);
 }
 
-void Frmys::showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool fileLoaded)
+void Frmys::showFile(const QList<View> &hiddenButtons, bool hasQuotaRows, bool fileLoaded)
 {
     // The report list is the file's: it is read when a file is loaded, not when another single
     // project is shown, so the reports ticked for a batch stay ticked.
     if (fileLoaded && m_reports.readList)
         m_reports.readList();
-    // The steps of another file or single project cannot be undone here.
-    m_undo->clear();
+    // The steps of another file or single project cannot be undone here; a reload of the same
+    // single project (after its settings were confirmed) keeps them.
+    const QString owner = m_doc.workpath + u'|' + m_doc.curprojno;
+    if (fileLoaded || owner != m_stepsOf) {
+        m_undo->clear();
+        m_rowNotes.clear();
+        m_blankRow = 0;
+        m_blankStep = nullptr;
+    }
+    m_stepsOf = owner;
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        const bool instrumentHidden = it.key() == u"but33"_s && m_doc.state().libedition == u"1"_s;
+        const bool instrumentHidden = it.key() == View::Instruments && m_doc.state().libedition == store::Edition::Earlier;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
     }
     loadbg(m_doc.curview);
     m_viewBar->setVisible(hasQuotaRows);
-    m_band2->setVisible(hasQuotaRows && m_doc.curview == u"but31"_s);
+    m_band2->setVisible(hasQuotaRows && m_doc.curview == View::Quotas);
     m_grid->setEnabled(hasQuotaRows);
     if (hasQuotaRows)
         showLibraryFor(m_doc.curview);
@@ -270,7 +287,7 @@ void Frmys::hostBand(QWidget *pane)
 void Frmys::hostReports(ReportGroup group)
 {
     m_reports = std::move(group);
-    auto *page = m_viewBar->widget(int(m_groups.indexOf(u"but6"_s)));
+    auto *page = m_viewBar->widget(int(m_groups.indexOf(ViewGroup::Reports)));
     static_cast<QVBoxLayout *>(page->layout())->insertWidget(0, m_reports.pane, 1);
     m_tablePlace->addWidget(m_reports.viewer);
 }
@@ -278,38 +295,43 @@ void Frmys::hostReports(ReportGroup group)
 void Frmys::clearFile()
 {
     m_undo->clear();
+    m_stepsOf.clear();
+    m_rowNotes.clear();
+    m_blankRow = 0;
+    m_blankStep = nullptr;
     m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition),
                   ViewLayout{}, QString());
     m_grid->setEnabled(false);
 }
 
-void Frmys::groupCommandStates(const QString &group)
+void Frmys::groupCommandStates(ViewGroup group)
 {
-    const bool movable = group == u"but2"_s || group == u"but3"_s || group == u"but5"_s;
+    const bool movable = group == ViewGroup::TableTwo || group == ViewGroup::TableThree
+                         || group == ViewGroup::TableFive;
     for (const QString &name : {u"miEmove1"_s, u"miEmove2"_s, u"miFyygc"_s})
         m_commands.enableCommand(name, movable);
-    const bool quotasOrMaterials = group == u"but3"_s || group == u"but4"_s;
+    const bool quotasOrMaterials = group == ViewGroup::TableThree || group == ViewGroup::TableFour;
     m_commands.showCommand(u"miEopen"_s, !quotasOrMaterials);
     m_commands.showCommand(u"miEbc"_s, !quotasOrMaterials);
     m_commands.enableCommand(u"miEsort"_s, quotasOrMaterials);
     for (const QString &name :
          {u"miEbcjg"_s, u"miEtycl"_s, u"miEdjjs"_s, u"miExj"_s, u"miEdrjg"_s})
-        m_commands.showCommand(name, group == u"but4"_s);
+        m_commands.showCommand(name, group == ViewGroup::TableFour);
 }
 
-void Frmys::showLibraryFor(const QString &view)
+void Frmys::showLibraryFor(View view)
 {
     const auto show = [this](const QString &caption, QWidget *browser) {
         m_band2Caption->setText(caption);
         m_browsers->setCurrentWidget(browser);
         m_band2->show();
     };
-    if (view == u"but31"_s) {
+    if (view == View::Quotas) {
         show(m_quota->caption(), m_quota);
-    } else if (view == u"but32"_s || view == u"but33"_s) {
-        show(view == u"but32"_s ? u"机械浏览"_s : u"仪表浏览"_s, m_material);
-        m_material->showMachines(view == u"but32"_s ? u"机械费"_s : u"仪表费"_s);
-    } else if (view == u"but41"_s) {
+    } else if (view == View::Machines || view == View::Instruments) {
+        show(view == View::Machines ? u"机械浏览"_s : u"仪表浏览"_s, m_material);
+        m_material->showMachines(view == View::Machines ? kMachineFee : kInstrumentFee);
+    } else if (view == View::MaterialSummary) {
         show(u"主材浏览"_s, m_material);
         m_material->showMaterials();
     } else {
@@ -317,12 +339,12 @@ void Frmys::showLibraryFor(const QString &view)
     }
 }
 
-void Frmys::runPendingFor(const QString &group)
+void Frmys::runPendingFor(ViewGroup group)
 {
     reportFailure(m_doc.prompt(), u"计算"_s, recomputeForGroup(m_doc, group));
 }
 
-void Frmys::openGroup(const QString &group)
+void Frmys::openGroup(ViewGroup group)
 {
     const int index = int(m_groups.indexOf(group));
     if (index >= 0 && m_viewBar->currentIndex() != index) {
@@ -332,43 +354,44 @@ void Frmys::openGroup(const QString &group)
     }
     groupCommandStates(group);
     runPendingFor(group);
-    const bool reports = group == u"but6"_s && m_reports.viewer;
+    const bool reports = group == ViewGroup::Reports && m_reports.viewer;
     m_tablePlace->setCurrentWidget(reports ? m_reports.viewer : m_grid);
-    if (group == u"but6"_s || group == u"but7"_s) {
-        m_doc.curview = group + u"1"_s;
+    if (group == ViewGroup::Reports || group == ViewGroup::Online) {
+        m_doc.curview = firstViewOf(group);
         m_band2->hide();
         if (reports && m_reports.showSelected)
             m_reports.showSelected();
         return;
     }
-    m_doc.curview = group + u"1"_s;
+    m_doc.curview = firstViewOf(group);
     if (QAbstractButton *b = m_buttons.value(m_doc.curview))
         b->setChecked(true);
-    if (group == u"but3"_s || group == u"but4"_s)
+    if (group == ViewGroup::TableThree || group == ViewGroup::TableFour)
         showLibraryFor(m_doc.curview);
     else
         m_band2->hide();
     loadbg(m_doc.curview);
 }
 
-void Frmys::clickView(const QString &key)
+void Frmys::clickView(View view)
 {
-    m_doc.curview = key;
-    if (QAbstractButton *b = m_buttons.value(key))
+    m_doc.curview = view;
+    if (QAbstractButton *b = m_buttons.value(view))
         b->setChecked(true);
-    if ((key == u"but32"_s || key == u"but33"_s) && m_doc.jxstale)
+    if ((view == View::Machines || view == View::Instruments) && m_doc.jxstale)
         reportFailure(m_doc.prompt(), u"机械、仪表计算"_s, m_doc.rejxb());
-    const bool summary = key == u"but41"_s;
-    if (key.startsWith(u"but4"_s)) {
+    const bool summary = view == View::MaterialSummary;
+    if (isMaterialView(view)) {
         m_commands.showCommand(u"miEbcjg"_s, summary);
         m_commands.showCommand(u"miEtycl"_s, summary);
     }
-    showLibraryFor(key);
-    if (!key.contains(u"but6"_s) && !key.contains(u"but7"_s))
-        loadbg(key);
+    showLibraryFor(view);
+    const ViewGroup group = groupOf(view);
+    if (group != ViewGroup::Reports && group != ViewGroup::Online)
+        loadbg(view);
 }
 
-void Frmys::loadbg(const QString &view)
+void Frmys::loadbg(View view)
 {
     const TableView def = viewFor(view, m_doc.state().libedition);
     m_doc.curtable = def.table;
@@ -569,11 +592,11 @@ void Frmys::seletab()
     }
     const QString table = m_doc.curtable.toLower();
     if (table == u"b3j"_s)
-        m_quota->findQuota(m_model->value(row, 12).toString());
+        m_quota->findQuota(m_model->value(row, u"定额编号1"_s).toString());
     else if (table == u"b3y"_s || table == u"b3b"_s)
-        m_material->find(2, m_model->value(row, 3).toString());
+        m_material->find(2, m_model->value(row, u"机械名称"_s).toString());
     else if (table.startsWith(u"b4"_s))
-        m_material->find(1, m_model->value(row, 1).toString());
+        m_material->find(1, m_model->value(row, u"材料编号"_s).toString());
 }
 
 } // namespace telvanta::budget

@@ -2,13 +2,17 @@
 
 #include "base/result.h"
 #include "budget/bookmarks.h"
+#include "budget/detail_edits.h"
 #include "budget/edit_undo.h"
+#include "budget/view_keys.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -17,6 +21,7 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 class QToolBox;
+class QUndoCommand;
 class QUndoStack;
 
 namespace telvanta::budget {
@@ -43,7 +48,7 @@ public:
     // buttons of the hidden tables and shows the current view; without quota rows the view bar
     // and the library bar are hidden and the grid is disabled. The report list is read again
     // only for a file loaded.
-    void showFile(const QStringList &hiddenButtons, bool hasQuotaRows, bool fileLoaded = true);
+    void showFile(const QList<View> &hiddenButtons, bool hasQuotaRows, bool fileLoaded = true);
     // The file was closed: the grid is emptied.
     void clearFile();
     // Hosts a pane (the project tree) in the band "view2" at the window's left.
@@ -63,15 +68,15 @@ public:
     void hostReports(ReportGroup group);
 
     // loadbg: shows a view: its query, column layout and styling (setys).
-    void loadbg(const QString &view);
+    void loadbg(View view);
     // setys: applies the styling of the current view again (after edits).
     void setys();
     // seletab: fills the library bar's detail tab for the grid's current row.
     void seletab();
     // Opens a view group (but1 … but7) as a click on its caption does.
-    void openGroup(const QString &group);
+    void openGroup(ViewGroup group);
     // A click on a view button (but11 …).
-    void clickView(const QString &key);
+    void clickView(View view);
 
     // The outline of tables two and five: the rows under a node can be collapsed (a click on
     // the node's box does the same); the state is kept per row across reloads.
@@ -84,7 +89,7 @@ public:
     MaterialBrowser *materialBrowser() const { return m_material; }
     QWidget *viewBar() const;
     QWidget *libraryBar() const;
-    QAbstractButton *viewButton(const QString &key) const { return m_buttons.value(key); }
+    QAbstractButton *viewButton(View view) const { return m_buttons.value(view); }
 
     // Commands of the table grid.
     void cut();
@@ -114,6 +119,10 @@ public:
 
     // Undo and redo of the edits, row insertions, deletions and moves of the file shown.
     QUndoStack *undoStack() const { return m_undo; }
+    // Runs `operation` as one undoable step named `name` over `rows` (the whole single project
+    // when empty); `shown` runs after each undo and later redo. False when it changed nothing.
+    bool runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,
+                 std::function<void()> shown);
     void undo();
     void redo();
     // The material tools of table four: 增加 (Frmbczc), 统一更改材料来源 (Frmtycl) and 排序
@@ -122,8 +131,14 @@ public:
     void changeMaterialSources();
     void sortMaterials();
     // The quantity-line operation gs on the detail tab "子目工程量" of the current quota row:
-    // 1 insert, 2 delete the selected lines, 3 copy, 4 paste.
+    // 1 insert, 2 delete the selected lines, 3 copy, 4 paste, 6 the graphic formula calculator
+    // for the current line (a new line when there is none).
     void gs(int kind);
+    // What gs kind 6 opens (the main window's graphic formula calculator): it gets the quantity
+    // line and gives it back as computed (计算式, 备注, 公式), or nothing when closed without a
+    // result.
+    using GraphicFormulaHandler = std::function<std::optional<QuantityLine>(const QuantityLine &)>;
+    void setGraphicFormula(GraphicFormulaHandler handler) { m_graphicFormula = std::move(handler); }
 
     // The process's command state of the grid.
     ClipRange cliprange;
@@ -146,6 +161,8 @@ private:
     // Editing (frmys_editing.cpp).
     void setUpEditing();
     bool storeCell(int row, int column, const QString &text);
+    // Esc left the editor of row `id`: a row just inserted and still empty goes again.
+    void dropBlankRow(qint64 id);
     bool storeDetail(int tab, int row, int column, const QString &text);
     void enterPressed(qint64 id, int column);
     // Runs a row operation as one undoable step named `name`; false when it changed nothing.
@@ -164,9 +181,9 @@ private:
     bool onMaterialTab() const;
     QString outlineKey(int row) const;
     void buildLibraryBar();
-    void groupCommandStates(const QString &group);
-    void showLibraryFor(const QString &view);
-    void runPendingFor(const QString &group);
+    void groupCommandStates(ViewGroup group);
+    void showLibraryFor(View view);
+    void runPendingFor(ViewGroup group);
     void selectRows(int top, int bottom);
     // Column widths: at least the view's width, wide enough for the caption, every number in
     // full and the typical texts.
@@ -181,6 +198,7 @@ private:
 
     BudgetDocument &m_doc;
     CommandStates &m_commands;
+    GraphicFormulaHandler m_graphicFormula;
     TableModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QToolBox *m_viewBar = nullptr;
@@ -192,12 +210,19 @@ private:
     QuotaBrowser *m_quota = nullptr;
     MaterialBrowser *m_material = nullptr;
     QButtonGroup *m_buttonGroup = nullptr;
-    QHash<QString, QAbstractButton *> m_buttons;
-    QStringList m_groups; // but1 … but7 in bar order
+    QMap<View, QAbstractButton *> m_buttons;
+    QList<ViewGroup> m_groups; // but1 … but7 in bar order
     QSet<QString> m_collapsed; // the collapsed outline nodes: table and id
     bool m_rowsHidden = false;
     ReportGroup m_reports; // empty until the main window hosts the report group
     QUndoStack *m_undo = nullptr;
+    // Quota rows whose typed number the library does not know, with what the grid says of them.
+    QHash<qint64, QString> m_rowNotes;
+    // The blank row the last 插入 made and its step, while it is the newest step.
+    qint64 m_blankRow = 0;
+    const QUndoCommand *m_blankStep = nullptr;
+    // Whose steps the undo stack holds: the working file and the single project.
+    QString m_stepsOf;
 };
 
 } // namespace telvanta::budget

@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "budget/grid_commands.h"
 #include "budget/library_prices.h"
+#include "budget/material_tools.h"
 #include "budget/table_files.h"
 #include "budget/table_model.h"
 #include "budget/ui/command_states.h"
@@ -21,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QUndoStack>
 
 namespace telvanta::budget {
 
@@ -89,8 +91,8 @@ void Frmys::copy()
     m_commands.enableCommand(u"miEPaste"_s, true);
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
-    if (m_doc.curview == u"but41"_s) {
-        clipboard->setText(u"but41:"_s + QString::number(m_model->id(currentRow() - 1)));
+    if (m_doc.curview == View::MaterialSummary) {
+        clipboard->setText(copiedMaterialText(m_model->id(currentRow() - 1)));
         return;
     }
     // The selected cells as text: columns by tabs, rows by carriage returns.
@@ -115,13 +117,13 @@ void Frmys::paste()
 {
     if (cliprange.mode.isEmpty())
         return;
-    if (m_doc.curview == u"but41"_s) {
+    if (m_doc.curview == View::MaterialSummary) {
         // The supplementary material dialog takes the copied material.
         addMaterial();
         return;
     }
     m_commands.enableCommand(u"miEPaste"_s, false);
-    if (m_doc.curview != u"but31"_s)
+    if (m_doc.curview != View::Quotas)
         return;
     const int row = currentRow();
     runUndoable(u"粘贴"_s, [&] {
@@ -184,7 +186,7 @@ void Frmys::nextBookmark()
 
 void Frmys::insertRow()
 {
-    if (m_doc.curview == u"but41"_s) {
+    if (m_doc.curview == View::MaterialSummary) {
         addMaterial();
         return;
     }
@@ -214,6 +216,10 @@ void Frmys::enterItem(const QString &code)
     });
     loadbg(m_doc.curview);
     if (added) {
+        // A blank quota row that Esc leaves empty goes again (dropBlankRow).
+        const bool blank = code.isEmpty() && table == u"b3j"_s && m_undo->index() > 0;
+        m_blankRow = blank ? added->id : 0;
+        m_blankStep = blank ? m_undo->command(m_undo->index() - 1) : nullptr;
         goToId(added->id, added->column);
         Q_EMIT changed();
     } else {
@@ -224,7 +230,7 @@ void Frmys::enterItem(const QString &code)
 
 void Frmys::sortChapters()
 {
-    if (m_doc.curview == u"but41"_s) {
+    if (m_doc.curview == View::MaterialSummary) {
         sortMaterials();
         return;
     }
@@ -242,7 +248,7 @@ void Frmys::openTableFile()
     const std::optional<TableFileKind> kind = tableFileOf(m_doc.curview);
     if (!kind)
         return;
-    const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s, QDir::currentPath(),
+    const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s, m_doc.state().folder().projectsFolder(),
         u"打开"_s + kind->name + u"文件"_s, kind->name + u"文件|*."_s + kind->extension + u"|"_s,
         kind->extension, kind->extension);
     if (path.isEmpty())
@@ -263,7 +269,7 @@ void Frmys::saveTableFile()
     const std::optional<TableFileKind> kind = tableFileOf(m_doc.curview);
     if (!kind || !QFileInfo::exists(m_doc.state().folder().path(u"模板文件/模板设置.qvst"_s)))
         return;
-    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, QDir::currentPath(),
+    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, m_doc.state().folder().projectsFolder(),
         u"另存为"_s + kind->name + u"文件"_s, kind->name + u"文件|*."_s + kind->extension + u"|"_s,
         kind->extension, kind->extension);
     if (path.isEmpty())
@@ -273,7 +279,7 @@ void Frmys::saveTableFile()
 
 void Frmys::savePrices()
 {
-    if (m_doc.curview != u"but41"_s || m_model->rowCount() == 0)
+    if (m_doc.curview != View::MaterialSummary || m_model->rowCount() == 0)
         return;
     if (!m_doc.prompt().askYesNo(u"是否把当前工程的单价及来源信息保存到库中?"_s))
         return;

@@ -41,7 +41,6 @@ void Frmys::setUpEditing()
     m_undo = new QUndoStack(this);
     // A row operation keeps two copies of the single project's rows (temporary tables).
     m_undo->setUndoLimit(50);
-    m_model->setEdition(m_doc.state().libedition);
     m_model->setUnits(m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts));
     m_model->setCellEditor(
         [this](int row, int column, const QString &text) { return storeCell(row, column, text); });
@@ -52,6 +51,15 @@ void Frmys::setUpEditing()
         QMetaObject::invokeMethod(
             this, [this, id, column] { enterPressed(id, column); }, Qt::QueuedConnection);
     });
+    // Esc in the cell editor: a new row left empty does not stay behind.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::RevertModelCache || m_blankRow == 0)
+                    return;
+                const auto cell = editor->property("gridCell").value<QPersistentModelIndex>();
+                const qint64 id = cell.isValid() ? m_model->id(cell.row()) : m_model->id(currentRow() - 1);
+                QMetaObject::invokeMethod(this, [this, id] { dropBlankRow(id); }, Qt::QueuedConnection);
+            });
     const QStringList units = m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts);
     for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)}) {
         QTableView *details = m_quota->detailGrid(tab);
@@ -74,11 +82,39 @@ bool Frmys::storeCell(int row, int column, const QString &text)
     QMetaObject::invokeMethod(
         this,
         [this, view = m_model->view(), id, column, text] {
-            m_undo->push(new CellEditCommand(m_doc, view, id, column, text,
-                                             [this](qint64 rowId, int c) { showEdited(rowId, c); }));
+            auto *edit = new CellEditCommand(m_doc, view, id, column, text,
+                                             [this](qint64 rowId, int c) { showEdited(rowId, c); });
+            // What was wrong with a refused value goes to the status bar.
+            edit->setRefusalHandler([this](const QString &why) { Q_EMIT message(why); });
+            m_undo->push(edit);
         },
         Qt::QueuedConnection);
     return true;
+}
+
+void Frmys::dropBlankRow(qint64 id)
+{
+    if (id != m_blankRow || m_undo->index() == 0 || m_undo->command(m_undo->index() - 1) != m_blankStep) {
+        return;
+    }
+    const int row = m_model->rowOfId(id);
+    if (row < 0)
+        return;
+    // Empty: no name, no quantity, a number that is at most the chapter prefix it was given.
+    const QString code = m_model->value(row, 1).toString().trimmed();
+    const bool empty = m_model->value(row, 2).toString().isEmpty() && m_model->value(row, 4).toDouble() == 0
+                       && (code.isEmpty() || code.endsWith(u'-'));
+    if (!empty)
+        return;
+    m_blankRow = 0;
+    // The insertion is taken back whole and leaves no step to redo: an obsolete step is dropped
+    // by the stack instead of being redone.
+    auto *step = const_cast<QUndoCommand *>(m_blankStep);
+    m_blankStep = nullptr;
+    m_undo->undo();
+    step->setObsolete(true);
+    m_undo->redo();
+    Q_EMIT message(u"空行已取消"_s);
 }
 
 bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
@@ -159,6 +195,20 @@ bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operat
     return ok;
 }
 
+bool Frmys::runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,
+                    std::function<void()> shown)
+{
+    bool ok = false;
+    m_undo->push(new RowsCommand(
+        m_doc, name,
+        [&ok, &operation] {
+            ok = operation();
+            return ok;
+        },
+        std::move(shown), rows));
+    return ok;
+}
+
 void Frmys::undo()
 {
     m_undo->undo();
@@ -177,7 +227,8 @@ void Frmys::enterPressed(qint64 id, int column)
     const QString table = m_doc.curtable.toLower();
     const bool quotas = table == u"b3j"_s;
     const bool materials = table.startsWith(u"b4"_s);
-    if (quotas && column == 4) {
+    const QString columnName = m_model->view().columnAt(column);
+    if (quotas && columnName == u"数量"_s) {
         // A quantity typed: the next quota row follows, its number to be typed.
         m_grid->setCurrentIndex(m_model->index(row, column));
         insertRow();
@@ -191,10 +242,11 @@ void Frmys::enterPressed(qint64 id, int column)
         }
         return;
     }
-    if (column != 1 || !(quotas || materials))
+    const QString codeColumn = quotas ? u"定额编号"_s : u"材料编号"_s;
+    if (columnName != codeColumn || !(quotas || materials))
         return;
-    const QString code = m_model->value(row, 1).toString();
-    const QString name = m_model->value(row, 2).toString();
+    const QString code = m_model->value(row, codeColumn).toString();
+    const QString name = m_model->value(row, quotas ? u"项目名称"_s : u"名称"_s).toString();
     if (!name.isEmpty()
         && !m_doc.prompt().askYesNo(quotas ? u"是否替换当前子目？"_s : u"是否替换当前主材？"_s))
         return;
@@ -210,6 +262,11 @@ void Frmys::enterPressed(qint64 id, int column)
         added = m_doc.addh(m_doc.curtable, code, 1, at);
         return added.ok();
     });
+    // A number the library does not know: the row is marked and the status bar names it.
+    if (!added && added.errorKind() == ErrorKind::Input && quotas)
+        m_rowNotes.insert(id, added.error() + u"：请改正编号，或在项目名称中填写自编子目的名称"_s);
+    else
+        m_rowNotes.remove(id);
     loadbg(m_doc.curview);
     // A number the library does not know leaves the row for a name of the user's own.
     const int now = m_model->rowOfId(id);
@@ -267,6 +324,27 @@ void Frmys::gs(int kind)
         }, detailGridRows(m_doc, LinesTab, rowId));
         break;
     }
+    case 6: {
+        if (!m_graphicFormula)
+            return;
+        QuantityLine current;
+        for (const QuantityLine &l : quantityLines(m_doc, rowId)) {
+            if (l.number == line)
+                current = l;
+        }
+        const std::optional<QuantityLine> computed = m_graphicFormula(current);
+        if (!computed)
+            return;
+        done = runUndoable(
+            u"图形工程量"_s,
+            [&] {
+                goTo = line > 0 ? line : insertQuantityLine(m_doc, rowId, 0);
+                return goTo > 0
+                       && storeQuantityFormula(m_doc, rowId, goTo, *computed) == EditResult::Stored;
+            },
+            detailGridRows(m_doc, LinesTab, rowId));
+        break;
+    }
     default:
         return;
     }
@@ -304,7 +382,7 @@ void Frmys::addMaterial()
 
 void Frmys::changeMaterialSources()
 {
-    if (m_doc.curview != u"but41"_s)
+    if (m_doc.curview != View::MaterialSummary)
         return;
     Frmtycl dialog(this);
     if (dialog.exec() != QDialog::Accepted || m_model->rowCount() <= 1 || dialog.source().isEmpty())
@@ -322,7 +400,7 @@ void Frmys::changeMaterialSources()
 
 void Frmys::sortMaterials()
 {
-    if (m_doc.curview != u"but41"_s)
+    if (m_doc.curview != View::MaterialSummary)
         return;
     Frmsort dialog(this);
     if (dialog.exec() != QDialog::Accepted)

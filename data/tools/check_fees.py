@@ -24,6 +24,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import fee_tables as ft  # noqa: E402
+import library_ids  # noqa: E402
 
 DATA = os.path.dirname(HERE)
 LIB = os.path.join(DATA, "library")
@@ -39,10 +40,8 @@ DL_COLS = {
     "附加调整系数表": ["电力类型", "选用", "工作内容", "系数", "独立计算", "备注", "#source"],
     "设计费基价": ["计费额", "收费基价", "#source"],
 }
-# Rows and parents of the fee-rate table that the program addresses by id.
-FIXED_IDS = [67, 68, 92, 110, 111, 112, 113, 114, 115, 130, 131, 132, 250, 260, 261, 262, 403,
-             406, 409, 425, 427, 428, 429, 571, 632, 649, 650, 651, 664, 666, 667, 700, 1015,
-             1016, 1017, 1060]
+# Rows and parents of the fee-rate table that the program addresses by id (store/library_ids.h).
+FIXED_IDS = library_ids.ADDRESSED_ROWS
 SOURCE_RE = re.compile(r"^(seen \S+|standard, unconfirmed|representative)")
 TYPES = ["通信线路工程", "设备安装工程", "通信管道工程"]
 SUBTYPES = ["", "无线通信", "移动通信基站", "有线通信", "通信电源"]
@@ -131,6 +130,8 @@ def check_feilv(rows):
     check(len(syids) == len(set(syids)), "feilv: duplicate syids")
     for fid in FIXED_IDS:
         check(fid in fees.by_id, "feilv: fixed id %d missing" % fid)
+    for pid in library_ids.PARENTS_WITH_CHILDREN:
+        check(fees.children(pid), "feilv: parent %d the program reads has no rows" % pid)
     for r in rows:
         p = int(r["parent"] or 0)
         if p:
@@ -170,32 +171,40 @@ def bands(fees, parent, col, expected, name):
 
 
 def check_band_lists(fees):
-    bands(fees, 429, "subindex2", list(range(1, 16)) + [99], "调遣人数 通信线路工程")
-    bands(fees, 571, "subindex2", list(range(1, 16)) + [99], "调遣人数 通信管道工程")
-    bands(fees, 425, "subindex2", list(range(1, 7)) + [99], "调遣人数 设备安装工程")
-    bands(fees, 427, "subindex", list(range(1, 23)) + [99], "单程调遣费定额")
-    bands(fees, 700, "subindex2", list(range(1, 12)) + [99], "成建制普工调遣人数")
-    bands(fees, 428, "subindex", list(range(1, 23)) + [99], "成建制普工单程调遣费")
-    for p in (110, 111, 112, 114):
+    transport = library_ids.CLASS_TRANSPORT_PARENTS  # 光缆, 电缆, 钢材及其它, 塑料, 木材, 水泥
+    bands(fees, library_ids.kLineDispatchPeopleParent, "subindex2", list(range(1, 16)) + [99], "调遣人数 通信线路工程")
+    bands(fees, library_ids.kPipeDispatchPeopleParent, "subindex2", list(range(1, 16)) + [99], "调遣人数 通信管道工程")
+    bands(fees, library_ids.kInstallationDispatchPeopleParent, "subindex2", list(range(1, 7)) + [99],
+          "调遣人数 设备安装工程")
+    bands(fees, library_ids.kDispatchFeeParent, "subindex", list(range(1, 23)) + [99], "单程调遣费定额")
+    bands(fees, library_ids.kOrganisedPeopleParent, "subindex2", list(range(1, 12)) + [99], "成建制普工调遣人数")
+    bands(fees, library_ids.kOrganisedDispatchFeeParent, "subindex", list(range(1, 23)) + [99], "成建制普工单程调遣费")
+    for p in (transport[0], transport[1], transport[2], transport[4]):
         bands(fees, p, "subindex1", list(range(1, 12)) + [99], "运杂费")
-    for p in (113, 115):
+    for p in (transport[3], transport[5]):
         got = [int(r["subindex1"]) for r in fees.children(p)]
         check(got and got == list(range(1, len(got) + 1)), "运杂费 %d: bands from 1 without gaps" % p)
-    bands(fees, 651, "subindex", list(range(1, 12)) + [99], "设备运杂费")
+    bands(fees, library_ids.kEquipmentTransportParent, "subindex", list(range(1, 12)) + [99], "设备运杂费")
     mg = sorted(int(r["subindex1"]) for r in fees.find(mainindex="建设单位管理费"))
     check(mg == list(range(1, 9)), "建设单位管理费 (mainindex): bands %s" % mg)
-    for p in (260, 261, 262):
+    for p in (library_ids.kInstallationManagementParent, library_ids.kLineManagementParent, library_ids.kPipeManagementParent):
         bands(fees, p, "subindex1", list(range(1, 9)), "建设单位管理费")
         check(all(r["mainindex"] != "建设单位管理费" for r in fees.children(p)),
               "建设单位管理费 %d: must not repeat the mainindex rows" % p)
-    for p in (632, 1015, 1016, 1017):
+    for p in (library_ids.kDesignSupervisionParent, library_ids.kLineSupervisionParent, library_ids.kInstallationSupervisionParent,
+              library_ids.kPipeSupervisionParent):
         bands(fees, p, "subindex1", list(range(1, 15)), "建设工程监理费")
 
     # continuity of the people, distance and transport tables above the last bound
-    for p, col, last in [(429, "subindex2", 30000), (571, "subindex2", 30000), (425, "subindex2", 5000),
-                         (427, "subindex", 4400), (428, "subindex", 4400), (700, "subindex2", 20000),
-                         (110, "subindex1", 2000), (111, "subindex1", 2000), (112, "subindex1", 2000),
-                         (114, "subindex1", 2000), (651, "subindex", 2000)]:
+    for p, col, last in [(library_ids.kLineDispatchPeopleParent, "subindex2", 30000),
+                         (library_ids.kPipeDispatchPeopleParent, "subindex2", 30000),
+                         (library_ids.kInstallationDispatchPeopleParent, "subindex2", 5000),
+                         (library_ids.kDispatchFeeParent, "subindex", 4400),
+                         (library_ids.kOrganisedDispatchFeeParent, "subindex", 4400),
+                         (library_ids.kOrganisedPeopleParent, "subindex2", 20000),
+                         (transport[0], "subindex1", 2000), (transport[1], "subindex1", 2000),
+                         (transport[2], "subindex1", 2000), (transport[4], "subindex1", 2000),
+                         (library_ids.kEquipmentTransportParent, "subindex", 2000)]:
         kids = [r for r in fees.children(p) if r[col] not in ("", "99")]
         tail = fees.band(p, col, 99)
         if not check(kids and tail, "band list of %d is missing" % p):
@@ -220,8 +229,9 @@ def check_band_lists(fees):
 
     selectors = [(lambda b: [r for r in fees.find(mainindex="建设单位管理费")
                              if r["subindex1"] == str(b)][0], MGMT_BOUNDS)]
-    selectors += [(by_parent(p), MGMT_BOUNDS) for p in (260, 261, 262)]
-    selectors += [(by_parent(p), SUP_BOUNDS) for p in (632, 1015, 1016, 1017)]
+    selectors += [(by_parent(p), MGMT_BOUNDS) for p in (library_ids.kInstallationManagementParent, library_ids.kLineManagementParent, library_ids.kPipeManagementParent)]
+    selectors += [(by_parent(p), SUP_BOUNDS) for p in (library_ids.kDesignSupervisionParent, library_ids.kLineSupervisionParent, library_ids.kInstallationSupervisionParent,
+                                                          library_ids.kPipeSupervisionParent)]
     for sel, bounds in selectors:
         for i, bound in enumerate(bounds, 1):
             lo, hi = sel(i), sel(i + 1)
@@ -236,8 +246,8 @@ def check_band_lists(fees):
            (20000, 393.4), (40000, 708.2), (60000, 991.4), (80000, 1255.8), (100000, 1507.0)]
     for c, p in pts:
         b = band(c, SUP_BOUNDS)
-        r = fees.band(1016, "subindex1", b)
-        if not check(r, "supervision band %d of 1016 missing" % b):
+        r = fees.band(library_ids.kInstallationSupervisionParent, "subindex1", b)
+        if not check(r, "supervision band %d of %d missing" % (b, library_ids.kInstallationSupervisionParent)):
             continue
         v = at(r["依据和算法"], c)
         check(abs(v - p * 10000 * 0.9) <= 0.025 * p * 10000 * 0.9,
@@ -252,10 +262,12 @@ def check_lookups(fees):
             check(len(hits) == 1, "施工项目承包费 %s/%s: %d rows" % (t, sub, len(hits)))
         hits = fees.find(费率名称=t, mainindex="预备费")
         check(len(hits) == 1, "预备费 %s: %d rows" % (t, len(hits)))
-        hits = [r for r in fees.children(92) if r["费率名称"] == t]
-        check(len(hits) == 1, "工程质量监督费 (parent 92) %s: %d rows" % (t, len(hits)))
-        hits = [r for r in fees.children(68) if r["费率名称"] == t]
-        check(len(hits) == 1, "采购及保管费 (parent 68) %s: %d rows" % (t, len(hits)))
+        hits = [r for r in fees.children(library_ids.kQualitySupervisionParent) if r["费率名称"] == t]
+        check(len(hits) == 1, "工程质量监督费 (parent %d) %s: %d rows" % (
+            library_ids.kQualitySupervisionParent, t, len(hits)))
+        hits = [r for r in fees.children(library_ids.kMaterialStorageParent) if r["费率名称"] == t]
+        check(len(hits) == 1, "采购及保管费 (parent %d) %s: %d rows" % (
+            library_ids.kMaterialStorageParent, t, len(hits)))
     check(len(fees.find(mainindex="生产准备费")) == 1, "生产准备费: one row with that mainindex")
     # table three adjustments
     check(len(fees.find(mainindex="扩建工程调整系数")) == 1, "扩建工程调整系数: one row")
@@ -267,15 +279,21 @@ def check_lookups(fees):
     for r in fees.rows:
         if r["费率名称"].startswith(("海拔", "原始森林", "非固定沙漠")):
             check(0 < float(r["费率"]) < 1, "region %s: 费率 holds the increase over 1" % r["费率名称"])
-    for p in (403, 406, 409):
+    for p in (library_ids.kLineSmallJobParent, library_ids.kInstallationSmallJobParent, library_ids.kPipeSmallJobParent):
         names = sorted(r["费率名称"] for r in fees.children(p))
         check(names == ["总工日小于100", "总工日小于250"], "small-job rows of %d: %s" % (p, names))
     # instrument fee names
-    check(len(fees.children(130)) >= 2, "instrument names under parent 130")
-    check(all(r and int(r["parent"]) != 130 for r in (fees.row(131), fees.row(132))),
-          "ids 131 and 132 stand apart from the list of parent 130")
+    items = library_ids.kInstallationInstrumentsParent
+    check(len(fees.children(items)) >= 2, "instrument names under parent %d" % items)
+    check(all(r and int(r["parent"]) != items
+              for r in (fees.row(library_ids.kLineInstruments), fees.row(library_ids.kOtherInstruments))),
+          "ids %d and %d stand apart from the list of parent %d" % (
+              library_ids.kLineInstruments, library_ids.kOtherInstruments, items))
     # material fees
-    for fid in (67, 664, 666, 667, 250, 649, 650, 1060):
+    for fid in (library_ids.kMaterialTransportInsurance, library_ids.kEquipmentTransportInsurance,
+                library_ids.kInstalledEquipmentStorage, library_ids.kUninstalledEquipmentStorage,
+                library_ids.kMaterialAgencyFee, library_ids.kEquipmentSupplyTwoTransfers,
+                library_ids.kEquipmentSupplyNoTransfer, library_ids.kEquipmentAgencyFee):
         r = fees.row(fid)
         check(r and r["mainindex"] != "" and r["依据和算法"] != "", "material fee row %d: mainindex and basis" % fid)
 

@@ -29,6 +29,7 @@ MAX_ROWS, MAX_COLS = 50, 10
 
 
 from fee_tables import Fees, Program, ProgramMissing, escape, read_tsv, table_five_rows  # noqa: E402
+import library_ids as ids  # noqa: E402
 
 
 def rate_text(r):
@@ -157,14 +158,16 @@ def build_pages(fees, dl, program):
     pages.append(Page("00020002", "临时设施费费率", ["工程类型", "距离≤35km(%)", "距离>35km(%)"],
                       body))
     body = []
-    for r in fees.children(429):
+    for r in fees.children(ids.kLineDispatchPeopleParent):
         sub = r["subindex2"]
         name = r["费率名称"] if sub != "99" else "超出末档(设备安装5000,其他30000)"
         body.append([name] + [rate_text(fees.band(p, "subindex2", sub)) if sub != "99" else
-                              rate_text(fees.band(p, "subindex2", 99)) for p in (429, 425, 571)])
+                              rate_text(fees.band(p, "subindex2", 99)) for p in (ids.kLineDispatchPeopleParent,
+                                                        ids.kInstallationDispatchPeopleParent,
+                                                        ids.kPipeDispatchPeopleParent)])
     pages.append(Page("00020003", "施工队伍调遣人数定额", ["技工总工日", "通信线路工程(人)",
                                                       "设备安装工程(人)", "通信管道工程(人)"], body))
-    body = [[r["费率名称"], rate_text(r)] for r in fees.children(427)]
+    body = [[r["费率名称"], rate_text(r)] for r in fees.children(ids.kDispatchFeeParent)]
     pages.append(Page("00020004", "单程调遣费定额", ["调遣里程", "单程调遣费定额(元/人)"], body))
     body = []
     for name in ["社会保障费", "住房公积金", "危险作业意外伤害保险费", "工程排污费"]:
@@ -186,13 +189,13 @@ def build_pages(fees, dl, program):
     body = [[r["费率名称"], r["依据和算法"]] for r in fees.find(mainindex="建设单位管理费")]
     pages.append(Page("00030001", "建设单位管理费", ["建筑安装工程费档次", "计算方法(元)"], body))
     body = []
-    for r in fees.children(632):
+    for r in fees.children(ids.kDesignSupervisionParent):
         b = int(r["subindex1"])
-        body.append([r["费率名称"], r["依据和算法"], fees.band(1016, "subindex1", b)["依据和算法"]])
+        body.append([r["费率名称"], r["依据和算法"], fees.band(ids.kInstallationSupervisionParent, "subindex1", b)["依据和算法"]])
     pages.append(Page("00030002", "建设工程监理费", ["建筑安装工程费档次", "设计阶段(元)",
                                                   "施工及保修阶段(元)"], body))
     body = [["预备费(%s)" % r["费率名称"], r["依据和算法"]] for r in fees.find(mainindex="预备费")]
-    body += [["工程质量监督费(%s)" % r["费率名称"], r["依据和算法"]] for r in fees.children(92)]
+    body += [["工程质量监督费(%s)" % r["费率名称"], r["依据和算法"]] for r in fees.children(ids.kQualitySupervisionParent)]
     for name in ["安全生产费", "工程定额测定费"]:
         r = [x for x in t5 if x["费率名称"] == name][0]
         body.append([name, r["依据和算法"]])
@@ -203,23 +206,23 @@ def build_pages(fees, dl, program):
     pages.append(Page("00030003", "预备费及其他费率", ["费用名称", "依据和计算方法"], body))
 
     # 0004 material and equipment fees
-    body = [["材料运输保险费", T(67)["依据和算法"]], ["设备运输保险费", T(664)["依据和算法"]]]
-    body += [["材料采购及保管费(%s)" % r["费率名称"], r["依据和算法"]] for r in fees.children(68)]
-    body += [["需要安装的设备采购及保管费", T(666)["依据和算法"]],
-             ["不需安装的设备采购及保管费", T(667)["依据和算法"]],
-             ["材料采购代理服务费", T(250)["依据和算法"]],
-             ["设备采购代理服务费", T(1060)["依据和算法"]]]
+    body = [["材料运输保险费", T(ids.kMaterialTransportInsurance)["依据和算法"]], ["设备运输保险费", T(ids.kEquipmentTransportInsurance)["依据和算法"]]]
+    body += [["材料采购及保管费(%s)" % r["费率名称"], r["依据和算法"]] for r in fees.children(ids.kMaterialStorageParent)]
+    body += [["需要安装的设备采购及保管费", T(ids.kInstalledEquipmentStorage)["依据和算法"]],
+             ["不需安装的设备采购及保管费", T(ids.kUninstalledEquipmentStorage)["依据和算法"]],
+             ["材料采购代理服务费", T(ids.kMaterialAgencyFee)["依据和算法"]],
+             ["设备采购代理服务费", T(ids.kEquipmentAgencyFee)["依据和算法"]]]
     pages.append(Page("0004", "材料及设备费用", ["费用名称", "依据和计算方法"], body))
-    classes = [(110, "光缆"), (111, "电缆"), (112, "钢材及其它"), (113, "塑料及塑料制品"),
-               (114, "木材及木制品"), (115, "水泥及水泥制品")]
+    classes = list(zip(ids.CLASS_TRANSPORT_PARENTS, ["光缆", "电缆", "钢材及其它", "塑料及塑料制品",
+                                                     "木材及木制品", "水泥及水泥制品"]))
     body = []
-    for r in fees.children(110):
+    for r in fees.children(ids.kFirstClassTransportParent):
         sub = r["subindex1"]
         body.append([r["费率名称"]] + [rate_text(fees.band(p, "subindex1", sub))
                                       for p, _ in classes])
     pages.append(Page("00040001", "材料运杂费费率", ["运距"] + ["%s(%%)" % c for _, c in classes],
                       body))
-    body = [[r["费率名称"], rate_text(r)] for r in fees.children(651)]
+    body = [[r["费率名称"], rate_text(r)] for r in fees.children(ids.kEquipmentTransportParent)]
     pages.append(Page("00040002", "设备运杂费费率", ["运距", "设备(%)"], body))
 
     # 0005 quota adjustment coefficients
@@ -229,7 +232,7 @@ def build_pages(fees, dl, program):
         body.append([r["费率名称"], kind, "%.2f" % (1 + float(r["费率"]))])
     pages.append(Page("0005", "特殊地区施工调整系数", ["地区", "调整对象", "系数"], body))
     body = [["改扩建工程", fees.find(mainindex="扩建工程调整系数")[0]["依据和算法"]]]
-    for p in (403, 406, 409):
+    for p in (ids.kLineSmallJobParent, ids.kInstallationSmallJobParent, ids.kPipeSmallJobParent):
         kids = fees.children(p)
         if not kids:
             body.append([T(p)["费率名称"], "不调整"])

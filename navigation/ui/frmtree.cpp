@@ -65,8 +65,8 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
         QString name, caption, tip;
     };
     const QList<Tool> tools{
-        {u"minew0"_s, u"新建项目"_s, u"新建项目"_s},
-        {u"minew1"_s, u"新建工程"_s, u"新建工程"_s},
+        {u"minew0"_s, u"新建项目"_s, u"新建项目：在建设项目下新建一个分组，用来归集若干单项工程"_s},
+        {u"minew1"_s, u"新建工程"_s, u"新建工程：在选中的建设项目或分组下新建一个单项工程，并填写它的工程设置"_s},
         {u"miopen"_s, u"打开工程"_s, u"打开工程"_s},
         {},
         {u"miedit"_s, u"工程属性"_s, u"工程取费设置"_s},

@@ -350,11 +350,16 @@ void Frmxd::accept()
         hideAndKeep();
         doc.newgc = true;
         doc.sharedopen = false;
-        if (m_ctx.opengcfile && m_ctx.opengcfile(target) && m_ctx.newProjectSettings) {
-            // A template that holds single projects: the one selected gets the name typed.
-            const QString selected = doc.gcname;
-            if (!selected.isEmpty())
-                m_ctx.newProjectSettings(name);
+        if (m_ctx.opengcfile && m_ctx.opengcfile(target)) {
+            // A template that holds single projects: the one selected gets the name typed. One
+            // without: its first single project is made at once, so the user does not land on an
+            // empty file.
+            if (!doc.gcname.isEmpty()) {
+                if (m_ctx.newProjectSettings)
+                    m_ctx.newProjectSettings(name);
+            } else if (m_ctx.newSingleProject) {
+                m_ctx.newSingleProject(name);
+            }
         }
         listfolder(m_folder);
         return;

@@ -40,6 +40,10 @@ struct WizardContext
     // After a new project was opened with a single project selected: the settings dialog
     // "工程属性" with the name typed (empty until the settings dialog is connected).
     std::function<void(const QString &name)> newProjectSettings;
+    // After a new project was opened without a single project (the blank template): the first
+    // single project is made at once through the settings dialog "新建工程", as the project
+    // tree's 新建工程 makes one, `name` being the construction project's name.
+    std::function<void(const QString &name)> newSingleProject;
 };
 
 // Frmxd: the quick wizard "快速向导". Page "新建" makes a project file from a template, page "现存"

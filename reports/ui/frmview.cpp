@@ -117,8 +117,10 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
         m_report->setParameter(u"总页"_s, QString::number(pageno));
         pageno = pageno >= 32767 ? 1 : pageno + 1;
     });
-    if (m_viewer)
+    if (m_viewer) {
         m_viewer->attach(m_report);
+        m_viewer->setExportFolder(m_doc.state().folder().path(u"导出报表"_s));
+    }
 }
 
 Frmview::~Frmview() = default;

@@ -1,6 +1,10 @@
 #include "reports/ui/report_viewer.h"
 
+#include "base/shell.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -225,12 +229,19 @@ bool ReportViewer::exportPdf(QString path)
     if (!m_doc && !start())
         return false;
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, u"导出PDF文档"_s, m_doc->layout.title + u".pdf"_s,
-                                            u"PDF文档 (*.pdf)"_s);
+        const QString name = plainFileName(m_doc->layout.title, u"报表"_s) + u".pdf"_s;
+        const QString start = m_exportFolder.isEmpty() ? name : QDir(m_exportFolder).filePath(name);
+        if (!m_exportFolder.isEmpty())
+            QDir().mkpath(m_exportFolder);
+        path = QFileDialog::getSaveFileName(this, u"导出PDF文档"_s, start, u"PDF文档 (*.pdf)"_s);
         if (path.isEmpty())
             return false;
     }
-    return bool(writePdf(*m_doc, path));
+    if (!writePdf(*m_doc, path))
+        return false;
+    Q_EMIT exported(u"已导出 %1 到 %2"_s.arg(QFileInfo(path).fileName(),
+                                              QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return true;
 }
 
 void ReportViewer::keyPressEvent(QKeyEvent *event)

@@ -56,11 +56,16 @@ public:
 
     // Prints the generated report: with the print dialog, or at once on the default printer.
     bool print(bool withDialog);
-    // Exports to PDF: asks for the file when path is empty.
+    // Exports to PDF: asks for the file when path is empty, starting in the export folder.
+    // Says what was written (exported).
     bool exportPdf(QString path = {});
+    // The folder the PDF dialog starts in (the program folder's 导出报表).
+    void setExportFolder(const QString &folder) { m_exportFolder = folder; }
 
 Q_SIGNALS:
     void pageChanged(int page, int count);
+    // A report was exported: what and where, for the status bar.
+    void exported(const QString &message);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -79,6 +84,7 @@ private:
     QLabel *m_counter = nullptr;
     QLabel *m_canvas = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QString m_exportFolder;
 };
 
 } // namespace telvanta::reports

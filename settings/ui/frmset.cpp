@@ -2,6 +2,7 @@
 
 #include "base/prompt.h"
 #include "budget/budget_document.h"
+#include "settings/dispatch_hint.h"
 #include "settings/project_variables.h"
 #include "settings/ui/dialog_buttons.h"
 
@@ -66,118 +67,118 @@ const Frame kFrames[FrameCount] = {
     {4, u"自定义工日单价", 0, 1, 1, 1},
 };
 
-// A control's place: its frame, row and column (of two) in the frame, how many columns it spans,
-// its label and its unit. Check boxes take their caption from the model, option buttons and
-// "统一设置" theirs from `label`. A combo box or text box without a label spans its columns.
+// A control's place: which project variable it holds (its name), its frame, row and column (of
+// two) in the frame, how many columns it spans, and its unit. Labels and option captions are the
+// variables' (budget/variable_names.h); check boxes take their caption from the model (it
+// changes with the edition). A combo box or text box without a label spans its columns.
 struct Place
 {
     const char16_t *control;
     int frame, row, column, span;
-    const char16_t *label;
     const char16_t *unit;
 };
 
 const Place kPlaces[] = {
     // 基本信息
-    {u"C13", Basic, 0, 0, 1, u"文件类型:", nullptr},
-    {u"统一设置", Basic, 0, 1, 1, u"统一设置", nullptr},
-    {u"T0", Basic, 1, 0, 1, u"项目编号:", nullptr},
-    {u"T3", Basic, 1, 1, 1, u"编制日期:", nullptr},
-    {u"T1", Basic, 2, 0, 2, u"建设项目名称:", nullptr},
-    {u"T2", Basic, 3, 0, 2, u"单项工程名称:", nullptr},
-    {u"C0", Basic, 4, 0, 2, u"建设单位:", nullptr},
-    {u"C1", Basic, 5, 0, 2, u"施工单位:", nullptr},
-    {u"C2", Basic, 6, 0, 2, u"编制单位:", nullptr},
-    {u"C9", Basic, 7, 0, 1, u"编制人:", nullptr},
-    {u"C10", Basic, 7, 1, 1, u"审核人:", nullptr},
-    {u"C11", Basic, 8, 0, 1, u"工程负责人:", nullptr},
+    {u"C13", Basic, 0, 0, 1, nullptr},
+    {u"统一设置", Basic, 0, 1, 1, nullptr},
+    {u"T0", Basic, 1, 0, 1, nullptr},
+    {u"T3", Basic, 1, 1, 1, nullptr},
+    {u"T1", Basic, 2, 0, 2, nullptr},
+    {u"T2", Basic, 3, 0, 2, nullptr},
+    {u"C0", Basic, 4, 0, 2, nullptr},
+    {u"C1", Basic, 5, 0, 2, nullptr},
+    {u"C2", Basic, 6, 0, 2, nullptr},
+    {u"C9", Basic, 7, 0, 1, nullptr},
+    {u"C10", Basic, 7, 1, 1, nullptr},
+    {u"C11", Basic, 8, 0, 1, nullptr},
     // 工程信息
-    {u"C3", Project, 0, 0, 1, u"项目承包方式:", nullptr},
-    {u"C4", Project, 0, 1, 1, u"施工企业资质:", nullptr},
-    {u"C5", Project, 1, 0, 1, u"工程类型:", nullptr},
-    {u"C6", Project, 1, 1, 1, u"工程类别:", nullptr},
-    {u"C14", Project, 1, 1, 1, u"设备安装类型", nullptr},
-    {u"C7", Project, 2, 0, 1, u"施工地区调整:", nullptr},
-    {u"C8", Project, 2, 1, 1, u"海拔高度(米):", nullptr},
-    {u"T4", Project, 3, 0, 1, u"施工调遣里程:", u"公里"},
-    {u"T5", Project, 3, 1, 1, u"成建制普工:", u"工日"},
-    {u"O2.0", Project, 4, 0, 1, u"新建工程", nullptr},
-    {u"O2.1", Project, 4, 1, 1, u"改扩建工程", nullptr},
-    {u"K27", Project, 5, 0, 2, nullptr, nullptr},
-    {u"K30", Project, 6, 0, 2, nullptr, nullptr},
-    {u"K31", Project, 7, 0, 2, nullptr, nullptr},
-    {u"K33", Project, 8, 0, 2, nullptr, nullptr},
+    {u"C3", Project, 0, 0, 1, nullptr},
+    {u"C4", Project, 0, 1, 1, nullptr},
+    {u"C5", Project, 1, 0, 1, nullptr},
+    {u"C6", Project, 1, 1, 1, nullptr},
+    {u"C14", Project, 1, 1, 1, nullptr},
+    {u"C7", Project, 2, 0, 1, nullptr},
+    {u"C8", Project, 2, 1, 1, nullptr},
+    {u"T4", Project, 3, 0, 1, u"公里"},
+    {u"T5", Project, 3, 1, 1, u"工日"},
+    {u"O2.0", Project, 4, 0, 1, nullptr},
+    {u"O2.1", Project, 4, 1, 1, nullptr},
+    {u"K27", Project, 5, 0, 2, nullptr},
+    {u"K30", Project, 6, 0, 2, nullptr},
+    {u"K31", Project, 7, 0, 2, nullptr},
+    {u"K33", Project, 8, 0, 2, nullptr},
     // 材料选项
-    {u"T6", Distances, 0, 0, 1, u"光缆:", nullptr},
-    {u"T7", Distances, 0, 1, 1, u"电缆:", nullptr},
-    {u"T8", Distances, 1, 0, 1, u"钢材:", nullptr},
-    {u"T9", Distances, 1, 1, 1, u"塑料:", nullptr},
-    {u"T10", Distances, 2, 0, 1, u"木材:", nullptr},
-    {u"T11", Distances, 2, 1, 1, u"水泥:", nullptr},
-    {u"T12", Distances, 3, 0, 1, u"设备:", nullptr},
-    {u"O1.0", Transfer, 0, 0, 1, u"两级中转", nullptr},
-    {u"O1.1", Transfer, 1, 0, 1, u"不需中转", nullptr},
-    {u"K0", MainMaterials, 0, 0, 1, nullptr, nullptr},
-    {u"K1", MainMaterials, 1, 0, 1, nullptr, nullptr},
-    {u"K2", MainMaterials, 2, 0, 1, nullptr, nullptr},
-    {u"K3", MainMaterials, 3, 0, 1, nullptr, nullptr},
-    {u"K4", SuppliedMaterials, 0, 0, 1, nullptr, nullptr},
-    {u"K5", SuppliedMaterials, 1, 0, 1, nullptr, nullptr},
-    {u"K6", SuppliedMaterials, 2, 0, 1, nullptr, nullptr},
-    {u"K7", SuppliedMaterials, 3, 0, 1, nullptr, nullptr},
-    {u"K8", Purchases, 0, 0, 1, nullptr, nullptr},
-    {u"K9", Purchases, 1, 0, 1, nullptr, nullptr},
-    {u"K10", Purchases, 2, 0, 1, nullptr, nullptr},
-    {u"K11", Purchases, 3, 0, 1, nullptr, nullptr},
-    {u"K29", Others, 0, 0, 1, nullptr, nullptr},
-    {u"K34", Others, 0, 1, 1, nullptr, nullptr},
-    {u"K36", Others, 1, 0, 1, nullptr, nullptr},
-    {u"K37", Others, 1, 1, 1, nullptr, nullptr},
-    {u"K39", Others, 2, 0, 1, nullptr, nullptr},
-    {u"K38", Others, 2, 1, 1, nullptr, nullptr},
-    {u"K40", Others, 3, 0, 1, nullptr, nullptr},
+    {u"T6", Distances, 0, 0, 1, nullptr},
+    {u"T7", Distances, 0, 1, 1, nullptr},
+    {u"T8", Distances, 1, 0, 1, nullptr},
+    {u"T9", Distances, 1, 1, 1, nullptr},
+    {u"T10", Distances, 2, 0, 1, nullptr},
+    {u"T11", Distances, 2, 1, 1, nullptr},
+    {u"T12", Distances, 3, 0, 1, nullptr},
+    {u"O1.0", Transfer, 0, 0, 1, nullptr},
+    {u"O1.1", Transfer, 1, 0, 1, nullptr},
+    {u"K0", MainMaterials, 0, 0, 1, nullptr},
+    {u"K1", MainMaterials, 1, 0, 1, nullptr},
+    {u"K2", MainMaterials, 2, 0, 1, nullptr},
+    {u"K3", MainMaterials, 3, 0, 1, nullptr},
+    {u"K4", SuppliedMaterials, 0, 0, 1, nullptr},
+    {u"K5", SuppliedMaterials, 1, 0, 1, nullptr},
+    {u"K6", SuppliedMaterials, 2, 0, 1, nullptr},
+    {u"K7", SuppliedMaterials, 3, 0, 1, nullptr},
+    {u"K8", Purchases, 0, 0, 1, nullptr},
+    {u"K9", Purchases, 1, 0, 1, nullptr},
+    {u"K10", Purchases, 2, 0, 1, nullptr},
+    {u"K11", Purchases, 3, 0, 1, nullptr},
+    {u"K29", Others, 0, 0, 1, nullptr},
+    {u"K34", Others, 0, 1, 1, nullptr},
+    {u"K36", Others, 1, 0, 1, nullptr},
+    {u"K37", Others, 1, 1, 1, nullptr},
+    {u"K39", Others, 2, 0, 1, nullptr},
+    {u"K38", Others, 2, 1, 1, nullptr},
+    {u"K40", Others, 3, 0, 1, nullptr},
     // 设置选项
-    {u"K12", TableOne, 0, 0, 1, nullptr, nullptr},
-    {u"K13", TableOne, 1, 0, 1, nullptr, nullptr},
-    {u"K14", TableOne, 2, 0, 1, nullptr, nullptr},
-    {u"K15", TableOne, 3, 0, 1, nullptr, nullptr},
-    {u"K16", TableOne, 4, 0, 1, nullptr, nullptr},
-    {u"K17", TableOne, 5, 0, 1, nullptr, nullptr},
-    {u"K32", TableOne, 6, 0, 1, nullptr, nullptr},
-    {u"T14", TableOne, 7, 0, 1, u"新增定员人数:", nullptr},
-    {u"T25", TableOne, 8, 0, 1, u"生产准备指标:", u"元/人"},
-    {u"K18", TableTwo, 0, 0, 1, nullptr, nullptr},
-    {u"K19", TableTwo, 1, 0, 1, nullptr, nullptr},
-    {u"K20", TableTwo, 2, 0, 1, nullptr, nullptr},
-    {u"C12", TableTwo, 3, 0, 1, nullptr, nullptr},
-    {u"T15", TableTwo, 4, 0, 1, u"数量:", nullptr},
-    {u"K22", TableTwo, 5, 0, 1, nullptr, nullptr},
-    {u"K23", TableTwo, 6, 0, 1, nullptr, nullptr},
-    {u"K25", TableTwo, 7, 0, 1, nullptr, nullptr},
-    {u"K35", TableTwo, 8, 0, 1, nullptr, nullptr},
-    {u"K24", TableFive, 0, 0, 1, nullptr, nullptr},
-    {u"K28", TableFive, 1, 0, 1, nullptr, nullptr},
-    {u"T16", TableFive, 2, 0, 1, u"机械调遣总吨位:", nullptr},
-    {u"T26", Discounts, 0, 0, 1, u"表二折扣(%):", nullptr},
-    {u"T27", Discounts, 1, 0, 1, u"表一折扣(%):", nullptr},
-    {u"T13", Discounts, 2, 0, 1, u"表三甲折扣(%):", nullptr},
-    {u"T24", Discounts, 3, 0, 1, u"表三乙折扣(%):", nullptr},
-    {u"T28", Discounts, 4, 0, 1, u"表三丙折扣(%):", nullptr},
-    {u"K21", Discounts, 5, 0, 1, nullptr, nullptr},
-    {u"K26", LongDistance, 0, 0, 2, nullptr, nullptr},
-    {u"O3.0", LongDistance, 1, 0, 1, u"长途直埋光、电缆线路工程", nullptr},
-    {u"O3.1", LongDistance, 1, 1, 1, u"长途架空线路工程", nullptr},
-    {u"O3.2", LongDistance, 2, 0, 1, u"24芯以下", nullptr},
-    {u"O3.3", LongDistance, 2, 1, 1, u"24芯以上", nullptr},
-    {u"T22", LongDistance, 3, 0, 1, u"光缆芯数:", nullptr},
-    {u"T23", LongDistance, 3, 1, 1, u"电缆中继数:", nullptr},
+    {u"K12", TableOne, 0, 0, 1, nullptr},
+    {u"K13", TableOne, 1, 0, 1, nullptr},
+    {u"K14", TableOne, 2, 0, 1, nullptr},
+    {u"K15", TableOne, 3, 0, 1, nullptr},
+    {u"K16", TableOne, 4, 0, 1, nullptr},
+    {u"K17", TableOne, 5, 0, 1, nullptr},
+    {u"K32", TableOne, 6, 0, 1, nullptr},
+    {u"T14", TableOne, 7, 0, 1, nullptr},
+    {u"T25", TableOne, 8, 0, 1, u"元/人"},
+    {u"K18", TableTwo, 0, 0, 1, nullptr},
+    {u"K19", TableTwo, 1, 0, 1, nullptr},
+    {u"K20", TableTwo, 2, 0, 1, nullptr},
+    {u"C12", TableTwo, 3, 0, 1, nullptr},
+    {u"T15", TableTwo, 4, 0, 1, nullptr},
+    {u"K22", TableTwo, 5, 0, 1, nullptr},
+    {u"K23", TableTwo, 6, 0, 1, nullptr},
+    {u"K25", TableTwo, 7, 0, 1, nullptr},
+    {u"K35", TableTwo, 8, 0, 1, nullptr},
+    {u"K24", TableFive, 0, 0, 1, nullptr},
+    {u"K28", TableFive, 1, 0, 1, nullptr},
+    {u"T16", TableFive, 2, 0, 1, nullptr},
+    {u"T26", Discounts, 0, 0, 1, nullptr},
+    {u"T27", Discounts, 1, 0, 1, nullptr},
+    {u"T13", Discounts, 2, 0, 1, nullptr},
+    {u"T24", Discounts, 3, 0, 1, nullptr},
+    {u"T28", Discounts, 4, 0, 1, nullptr},
+    {u"K21", Discounts, 5, 0, 1, nullptr},
+    {u"K26", LongDistance, 0, 0, 2, nullptr},
+    {u"O3.0", LongDistance, 1, 0, 1, nullptr},
+    {u"O3.1", LongDistance, 1, 1, 1, nullptr},
+    {u"O3.2", LongDistance, 2, 0, 1, nullptr},
+    {u"O3.3", LongDistance, 2, 1, 1, nullptr},
+    {u"T22", LongDistance, 3, 0, 1, nullptr},
+    {u"T23", LongDistance, 3, 1, 1, nullptr},
     // 高级选项
-    {u"C15", ExchangeRate, 0, 0, 2, u"外币名称:", nullptr},
-    {u"T20", ExchangeRate, 1, 0, 1, u"外币兑换", nullptr},
-    {u"T21", ExchangeRate, 1, 1, 1, u"人民币", nullptr},
-    {u"T17", LabourPrices, 0, 0, 1, u"技工:", nullptr},
-    {u"T18", LabourPrices, 1, 0, 1, u"成建制普工:", nullptr},
-    {u"T19", LabourPrices, 2, 0, 1, u"非成建制普工:", nullptr},
+    {u"C15", ExchangeRate, 0, 0, 2, nullptr},
+    {u"T20", ExchangeRate, 1, 0, 1, nullptr},
+    {u"T21", ExchangeRate, 1, 1, 1, nullptr},
+    {u"T17", LabourPrices, 0, 0, 1, nullptr},
+    {u"T18", LabourPrices, 1, 0, 1, nullptr},
+    {u"T19", LabourPrices, 2, 0, 1, nullptr},
 };
 
 // The tooltips of the controls that have one.
@@ -198,13 +199,14 @@ std::pair<OptionGroup, int> optionOf(const QString &name)
 
 } // namespace
 
-int pageForView(const QString &view)
+int pageForView(budget::View view)
 {
-    if (view == u"but11"_s || view == u"but31"_s || view == u"but51"_s)
+    using budget::View;
+    if (view == View::TableOne || view == View::Quotas || view == View::OtherCosts)
         return 3;
-    if (view == u"but21"_s)
+    if (view == View::TableTwo)
         return 1;
-    if (view == u"but61"_s)
+    if (view == View::Reports)
         return 0;
     return 2;
 }
@@ -281,7 +283,7 @@ void Frmset::build()
         QWidget *parent = frameGrids.at(place.frame)->parentWidget();
         QGridLayout *grid = frameGrids.at(place.frame);
         const int column = place.column * 3;
-        const QString label = place.label ? QString::fromUtf16(place.label) : QString();
+        const QString label = name == kUnify ? kUnify : variableCaption(name);
         QWidget *widget = nullptr;
         bool boxWithLabel = false;
         if (name == kUnify) {
@@ -334,6 +336,13 @@ void Frmset::build()
         }
         connectControl(name, widget);
     }
+    // The dispatch distance and the 35 km box must agree: the hint below them says when not.
+    m_dispatchHint = new QLabel(frameGrids.at(Project)->parentWidget());
+    m_dispatchHint->setObjectName(u"dispatchHint"_s);
+    m_dispatchHint->setWordWrap(true);
+    m_dispatchHint->setStyleSheet(u"QLabel { color: #a03000; background: #fff4d6; padding: 3px; }"_s);
+    m_dispatchHint->hide();
+    frameGrids.at(Project)->addWidget(m_dispatchHint, 9, 0, 1, 6);
     for (const auto &[control, tip] : kTips)
         m_controls.value(QString::fromUtf16(control))->setToolTip(QString::fromUtf16(tip));
     for (QGridLayout *grid : frameGrids) {
@@ -549,6 +558,9 @@ void Frmset::refresh()
     }
     for (QGroupBox *frame : std::as_const(m_frames))
         frame->setVisible(shownParents.contains(frame));
+    const QString hint = m_model.isVisible(u"K33"_s) ? settings::dispatchHint(m_model.values(), m_model.libedition()) : QString();
+    m_dispatchHint->setText(hint);
+    m_dispatchHint->setVisible(!hint.isEmpty());
     m_filling = false;
 }
 
@@ -562,7 +574,16 @@ void Frmset::accept()
     ConfirmHooks hooks = m_hooks;
     if (!hooks.progress)
         hooks.progress = &m_doc.prompt().progress();
-    const ConfirmResult confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+    ConfirmResult confirmed;
+    const auto confirm = [&] {
+        confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
+        return confirmed.outcome == Confirmation::Done || confirmed.outcome == Confirmation::RecalculationFailed;
+    };
+    // The settings of the single project shown are one step of its undo history.
+    if (m_model.caption == Caption::Settings && hooks.undoable)
+        hooks.undoable(confirm);
+    else
+        confirm();
     m_result = confirmed.outcome;
     switch (m_result) {
     case Confirmation::Refused:

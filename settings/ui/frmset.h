@@ -1,5 +1,6 @@
 #pragma once
 
+#include "budget/view_keys.h"
 #include "settings/confirmation.h"
 #include "settings/project_settings.h"
 
@@ -40,6 +41,8 @@ public:
     void setPage(int page);
     QTabWidget *pages() const { return m_tabs; }
     QTableWidget *tableSettings() const { return m_tables; }
+    // What the dialog says when the dispatch distance and K33 disagree (hidden when they agree).
+    QLabel *dispatchHintLabel() const { return m_dispatchHint; }
     // The size that shows the largest page whole; the dialog takes it within the screen.
     QSize preferredSize() const;
     // How the last confirmation ended.
@@ -66,12 +69,13 @@ private:
     QHash<QString, QLabel *> m_labels;    // the label and unit of a control, by its name
     QHash<QString, QLabel *> m_units;
     QList<QGroupBox *> m_frames;
+    QLabel *m_dispatchHint = nullptr; // beside 施工调遣里程 and K33 when they disagree
     Confirmation m_result = Confirmation::Failed;
     bool m_filling = false;
 };
 
 // The page the settings open on for the budget window's view: but11, but31 and but51 设置选项,
 // but21 工程信息, but61 基本信息, any other 材料选项.
-int pageForView(const QString &view);
+int pageForView(budget::View view);
 
 } // namespace telvanta::settings::ui

@@ -15,7 +15,7 @@ bool openProjectSettings(QWidget *parent, budget::BudgetDocument &doc, int page,
     ProjectSettings model(doc.libconn(), doc.state().libedition);
     openSettings(doc, model);
     if (!projectName.isEmpty())
-        model.setText(1, projectName);
+        model.setText(kConstructionProjectName, projectName);
     Frmset dialog(doc, model, doc.curprojname, hooks, parent);
     if (!title.isEmpty())
         dialog.setWindowTitle(title);

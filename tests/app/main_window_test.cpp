@@ -58,7 +58,7 @@ TEST_F(MainWindow, StartsWithTheLibraryAndExitsCleanly)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         EXPECT_EQ(window.windowTitle(), u"OrvaneTelvanta"_s);
         EXPECT_TRUE(state.libconn.isOpen());
-        EXPECT_EQ(state.libedition, u""_s);
+        EXPECT_EQ(state.libedition, store::Edition::Current);
         EXPECT_TRUE(window.findChild<QProgressBar *>(u"PrgBar1"_s)->isVisible());
         EXPECT_NE(window.findChild<QAction *>(u"miFExit"_s), nullptr);
 
@@ -84,8 +84,8 @@ protected:
     // Enters quotas through the quota list: the list's row of each code is double-clicked.
     void enterByDoubleClick(const QString &code, const QString &quantity)
     {
-        frmys->openGroup(u"but3"_s);
-        frmys->clickView(u"but31"_s);
+        frmys->openGroup(budget::ViewGroup::TableThree);
+        frmys->clickView(budget::View::Quotas);
         budget::QuotaBrowser *browser = frmys->quotaBrowser();
         QTreeWidget *tree = browser->chapterTree();
         // The chapter whose first quota shares the code's prefix.
@@ -132,7 +132,7 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
         {u"miEzjs"_s, u"F9"_s}};
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(window->action(name)->shortcut().toString(), key) << name.toStdString();
-    for (const QString &name : {u"middek"_s, u"mifgs"_s, u"popgcl"_s}) {
+    for (const QString &name : {u"middek"_s, u"midjgk"_s, u"mifys"_s}) {
         EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
         EXPECT_EQ(window->action(name)->toolTip(), u"尚未提供"_s);
     }
@@ -145,13 +145,13 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
     EXPECT_FALSE(window->action(u"miEundo"_s)->isEnabled());
 
     // The groups switch their commands.
-    frmys->openGroup(u"but1"_s);
+    frmys->openGroup(budget::ViewGroup::TableOne);
     EXPECT_FALSE(window->action(u"miEmove1"_s)->isEnabled());
     EXPECT_TRUE(window->action(u"miEopen"_s)->isVisible());
-    frmys->openGroup(u"but4"_s);
+    frmys->openGroup(budget::ViewGroup::TableFour);
     EXPECT_FALSE(window->action(u"miEopen"_s)->isVisible());
     EXPECT_TRUE(window->action(u"miEbcjg"_s)->isVisible());
-    frmys->openGroup(u"but3"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
     EXPECT_TRUE(window->action(u"miEmove1"_s)->isEnabled());
     EXPECT_FALSE(window->action(u"miEbcjg"_s)->isVisible());
 
@@ -168,16 +168,16 @@ TEST_F(Budget, EveryViewShowsItsTable)
     enterByDoubleClick(u"TXL2-006"_s, u"2.5"_s);
     ASSERT_EQ(dialog.shown, 1);
     for (const budget::TableView &view : budget::tableViews(state->libedition)) {
-        frmys->openGroup(view.key.left(4));
+        frmys->openGroup(budget::groupOf(view.key));
         frmys->clickView(view.key);
         EXPECT_EQ(doc().curview, view.key);
         EXPECT_EQ(grid().rowCount(),
                   count(u"SELECT count(*) FROM "_s + view.table + u" WHERE 项目编号='010101'"_s))
-            << view.key.toStdString();
+            << budget::viewKey(view.key).toStdString();
         EXPECT_EQ(grid().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), view.columns.at(1).caption);
-        EXPECT_TRUE(frmys->grid()->isColumnHidden(grid().columnCount() - 1)) << view.key.toStdString();
+        EXPECT_TRUE(frmys->grid()->isColumnHidden(grid().columnCount() - 1)) << budget::viewKey(view.key).toStdString();
     }
-    frmys->clickView(u"but31"_s);
+    frmys->clickView(budget::View::Quotas);
     ASSERT_GE(grid().rowCount(), 4);
     EXPECT_EQ(grid().index(0, 1).data().toString(), u"TXL2-006"_s);
     EXPECT_EQ(grid().index(0, 4).data().toString(), u"2.500"_s);
@@ -210,13 +210,13 @@ TEST_F(Budget, ColumnsFitTheirCaptionsAndNumbers)
     for (const budget::TableView &view : budget::tableViews(state->libedition)) {
         if (frmys->viewButton(view.key)->isHidden())
             continue;
-        frmys->openGroup(view.key.left(4));
+        frmys->openGroup(budget::groupOf(view.key));
         frmys->clickView(view.key);
         for (int c = 0; c < grid().columnCount(); ++c) {
             if (table->isColumnHidden(c))
                 continue;
             const int width = table->columnWidth(c);
-            const QString where = view.key + u" column "_s + QString::number(c);
+            const QString where = budget::viewKey(view.key) + u" column "_s + QString::number(c);
             EXPECT_GE(width, table->horizontalHeader()->sectionSizeHint(c)) << where.toStdString();
             for (int r = 0; r < grid().rowCount(); ++r) {
                 const QString text = grid().index(r, c).data().toString();
@@ -253,7 +253,7 @@ TEST_F(Budget, RecalculationFillsTablesTwoFiveAndOne)
     EXPECT_GT(construction, 0);
     EXPECT_GT(number(u"SELECT 合计 FROM B5J WHERE 费用名称='设计费'"_s), 0);
     EXPECT_FALSE(doc().b2stale);
-    frmys->openGroup(u"but2"_s);
+    frmys->openGroup(budget::ViewGroup::TableTwo);
     EXPECT_EQ(grid().index(0, 3).data().toString(), QString::number(construction, 'f', 2));
     EXPECT_EQ(grid().index(2, 1).data(budget::TableModel::OutlineLevelRole).toInt(), 2);
 }
@@ -292,11 +292,11 @@ TEST_F(Budget, GroupsRunThePendingRecalculation)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
     EXPECT_TRUE(doc().b2stale);
-    frmys->openGroup(u"but2"_s);
+    frmys->openGroup(budget::ViewGroup::TableTwo);
     EXPECT_FALSE(doc().b2stale);
     EXPECT_TRUE(doc().b5stale);
     EXPECT_GT(number(u"SELECT 合计 FROM B2 WHERE 费用名称='建筑安装工程费'"_s), 0);
-    frmys->openGroup(u"but1"_s);
+    frmys->openGroup(budget::ViewGroup::TableOne);
     EXPECT_FALSE(doc().b5stale);
     EXPECT_GT(number(u"SELECT 合计 FROM B5J WHERE 费用名称='设计费'"_s), 0);
 }
@@ -311,8 +311,8 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
         doc().projconn().exec(u"UPDATE B5J SET option=1 WHERE 费用名称='建设单位管理费'"_s));
     ASSERT_TRUE(doc().projconn().exec(u"UPDATE B5J SET option=2 WHERE 费用名称='设计费'"_s));
     QTableView *table = frmys->grid();
-    for (const QString &view : { u"but21"_s, u"but51"_s }) {
-        frmys->openGroup(view.left(4));
+    for (const budget::View view : {budget::View::TableTwo, budget::View::OtherCosts}) {
+        frmys->openGroup(budget::groupOf(view));
         frmys->clickView(view);
         // The first node with rows under it.
         int node = -1;
@@ -320,7 +320,7 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
             if (grid().subtreeEnd(r) > r)
                 node = r;
         }
-        ASSERT_GE(node, 0) << view.toStdString();
+        ASSERT_GE(node, 0) << budget::viewKey(view).toStdString();
         const int end = grid().subtreeEnd(node);
         const auto clickBox = [&] {
             const QModelIndex cell = grid().index(node, 1);
@@ -332,7 +332,7 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
         clickBox();
         EXPECT_TRUE(frmys->isCollapsed(node));
         for (int r = node + 1; r <= end; ++r)
-            EXPECT_TRUE(table->isRowHidden(r)) << view.toStdString() << " row " << r;
+            EXPECT_TRUE(table->isRowHidden(r)) << budget::viewKey(view).toStdString() << " row " << r;
         EXPECT_FALSE(table->isRowHidden(node));
         if (end + 1 < grid().rowCount()) {
             EXPECT_FALSE(table->isRowHidden(end + 1));
@@ -347,12 +347,12 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
         clickBox();
         EXPECT_FALSE(frmys->isCollapsed(node));
         for (int r = node; r <= end; ++r)
-            EXPECT_FALSE(table->isRowHidden(r)) << view.toStdString() << " row " << r;
+            EXPECT_FALSE(table->isRowHidden(r)) << budget::viewKey(view).toStdString() << " row " << r;
         clickBox(); // left collapsed
         EXPECT_TRUE(table->isRowHidden(node + 1));
     }
     // A view without an outline shows every row.
-    frmys->openGroup(u"but3"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
     for (int r = 0; r < grid().rowCount(); ++r)
         EXPECT_FALSE(table->isRowHidden(r));
 }
@@ -369,14 +369,14 @@ TEST_F(Budget, WithoutACurrentRowANewRowGoesLast)
     };
     enterByDoubleClick(u"TXL2-006"_s, u"1"_s);
     // The view is loaded again before the double click: the grid has no current row.
-    frmys->clickView(u"but31"_s);
+    frmys->clickView(budget::View::Quotas);
     ASSERT_FALSE(frmys->grid()->currentIndex().isValid());
     enterByDoubleClick(u"TXL2-013"_s, u"1"_s);
     ASSERT_GE(rowOf(u"TXL2-006"_s), 0);
     EXPECT_GT(rowOf(u"TXL2-013"_s), rowOf(u"TXL2-006"_s));
 
     // A blank row of 插入 likewise goes after both quota rows.
-    frmys->clickView(u"but31"_s);
+    frmys->clickView(budget::View::Quotas);
     ASSERT_FALSE(frmys->grid()->currentIndex().isValid());
     window->dispatch(u"miEinsert"_s);
     const int blank = frmys->grid()->currentIndex().row();
@@ -391,14 +391,14 @@ TEST_F(Budget, TableFilesAreSavedAndLoadedBack)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
     window->dispatch(u"miEzjs"_s);
-    const QList<std::tuple<QString, QString, QString, QString, QString>> kinds {
-        { u"but11"_s, u"B1"_s, u"qvb1"_s, u"表一"_s, u"工程或费用名称"_s },
-        { u"but21"_s, u"B2"_s, u"qvb2"_s, u"表二"_s, u"费用名称"_s },
-        { u"but51"_s, u"B5J"_s, u"qvb5"_s, u"表五"_s, u"费用名称"_s }
+    const QList<std::tuple<budget::View, QString, QString, QString, QString>> kinds {
+        { budget::View::TableOne, u"B1"_s, u"qvb1"_s, u"表一"_s, u"工程或费用名称"_s },
+        { budget::View::TableTwo, u"B2"_s, u"qvb2"_s, u"表二"_s, u"费用名称"_s },
+        { budget::View::OtherCosts, u"B5J"_s, u"qvb5"_s, u"表五"_s, u"费用名称"_s }
     };
     for (const auto &[view, table, extension, name, nameColumn] : kinds) {
-        SCOPED_TRACE(view.toStdString());
-        frmys->openGroup(view.left(4));
+        SCOPED_TRACE(budget::viewKey(view).toStdString());
+        frmys->openGroup(budget::groupOf(view));
         frmys->clickView(view);
         ASSERT_TRUE(window->action(u"miEbc"_s)->isEnabled());
         ASSERT_TRUE(window->action(u"miEopen"_s)->isEnabled());
@@ -450,7 +450,7 @@ TEST_F(Budget, TableFilesAreSavedAndLoadedBack)
         EXPECT_EQ(count(u"SELECT sum(id) FROM "_s + table + u" WHERE 项目编号='010101'"_s), ids);
     }
     // Other views have no table file: no dialog opens.
-    frmys->openGroup(u"but3"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
     const qsizetype requests = prompt.fileRequests.size();
     window->dispatch(u"miEopen"_s);
     window->dispatch(u"miEbc"_s);
@@ -463,8 +463,8 @@ TEST_F(Budget, PricesOfTheMaterialSummaryGoToTheLibrary)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
     window->dispatch(u"miEzjs"_s);
-    frmys->openGroup(u"but4"_s);
-    ASSERT_EQ(doc().curview, u"but41"_s);
+    frmys->openGroup(budget::ViewGroup::TableFour);
+    ASSERT_EQ(doc().curview, budget::View::MaterialSummary);
     ASSERT_GT(grid().rowCount(), 0);
     EXPECT_TRUE(window->action(u"miEbcjg"_s)->isVisible());
     const QString code = grid().value(0, 1).toString();
@@ -475,7 +475,7 @@ TEST_F(Budget, PricesOfTheMaterialSummaryGoToTheLibrary)
         u"UPDATE b4 SET 单价=123.45, SOURCE='局领主材' WHERE id=?"_s, { grid().id(0) }));
     ASSERT_TRUE(doc().projconn().exec(
         u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单位, 单价, TYPE, sort) VALUES ('010101', 'ZZ-99', '试验光缆', '米', 7.5, '光缆', 99)"_s));
-    frmys->loadbg(u"but41"_s);
+    frmys->loadbg(budget::View::MaterialSummary);
     const auto price = [&lib](const QString &table, const QString &material) {
         return lib
             .scalar(u"SELECT max(单价) FROM "_s + table + u" WHERE 材料编号=?"_s, { material })
@@ -516,7 +516,7 @@ TEST_F(Budget, PricesOfTheMaterialSummaryGoToTheLibrary)
 TEST_F(Budget, DetailRowsAreAddedAndDeletedFromTheDetailMenu)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
-    frmys->clickView(u"but31"_s);
+    frmys->clickView(budget::View::Quotas);
     frmys->grid()->setCurrentIndex(grid().index(0, 1));
     const qint64 quota = grid().id(0);
     budget::QuotaBrowser *browser = frmys->quotaBrowser();
@@ -580,7 +580,7 @@ TEST_F(Budget, RowsAreCopiedMovedDeletedAndKept)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
     enterByDoubleClick(u"TXL2-013"_s, u"3"_s);
-    frmys->clickView(u"but31"_s);
+    frmys->clickView(budget::View::Quotas);
     const int details = count(u"SELECT count(*) FROM hlb"_s);
     select(1, 2);
     window->dispatch(u"miECopy"_s);
@@ -611,7 +611,7 @@ TEST_F(Budget, RowsAreCopiedMovedDeletedAndKept)
     ASSERT_TRUE(window->projectFile().save());
     window->projectFile().close(document::CloseMode::Discard);
     ASSERT_TRUE(window->opengcfile(path));
-    frmys->openGroup(u"but3"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
     EXPECT_EQ(grid().rowCount(), 5);
 }
 
@@ -620,7 +620,7 @@ TEST_F(Budget, BookmarksAreFoundUpAndDown)
 {
     for (const QString &code : {u"TXL2-006"_s, u"TXL2-013"_s, u"TXL2-001"_s, u"TXL2-002"_s, u"TXL2-003"_s})
         enterByDoubleClick(code, u"1"_s);
-    frmys->clickView(u"but31"_s);
+    frmys->clickView(budget::View::Quotas);
     for (int row : {1, 3}) {
         select(row, row);
         window->dispatch(u"miEsetbq"_s);
@@ -696,8 +696,8 @@ TEST_F(Budget, ScreenshotsOfEveryView)
 // figures were not seen in a public source carries a marker and a tip with where they come from.
 TEST_F(Budget, QuotaBrowserMarksSampleFigures)
 {
-    frmys->openGroup(u"but3"_s);
-    frmys->clickView(u"but31"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
+    frmys->clickView(budget::View::Quotas);
     auto *caption = frmys->findChild<QLabel *>(u"Band2Caption"_s);
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), u"定额浏览（示例库）"_s);

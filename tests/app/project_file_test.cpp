@@ -124,7 +124,7 @@ TEST_F(Lifecycle, ViewStateNamesHiddenButtonsAndStatusTexts)
     }
     const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->hiddenButtons, (QStringList{u"but42"_s, u"but52"_s}));
+    EXPECT_EQ(view->hiddenButtons, (QList<budget::View>{budget::View::MainMaterials, budget::View::ImportedOtherCosts}));
     EXPECT_EQ(view->status.text4, u"120公里"_s);
     EXPECT_EQ(view->status.text5, u"通信线路工程"_s);
     EXPECT_FALSE(view->status.text3.has_value());
@@ -226,17 +226,73 @@ TEST_F(Lifecycle, CloseWithoutChangesAsksNothingAndDeletesTheCopy)
 TEST_F(Lifecycle, CloseAsksAfterChangesAndYesWritesBack)
 {
     const QString path = makeProject(u"庚"_s);
-    for (const bool answer : {false, true}) {
+    for (const Prompt::Answer answer : {Prompt::Answer::No, Prompt::Answer::Yes}) {
         ASSERT_TRUE(file->opengcfile(path));
         EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s));
-        doc->b2stale = true;
         prompt.messages.clear();
-        prompt.yesNoAnswers.enqueue(answer);
-        file->close();
+        prompt.answers.enqueue(answer);
+        EXPECT_TRUE(file->close());
         EXPECT_EQ(prompt.texts(), QStringList{u"退出本系统，是否保存[庚]工程文件！"_s});
-        EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), answer ? u"1"_s : u"0"_s);
+        EXPECT_EQ(prompt.messages.value(0).kind, ScriptedPrompt::Kind::YesNoCancel);
+        EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), answer == Prompt::Answer::Yes ? u"1"_s : u"0"_s);
         EXPECT_FALSE(QFile::exists(copyOf(path)));
     }
+}
+
+// The save question is asked only for what is unsaved, and 取消 keeps everything as it was.
+TEST_F(Lifecycle, CloseAsksOnlyForUnsavedWorkAndCancelKeepsTheFileOpen)
+{
+    const QString path = makeProject(u"癸"_s);
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_FALSE(file->isModified());
+    // Pending work alone (a cancelled settings dialog sets it) and rewriting a value with itself
+    // are not changes.
+    doc->b2stale = true;
+    EXPECT_TRUE(doc->projconn().exec(u"UPDATE gcxx SET 项目名称=项目名称"_s));
+    EXPECT_FALSE(file->isModified());
+
+    EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '甲')"_s));
+    EXPECT_TRUE(file->isModified());
+    prompt.answers.enqueue(Prompt::Answer::Cancel);
+    EXPECT_FALSE(file->close());
+    EXPECT_EQ(prompt.texts(), QStringList{u"退出本系统，是否保存[癸]工程文件！"_s});
+    EXPECT_TRUE(file->isOpen());
+    EXPECT_TRUE(QFile::exists(copyOf(path)));
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 1);
+    EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), u"0"_s);
+
+    // Saved: nothing unsaved, nothing asked, even with pending work.
+    ASSERT_TRUE(file->save());
+    EXPECT_FALSE(file->isModified());
+    // An edit taken back is no change either.
+    EXPECT_TRUE(doc->projconn().exec(u"UPDATE b3j SET 项目名称='乙'"_s));
+    EXPECT_TRUE(file->isModified());
+    EXPECT_TRUE(doc->projconn().exec(u"UPDATE b3j SET 项目名称='甲'"_s));
+    EXPECT_FALSE(file->isModified());
+    prompt.messages.clear();
+    EXPECT_TRUE(file->close());
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_EQ(scalarOf(path, u"SELECT 项目名称 FROM b3j"_s), u"甲"_s);
+}
+
+// A copy a crash left holds work the file lacks; a file saved under a new name is not written yet.
+TEST_F(Lifecycle, LeftoverCopiesAndSavedAsFilesCountAsUnsaved)
+{
+    const QString path = makeProject(u"子"_s);
+    ASSERT_TRUE(document::makeWorkingCopy(path, copyOf(path)).ok());
+    {
+        store::Database copy(store::FileKind::Project);
+        ASSERT_TRUE(copy.open(copyOf(path)).ok());
+        EXPECT_TRUE(copy.exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s));
+    }
+    ASSERT_TRUE(file->opengcfile(path));
+    EXPECT_TRUE(file->isModified());
+    ASSERT_TRUE(file->save());
+    EXPECT_FALSE(file->isModified());
+    prompt.files.enqueue(tempPath(u"projects/丑.qvgc"_s));
+    ASSERT_TRUE(file->saveAs());
+    EXPECT_TRUE(file->isModified());
+    ASSERT_TRUE(file->close(document::CloseMode::Discard));
 }
 
 TEST_F(Lifecycle, SaveWritesTheWorkingCopyOverTheFile)
@@ -278,7 +334,16 @@ TEST_F(Lifecycle, OpeningAnotherFileSettlesThePreviousOne)
     const QString second = makeProject(u"后"_s);
     ASSERT_TRUE(file->opengcfile(first));
     EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s));
-    prompt.yesNoAnswers.enqueue(true);
+    // 取消: the open file stays as it is and the other one is not opened.
+    prompt.answers.enqueue(Prompt::Answer::Cancel);
+    EXPECT_FALSE(file->opengcfile(second));
+    EXPECT_EQ(doc->gcpath, first);
+    EXPECT_TRUE(file->isOpen());
+    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3j"_s).toInt(), 1);
+    EXPECT_FALSE(QFile::exists(copyOf(second)));
+    EXPECT_FALSE(document::WorkingCopyLock::isHeld(copyOf(second)));
+    prompt.messages.clear();
+    prompt.answers.enqueue(Prompt::Answer::Yes);
     ASSERT_TRUE(file->opengcfile(second));
     EXPECT_EQ(prompt.texts(), QStringList{u"打开新文件,是否保存[前]工程？"_s});
     EXPECT_EQ(scalarOf(first, u"SELECT count(*) FROM b3j"_s), u"1"_s);
@@ -569,14 +634,14 @@ TEST_F(Lifecycle, FailedWriteBackKeepsTheWorkingCopy)
         EXPECT_TRUE(prompt.messages.last().text.startsWith(u"保存失败："_s));
 
         prompt.messages.clear();
-        prompt.yesNoAnswers.enqueue(true);
+        prompt.answers.enqueue(Prompt::Answer::Yes);
         EXPECT_FALSE(file->close());
         EXPECT_TRUE(prompt.messages.last().text.startsWith(u"保存失败："_s));
         EXPECT_TRUE(file->isOpen());
         EXPECT_TRUE(QFile::exists(copyOf(path)));
 
         // Opening another file is refused too while the first cannot be written.
-        prompt.yesNoAnswers.enqueue(true);
+        prompt.answers.enqueue(Prompt::Answer::Yes);
         EXPECT_FALSE(file->opengcfile(other));
         EXPECT_EQ(doc->gcpath, path);
     }

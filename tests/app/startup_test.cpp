@@ -43,15 +43,15 @@ TEST(Startup, EditionFromVariants)
         makeLibrary(path, rows, {});
         store::Database db(store::FileKind::Library);
         ASSERT_TRUE(db.open(path).ok());
-        EXPECT_EQ(app::readEdition(db), edition) << rows.join(u',').toStdString();
+        EXPECT_EQ(store::editionText(app::readEdition(db)), edition) << rows.join(u',').toStdString();
     }
     // A library without the table, or none at all, reads as the broadcast edition.
     store::Database db(store::FileKind::Library);
     ASSERT_TRUE(db.open(path).ok());
     EXPECT_TRUE(db.exec(u"DROP TABLE Variants"_s));
-    EXPECT_EQ(app::readEdition(db), u"2"_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Broadcast);
     store::Database closed(store::FileKind::Library);
-    EXPECT_EQ(app::readEdition(closed), u"2"_s);
+    EXPECT_EQ(app::readEdition(closed), store::Edition::Broadcast);
 }
 
 TEST(Startup, RowNumbersAndUnitList)
@@ -80,14 +80,14 @@ TEST_F(StartupFolder, LoadMainOpensTheShippedLibrary)
     store::ProcessState state(folder());
     ASSERT_TRUE(app::loadMain(state));
     EXPECT_TRUE(state.libconn.isOpen());
-    EXPECT_EQ(state.libedition, u""_s);
+    EXPECT_EQ(state.libedition, store::Edition::Current);
     EXPECT_EQ(state.rownumbers.count(u'\r'), 500);
 
     // Without a library the start goes on, with the broadcast edition and no units.
     QFile::remove(folder().libraryPath());
     store::ProcessState bare(folder());
     EXPECT_FALSE(app::loadMain(bare));
-    EXPECT_EQ(bare.libedition, u"2"_s);
+    EXPECT_EQ(bare.libedition, store::Edition::Broadcast);
     EXPECT_EQ(bare.unitlist, u""_s);
 }
 

@@ -54,7 +54,7 @@ void BudgetFixture::SetUp()
     }
     m_state = std::make_unique<store::ProcessState>(folder());
     ASSERT_TRUE(m_state->libconn.open(library).ok());
-    m_state->libedition = QString();
+    m_state->libedition = store::Edition::Current;
     const QString project = tempPath(u"fixture.qvgc"_s);
     ASSERT_TRUE(shellcopy(folder().templatePath(), project));
     ASSERT_TRUE(m_state->projconn.open(project).ok());

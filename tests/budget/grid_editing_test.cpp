@@ -34,7 +34,7 @@ protected:
                                 "('010101', '小计', 2, 1, 1), ('010101', '合计', 4, 1, 1), "
                                 "('010101', '总计', 6, 1, 1)"_s));
     }
-    budget::TableView view(const QString &key) { return budget::viewFor(key, QString()); }
+    budget::TableView view(const QString &key) { return budget::viewFor(key, store::Edition::Current); }
     EditResult edit(const QString &key, qint64 id, int column, const QString &text)
     {
         return budget::editCell(doc(), view(key), id, column, text);
@@ -234,7 +234,7 @@ TEST_F(GridEditing, CellRulesOfTheViews)
         {u"but51"_s, 3, {1, u"a"_s, u"b"_s, 1, u""_s, 0, 1, 9}, false, EditorKind::Number},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(budget::cellRule(view(c.key), QString(), c.column, c.row, c.last).editor, c.editor)
+        EXPECT_EQ(budget::cellRule(view(c.key), c.column, c.row, c.last).editor, c.editor)
             << c.key.toStdString() << " " << c.column;
     }
 }

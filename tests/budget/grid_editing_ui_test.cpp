@@ -66,9 +66,11 @@ protected:
     {
         return doc().projconn().scalar(sql, params).toString();
     }
-    void show(const QString &view)
+    // Opens the view of a button key ("but31") as a click on its group and button does.
+    void show(const QString &key)
     {
-        frmys->openGroup(view.left(4));
+        const budget::View view = budget::viewFromKey(key).value();
+        frmys->openGroup(budget::groupOf(view));
         frmys->clickView(view);
     }
     static void settle()

@@ -14,9 +14,9 @@ class TableModelTest : public test::BudgetFixture
 protected:
     void load(budget::TableModel &model, const QString &key)
     {
-        const budget::TableView view = budget::viewFor(key, QString());
+        const budget::TableView view = budget::viewFor(key, store::Edition::Current);
         model.setBookmarks(&bookmarks);
-        EXPECT_TRUE(model.load(proj(), view, budget::viewLayout(view, QString()), u"010101"_s));
+        EXPECT_TRUE(model.load(proj(), view, budget::viewLayout(view, store::Edition::Current), u"010101"_s));
     }
     budget::Bookmarks bookmarks;
 };
@@ -31,13 +31,13 @@ TEST_F(TableModelTest, RunningNumbersOnEveryRow)
             addRow(0, 1, 1, 1);
         ASSERT_TRUE(rows.commit());
     }
-    const budget::TableView view = budget::viewFor(u"but31"_s, QString());
+    const budget::TableView view = budget::viewFor(u"but31"_s, store::Edition::Current);
     ASSERT_TRUE(proj().exec(u"UPDATE b3j SET 定额编号1='TXL1-005' WHERE id<=598"_s));
     bookmarks.add(3);
     bookmarks.add(700);
     budget::TableModel model;
     model.setBookmarks(&bookmarks);
-    ASSERT_TRUE(model.load(proj(), view, budget::viewLayout(view, QString()), u"010101"_s));
+    ASSERT_TRUE(model.load(proj(), view, budget::viewLayout(view, store::Edition::Current), u"010101"_s));
     ASSERT_EQ(model.rowCount(), 600);
     EXPECT_EQ(model.index(549, 0).data().toString(), u"550"_s);
     EXPECT_EQ(model.index(599, 0).data().toString(), u"600"_s);

@@ -74,7 +74,7 @@ TEST_F(TableThree, SmallWorkdayBands)
 // The broadcast edition decides the band and the adjustment on the "5YD" rows only.
 TEST_F(TableThree, BroadcastEditionUsesPoleLineRowsOnly)
 {
-    m_state->libedition = u"2"_s;
+    m_state->libedition = store::Edition::Broadcast;
     addRow(0, 1, 40, 20, u"5YD1"_s);
     addRow(0, 1, 300, 100, u"TXL2"_s);
     addTotals();

@@ -327,7 +327,7 @@ TEST_F(FeeFormula, JsdqReadsTheBracketRows)
         variable(u"C"_s, 5, QString::fromUtf16(c.projectType));
         if (c.distance)
             variable(u"T"_s, 4, QString::fromUtf16(c.distance));
-        m_state.libedition = QString::fromUtf16(c.edition);
+        m_state.libedition = store::editionFromText(QString::fromUtf16(c.edition)).value();
         doc.hjz.set(Slot::PeopleDispatched, -1);
         doc.hjz.set(Slot::UnitDispatchFee, -1);
 

@@ -65,8 +65,8 @@ TEST_F(QuotaSources, SampleMarkOfTheEditionNameLeavesTheEditionAlone)
     EXPECT_FALSE(library::isSampleLibrary(db)); // no Variants row
     ASSERT_TRUE(db.exec(u"INSERT INTO Variants (name) VALUES ('通信定额2008（示例库）')"_s));
     EXPECT_TRUE(library::isSampleLibrary(db));
-    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Current);
     ASSERT_TRUE(db.exec(u"UPDATE Variants SET name='通信定额2008'"_s));
     EXPECT_FALSE(library::isSampleLibrary(db));
-    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Current);
 }

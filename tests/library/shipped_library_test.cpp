@@ -1,7 +1,9 @@
 #include "app/startup.h"
+#include "budget/fixed_rates.h"
 #include "library/quota_sources.h"
 #include "store/data_files.h"
 #include "store/database.h"
+#include "store/library_ids.h"
 #include "tests/support/fixtures.h"
 
 #include <QImage>
@@ -34,7 +36,7 @@ protected:
 
 TEST_F(ShippedLibrary, IsTheCurrentTelecomEditionWithEnoughItems)
 {
-    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Current);
     EXPECT_GE(count(u"SELECT count(*) FROM dek"_s), 300);
     EXPECT_GE(count(u"SELECT count(*) FROM clk"_s), 300);
     EXPECT_GT(count(u"SELECT count(*) FROM dezck"_s), 0);
@@ -103,22 +105,16 @@ TEST_F(ShippedLibrary, NumbersNameTheStandardsItemsAndSampleDataIsMarked)
     EXPECT_TRUE(library::quotaProvenance(db, u"TSD3-014"_s).startsWith(u"示例数据（参考 "_s));
     // The edition name says so; the edition stays the current telecom one.
     EXPECT_TRUE(library::isSampleLibrary(db));
-    EXPECT_EQ(app::readEdition(db), u""_s);
+    EXPECT_EQ(app::readEdition(db), store::Edition::Current);
 }
 
-// The rows the fee schedule generation addresses by number, and a well-formed outline.
+// The rows the program addresses by number (store/library_ids.h), and a well-formed outline.
 TEST_F(ShippedLibrary, FeeRateTableHasEveryFixedRow)
 {
-    QList<int> ids{67, 68, 92, 250, 403, 406, 409, 425, 427, 428, 429, 571, 632, 649, 650, 651,
-                   664, 666, 667, 700, 1060};
-    for (int i = 110; i <= 115; ++i)
-        ids << i;
-    for (int i : {130, 131, 132, 260, 261, 262, 1015, 1016, 1017})
-        ids << i;
-    for (int id : ids)
+    for (int id : store::feilv::kAddressedRows)
         EXPECT_EQ(count(u"SELECT count(*) FROM feilv WHERE id=%1"_s.arg(id)), 1) << id;
-    // Band tables hang below their parents.
-    for (int parent : {110, 111, 112, 113, 114, 115, 403, 409, 427, 429, 651})
+    // Band tables and lists hang below their parents.
+    for (int parent : store::feilv::kParentsWithChildren)
         EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE parent=%1"_s.arg(parent)), 0) << parent;
     EXPECT_EQ(count(u"SELECT count(*) FROM feilv f WHERE parent<>0 AND NOT EXISTS "
                     "(SELECT 1 FROM feilv p WHERE p.id=f.parent)"_s),
@@ -126,6 +122,26 @@ TEST_F(ShippedLibrary, FeeRateTableHasEveryFixedRow)
     EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE syid LIKE '010101%'"_s), 20);
     EXPECT_GT(count(u"SELECT count(*) FROM feilv WHERE syid LIKE '0102%'"_s), 5);
     EXPECT_EQ(count(u"SELECT count(*) FROM feilv WHERE length(syid) % 2 = 1"_s), 0);
+}
+
+// The rates the program writes into generated formulas itself are the ones the library's own
+// lines carry: 税金, and the limits of 小工日调整 that name its rows.
+TEST_F(ShippedLibrary, FixedRatesAgreeWithTheFeeRateTable)
+{
+    const QStringList tax = column(u"SELECT 费率 FROM feilv WHERE 费率名称='税金' AND sc=1"_s);
+    ASSERT_EQ(tax.size(), 1);
+    EXPECT_EQ(tax.first().toDouble(), budget::kTaxPercent.toDouble());
+    for (int parent : {store::feilv::kLineSmallJobParent, store::feilv::kInstallationSmallJobParent,
+                       store::feilv::kPipeSmallJobParent}) {
+        const QStringList names = column(u"SELECT 费率名称 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
+        const QStringList rates = column(u"SELECT 费率 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
+        EXPECT_EQ(names, (QStringList{u"总工日小于"_s + QString::number(budget::kSmallJobDays),
+                                      u"总工日小于"_s + QString::number(budget::kFewDays)}))
+            << parent;
+        EXPECT_EQ(rates, (QStringList{QString::number(budget::kSmallJobPercent),
+                                      QString::number(budget::kFewDaysPercent)}))
+            << parent;
+    }
 }
 
 TEST_F(ShippedLibrary, TreesAndReferencesAreWellFormed)
@@ -199,7 +215,7 @@ TEST(FixtureLibraries, BuildFromTextWithTheirEditions)
         ASSERT_TRUE(rows.ok()) << rows.error().toStdString();
         store::Database db(store::FileKind::Library);
         ASSERT_TRUE(db.open(path).ok());
-        EXPECT_EQ(app::readEdition(db), edition);
+        EXPECT_EQ(store::editionText(app::readEdition(db)), edition);
         EXPECT_EQ(app::readUnitList(db), units);
         EXPECT_EQ(db.scalar(u"SELECT count(*) FROM dek"_s).toInt(), 1);
     }

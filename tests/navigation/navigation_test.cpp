@@ -194,7 +194,7 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
     EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=0"_s).toString(), u"P"_s);
 
     // The earlier telecom edition has no instrument table, but the detail rows come all the same.
-    state->libedition = u"1"_s;
+    state->libedition = store::Edition::Earlier;
     const document::ProjectTree again = document::loadlist(*doc, u"乙"_s);
     ASSERT_EQ(navigation::confirmNode(*doc, again, again.selected, navigation::NodeDialog::PasteProject, u"Q"_s,
                                       u"再复制"_s, u"010101"_s),

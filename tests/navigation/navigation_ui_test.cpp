@@ -171,6 +171,8 @@ TEST_F(Navigation, WizardMakesAProjectFromTheTemplateAndRefusesAnExistingName)
         EXPECT_EQ(wizard->templateBox()->text(), u"空白工程"_s);
         EXPECT_TRUE(wizard->okButton()->isEnabled());
         wizard->nameBox()->setText(u"甲工程"_s);
+        // The new file has no single project yet: its first one is offered at once.
+        onModal(u"Frmset"_s, [](QWidget *d) { static_cast<QDialog *>(d)->reject(); });
         QTest::keyClick(wizard->nameBox(), Qt::Key_Return);
     });
     wizard->showPages(navigation::Frmxd::Pages::New);
@@ -497,11 +499,17 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
         EXPECT_TRUE(window->isVisible());
         static_cast<QDialog *>(w)->accept();
     });
+    bool firstSingleOffered = false;
     onModal(u"Frmxd"_s, [&](QWidget *) {
         navigation::Frmxd *wizard = window->quickWizard();
         EXPECT_TRUE(wizard->pages()->isTabVisible(navigation::Frmxd::RecentPage));
         wizard->templateList()->setCurrentRow(0);
         wizard->nameBox()->setText(u"新线路"_s);
+        // The blank template leads into its first single project; this user makes a group first.
+        onModal(u"Frmset"_s, [&](QWidget *d) {
+            firstSingleOffered = d->windowTitle() == u"新建工程"_s;
+            static_cast<QDialog *>(d)->reject();
+        });
         wizard->accept();
     });
     start.start();
@@ -510,6 +518,7 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
     EXPECT_TRUE(tipShown);
     EXPECT_FALSE(splash.isVisible());
     ASSERT_TRUE(window->hasOpenFile());
+    EXPECT_TRUE(firstSingleOffered);
     const QString file = projects() + u"/新线路.qvgc"_s;
     EXPECT_EQ(doc().gcpath, file);
 
@@ -544,8 +553,8 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
 
     // A quota from the browser: its row in the quota list double-clicked, the quantity typed.
     budget::Frmys *frmys = window->budgetWindow();
-    frmys->openGroup(u"but3"_s);
-    frmys->clickView(u"but31"_s);
+    frmys->openGroup(budget::ViewGroup::TableThree);
+    frmys->clickView(budget::View::Quotas);
     budget::QuotaBrowser *browser = frmys->quotaBrowser();
     const QString code = u"TXL2-905"_s;
     const int chapter = state->libconn

@@ -48,7 +48,7 @@ QList<QStringList> expectedFigures(store::Database &db, const reports::ReportTem
     for (const reports::ReportColumn &c : t.columns)
         if (c.format == u"0.00"_s)
             fields << c.field;
-    const budget::TableView view = budget::viewFor(t.table, QString());
+    const budget::TableView view = budget::viewFor(t.table, store::Edition::Current);
     QList<int> indexes;
     for (const QString &f : fields)
         for (int i = 0; i < view.columns.size(); ++i)

@@ -140,7 +140,7 @@ TEST_F(Generation, TableTwoLinesAreWhatGenerationWrites)
         SettingsValues values = model->values();
         const QList<QStringList> before = rows(u"SELECT * FROM B2 ORDER BY id"_s);
         const Result<QList<TableTwoLine>> lines =
-            tableTwoLines(lib(), QString::fromUtf16(edition), values);
+            tableTwoLines(lib(), store::editionFromText(QString::fromUtf16(edition)).value(), values);
         ASSERT_TRUE(lines) << lines.error().toStdString();
         EXPECT_EQ(rows(u"SELECT * FROM B2 ORDER BY id"_s), before);
         EXPECT_EQ(values.T[4], model->values().T[4].isEmpty() ? u"0"_s : model->values().T[4]);
@@ -157,7 +157,7 @@ TEST_F(Generation, TableTwoLinesAreWhatGenerationWrites)
     }
     ASSERT_TRUE(lib().exec(u"ALTER TABLE feilv RENAME TO feilv_gone"_s));
     SettingsValues values = open()->values();
-    EXPECT_EQ(tableTwoLines(lib(), QString(), values).errorKind(), ErrorKind::Library);
+    EXPECT_EQ(tableTwoLines(lib(), store::Edition::Current, values).errorKind(), ErrorKind::Library);
 }
 
 // "Edition1", or "EditionNone" for the edition "".
@@ -184,7 +184,7 @@ TEST_P(DistanceLabel, ChoosesTheDistanceLines)
     const DistanceCase &c = GetParam();
     setEdition(QString::fromUtf16(c.edition));
     auto model = with({u"T4="_s + QString::fromUtf16(c.t4), QString(u"K33="_s + (c.k33 ? u"1"_s : u"0"_s))});
-    EXPECT_EQ(distanceLabel(model->values(), QString::fromUtf16(c.edition)), QString::fromUtf16(c.label));
+    EXPECT_EQ(distanceLabel(model->values(), store::editionFromText(QString::fromUtf16(c.edition)).value()), QString::fromUtf16(c.label));
     ASSERT_TRUE(generateTableTwo(doc(), model->values()));
     EXPECT_EQ(b2Formula(u"临时设施费"_s), QString::fromUtf16(c.temporary));
 }
@@ -338,13 +338,13 @@ TEST(FeeBands, DispatchManagementSupervisionAndTransport)
     EXPECT_EQ(peopleBand(6000, u"通信线路工程"_s), 7);
     EXPECT_EQ(peopleBand(30001, u"通信管道工程"_s), 99);
     // The dispatch begins above 26 km in edition "1", above 35 km in the others.
-    EXPECT_EQ(dispatchDistanceBand(26, u"1"_s), 0);
-    EXPECT_EQ(dispatchDistanceBand(26.5, u"1"_s), 1);
-    EXPECT_EQ(dispatchDistanceBand(35, u""_s), 0);
-    EXPECT_EQ(dispatchDistanceBand(36, u""_s), 1);
-    EXPECT_EQ(dispatchDistanceBand(2500, u""_s), 13);
-    EXPECT_EQ(dispatchDistanceBand(4400, u""_s), 22);
-    EXPECT_EQ(dispatchDistanceBand(4401, u""_s), 99);
+    EXPECT_EQ(dispatchDistanceBand(26, store::Edition::Earlier), 0);
+    EXPECT_EQ(dispatchDistanceBand(26.5, store::Edition::Earlier), 1);
+    EXPECT_EQ(dispatchDistanceBand(35, store::Edition::Current), 0);
+    EXPECT_EQ(dispatchDistanceBand(36, store::Edition::Current), 1);
+    EXPECT_EQ(dispatchDistanceBand(2500, store::Edition::Current), 13);
+    EXPECT_EQ(dispatchDistanceBand(4400, store::Edition::Current), 22);
+    EXPECT_EQ(dispatchDistanceBand(4401, store::Edition::Current), 99);
     EXPECT_EQ(managementBand(5000), 7);
     EXPECT_EQ(managementBand(5000.01), 8);
     EXPECT_EQ(managementBand(0), 1);

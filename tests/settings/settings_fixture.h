@@ -25,7 +25,8 @@ protected:
     budget::BudgetDocument &doc() { return *m_doc; }
     store::Database &proj() { return m_state->projconn; }
     store::Database &lib() { return m_state->libconn; }
-    void setEdition(const QString &edition) { m_state->libedition = edition; }
+    // The edition by its text: "", "1" or "2".
+    void setEdition(const QString &edition) { m_state->libedition = store::editionFromText(edition).value(); }
 
     // The settings model of the single project shown, loaded as the dialog loads it.
     std::unique_ptr<settings::ProjectSettings> open();

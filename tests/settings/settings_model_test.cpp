@@ -21,24 +21,24 @@ TEST_F(SettingsModel, ASingleProjectWithoutRowsOpensWithTheDesignedDefaults)
 {
     const auto model = open();
     const SettingsValues &v = model->values();
-    EXPECT_EQ(v.C[13], u"预算"_s);
-    EXPECT_EQ(v.C[3], u"包工包料"_s);
-    EXPECT_EQ(v.C[4], u"三级施工企业"_s);
-    EXPECT_EQ(v.C[5], u"通信线路工程"_s);
-    EXPECT_EQ(v.C[6], u"三类工程"_s);
-    EXPECT_EQ(v.C[7], u"市区丘陵"_s);
-    EXPECT_EQ(v.T[3], compilationDate());
-    EXPECT_FALSE(v.T[3].contains(u"年0"_s));
-    EXPECT_EQ(v.T[6], u"0"_s);
-    EXPECT_EQ(v.T[12], u"0"_s);
-    EXPECT_TRUE(v.T[4].isEmpty());
+    EXPECT_EQ(v.documentKind(), u"预算"_s);
+    EXPECT_EQ(v.contractMode(), u"包工包料"_s);
+    EXPECT_EQ(v.contractorGrade(), u"三级施工企业"_s);
+    EXPECT_EQ(v.engineeringType(), u"通信线路工程"_s);
+    EXPECT_EQ(v.projectClass(), u"三类工程"_s);
+    EXPECT_EQ(v.region(), u"市区丘陵"_s);
+    EXPECT_EQ(v.compiledOn(), compilationDate());
+    EXPECT_FALSE(v.compiledOn().contains(u"年0"_s));
+    EXPECT_EQ(v.opticalCableHaulKm(), u"0"_s);
+    EXPECT_EQ(v.equipmentHaulKm(), u"0"_s);
+    EXPECT_TRUE(v.dispatchDistanceKm().isEmpty());
     // Edition "": its own labour prices, K25 checked, K29 unchecked.
-    EXPECT_EQ(v.T[17], u"48"_s);
-    EXPECT_EQ(v.T[18], u"19"_s);
-    EXPECT_TRUE(v.K[25]);
-    EXPECT_FALSE(v.K[29]);
-    EXPECT_TRUE(v.K[14] && v.K[15] && v.K[21]);
-    EXPECT_TRUE(v.O1[1] && v.O2[0] && v.O3[0] && v.O3[2]);
+    EXPECT_EQ(v.skilledDayPrice(), u"48"_s);
+    EXPECT_EQ(v.organisedDayPrice(), u"19"_s);
+    EXPECT_TRUE(v.importedOrTaxLessCables());
+    EXPECT_FALSE(v.cablesAsEquipment());
+    EXPECT_TRUE(v.chargeDomesticInstalledEquipment() && v.chargeDomesticUninstalledEquipment() && v.adjustSmallJobDays());
+    EXPECT_TRUE(v.noTransfer() && v.newBuild() && v.buriedLongLine() && v.upTo24Cores());
     EXPECT_EQ(model->checkCaption(25), u"计算表二税金时扣除光缆电缆费用"_s);
     EXPECT_EQ(model->checkCaption(0), u"采购代理服务费"_s);
     EXPECT_FALSE(model->isVisible(u"C4"_s));
@@ -47,9 +47,9 @@ TEST_F(SettingsModel, ASingleProjectWithoutRowsOpensWithTheDesignedDefaults)
 
     setEdition(u"1"_s);
     const auto earlier = open();
-    EXPECT_EQ(earlier->values().T[17], u"24"_s);
-    EXPECT_TRUE(earlier->values().K[29]);
-    EXPECT_FALSE(earlier->values().K[25]);
+    EXPECT_EQ(earlier->values().skilledDayPrice(), u"24"_s);
+    EXPECT_TRUE(earlier->values().cablesAsEquipment());
+    EXPECT_FALSE(earlier->values().importedOrTaxLessCables());
     EXPECT_FALSE(earlier->isVisible(u"C14"_s));
     EXPECT_EQ(earlier->checkCaption(25), u"设备安装工程为引进工程"_s);
     // K29 checked: table two is always regenerated.
@@ -77,10 +77,10 @@ TEST_F(SettingsModel, SavingWritesEveryCheckAndOptionButNoEmptyText)
 
     // Read back: the same values.
     const auto again = open();
-    EXPECT_EQ(again->values().T[4], u"120"_s);
-    EXPECT_TRUE(again->values().K[12]);
-    EXPECT_TRUE(again->values().O2[1]);
-    EXPECT_FALSE(again->values().O2[0]);
+    EXPECT_EQ(again->values().dispatchDistanceKm(), u"120"_s);
+    EXPECT_TRUE(again->values().chargeContingency());
+    EXPECT_TRUE(again->values().extension());
+    EXPECT_FALSE(again->values().newBuild());
     EXPECT_TRUE(again->list(0).contains(u"某建设单位"_s));
 }
 
@@ -93,13 +93,13 @@ TEST_F(SettingsModel, AStoredInstrumentItemSurvivesLoadingWithK20Checked)
     set(*model, {u"C12=移动通信工程－基站（站）"_s});
     ASSERT_TRUE(saveset(doc(), *model));
     const auto again = open();
-    EXPECT_TRUE(again->values().K[20]);
-    EXPECT_EQ(again->values().C[12], u"移动通信工程－基站（站）"_s);
+    EXPECT_TRUE(again->values().chargeInstruments());
+    EXPECT_EQ(again->values().instrumentItem(), u"移动通信工程－基站（站）"_s);
     // A type change reloads the list for the new type and empties C12 and C14.
     set(*again, {u"C14=无线通信"_s, u"C5=通信线路工程"_s});
     EXPECT_EQ(again->list(12), QStringList{u"通信线路工程－按表三丙计列"_s});
-    EXPECT_TRUE(again->values().C[12].isEmpty());
-    EXPECT_TRUE(again->values().C[14].isEmpty());
+    EXPECT_TRUE(again->values().instrumentItem().isEmpty());
+    EXPECT_TRUE(again->values().installationType().isEmpty());
     QString error;
     EXPECT_FALSE(again->set(u"C5"_s, u"别的工程"_s, &error));
     EXPECT_FALSE(again->set(u"K99"_s, u"1"_s, &error));

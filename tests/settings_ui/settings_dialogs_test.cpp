@@ -457,8 +457,8 @@ TEST_F(SettingsCommands, TheCommandBarOpensTheSettingsWindows)
     for (const QString &name : {u"miFname"_s, u"miEdjjs"_s, u"midflk"_s})
         EXPECT_NE(window->action(name)->toolTip(), u"尚未提供"_s) << name.toStdString();
 
-    frmys->openGroup(u"but2"_s);
-    frmys->clickView(u"but21"_s);
+    frmys->openGroup(budget::ViewGroup::TableTwo);
+    frmys->clickView(budget::View::TableTwo);
     int page = -1;
     whenShown<ui::Frmset>([&](ui::Frmset &d) {
         page = d.pages()->currentIndex();
@@ -475,7 +475,7 @@ TEST_F(SettingsCommands, TheCommandBarOpensTheSettingsWindows)
     window->action(u"midflk"_s)->trigger();
     EXPECT_TRUE(fees);
 
-    frmys->openGroup(u"but4"_s);
+    frmys->openGroup(budget::ViewGroup::TableFour);
     bool grid = false;
     whenShown<ui::Frmzcjs>([&](ui::Frmzcjs &d) {
         grid = d.grid()->rowCount() == 7;
