@@ -73,11 +73,12 @@ bool readBindings(Context &ctx, const QStringList &bindings, QList<std::pair<QSt
 }
 
 // One request of formula --batch: a fee formula with its labels (an array of [label, number]
-// pairs, in order) and word values ({word: number}), or a band-99 formula with "n" (a number).
-// The answer: {"value", "arithmetic", "evaluated"}, or {"error"} for a line that is not a
-// request.
-QJsonObject answerFormula(budget::BudgetDocument &doc, const QHash<QString, double> &givenWords,
-                          const QByteArray &line)
+// pairs, in order; else those of --label) and word values ({word: number}; else those of --word,
+// else the project's), or a band-99 formula with "n" (a number). The answer: {"value",
+// "arithmetic", "evaluated"}, or {"error"} for a line that is not a request.
+QJsonObject answerFormula(budget::BudgetDocument &doc,
+                          const QList<budget::BudgetDocument::FormulaLabel> &givenLabels,
+                          const QHash<QString, double> &givenWords, const QByteArray &line)
 {
     QJsonParseError parseError;
     const QJsonDocument request = QJsonDocument::fromJson(line, &parseError);
@@ -94,6 +95,8 @@ QJsonObject answerFormula(budget::BudgetDocument &doc, const QHash<QString, doub
     QList<budget::BudgetDocument::FormulaLabel> labels;
     for (const QJsonValue &pair : o.value(u"labels"_s).toArray())
         labels.append({pair.toArray().at(0).toString(), pair.toArray().at(1).toDouble()});
+    if (!o.contains(u"labels"_s))
+        labels = givenLabels;
     const QJsonObject words = o.value(u"words"_s).toObject();
     const budget::FeeFormulaValue v =
         budget::evaluateFeeFormula(formula, labels, [&](const QString &word) {
@@ -152,8 +155,8 @@ int formulaCommand(Context &ctx, const QStringList &arguments)
             const QByteArray request = QByteArray::fromStdString(line).trimmed();
             if (request.isEmpty())
                 continue;
-            ctx.out << QString::fromUtf8(QJsonDocument(answerFormula(doc, words, request))
-                                             .toJson(QJsonDocument::Compact))
+            const QJsonObject answer = answerFormula(doc, labels, words, request);
+            ctx.out << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact))
                     << Qt::endl;
         }
         return 0;
