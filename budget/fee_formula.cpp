@@ -1,10 +1,11 @@
-// The fee formula engine of the budget document: formula preparation (jsgs), word resolution
-// (jsbl), the dispatch figures (jsdq) and loading the totals vector with its shares (loadhj).
+// The fee formula engine of the budget document: formula preparation (jsgs, evaluateFeeFormula),
+// word resolution (jsbl), the dispatch figures (jsdq) and loading the totals vector with its
+// shares (loadhj).
 
 #include "base/logging.h"
 #include "base/rounding.h"
-#include "budget/budget_document.h"
 #include "budget/fee_bands.h"
+#include "budget/fee_formula.h"
 #include "budget/variable_names.h"
 #include "calc/formula_evaluator.h"
 #include "store/database.h"
@@ -141,7 +142,9 @@ double dispatchFigure(BudgetDocument &doc, int parent, const QString &bracketCol
 
 } // namespace
 
-double BudgetDocument::jsgs(const QString &formula, const QList<FormulaLabel> &labels)
+FeeFormulaValue evaluateFeeFormula(const QString &formula,
+                                   const QList<BudgetDocument::FormulaLabel> &labels,
+                                   const std::function<double(const QString &word)> &wordValue)
 {
     // 1. Commentary: before a blank, before "/", after "[", before "]".
     QString f = formula;
@@ -156,7 +159,7 @@ double BudgetDocument::jsgs(const QString &formula, const QList<FormulaLabel> &l
 
     // 2. Labels, each at its first occurrence only.
     for (qsizetype i = 0; i < labels.size() && i < 4; ++i) {
-        const FormulaLabel &l = labels.at(i);
+        const BudgetDocument::FormulaLabel &l = labels.at(i);
         if (l.label.isEmpty())
             continue;
         if (const qsizetype at = f.indexOf(l.label); at >= 0)
@@ -174,7 +177,7 @@ double BudgetDocument::jsgs(const QString &formula, const QList<FormulaLabel> &l
     };
     const auto endWord = [&] {
         if (!word.isEmpty()) {
-            const double value = jsbl(word);
+            const double value = wordValue(word);
             plain += valueText(value);
             computable += computableText(value);
             word.clear();
@@ -201,9 +204,15 @@ double BudgetDocument::jsgs(const QString &formula, const QList<FormulaLabel> &l
 
     // 4. A single number stands as it is; anything else is evaluated.
     if (const auto number = calc::readNumber(plain))
-        return *number;
+        return {*number, plain, true};
     const QString result = calc::jsbds(computable);
-    return result.isEmpty() ? 0 : result.toDouble();
+    return {result.isEmpty() ? 0 : result.toDouble(), plain, !result.isEmpty()};
+}
+
+double BudgetDocument::jsgs(const QString &formula, const QList<FormulaLabel> &labels)
+{
+    return evaluateFeeFormula(formula, labels, [this](const QString &word) { return jsbl(word); })
+        .value;
 }
 
 double BudgetDocument::jsbl(const QString &word)

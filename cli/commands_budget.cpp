@@ -116,12 +116,8 @@ int addMaterial(Context &ctx, const QStringList &arguments)
         return 1;
     }
     const budget::TableView view = budget::viewFor(u"b4"_s, doc.state().libedition);
-    int quantityColumn = 0;
-    while (quantityColumn < view.columns.size()
-           && view.columns.at(quantityColumn).column != u"数量"_s)
-        ++quantityColumn;
     const budget::EditResult typed =
-        budget::editCell(doc, view, added->id, quantityColumn, args.at(2).trimmed());
+        budget::editCell(doc, view, added->id, view.indexOf(u"数量"_s), args.at(2).trimmed());
     if (typed == budget::EditResult::Refused || !tx.commit()) {
         ctx.err << "cannot store the material" << Qt::endl;
         return 1;

@@ -52,15 +52,7 @@ struct FeeRow
 };
 
 // A table two line before it is written.
-struct Line
-{
-    QString number;  // 序号
-    QString name;    // 费用名称
-    QString formula; // 依据和算法
-    int option = 0;
-    int sort = 0;
-    int subsort = 0;
-};
+using Line = TableTwoLine;
 
 // What the choice of lines and formulas reads: the settings being confirmed, the edition and the
 // words derived from them.
@@ -642,6 +634,17 @@ void adjust(QList<Line> &lines, const Choice &c)
     }
 }
 
+// The lines the settings give from the fee-rate rows (T4 "0" when empty).
+QList<Line> linesOf(const QList<FeeRow> &rows, store::Edition libedition, SettingsValues &v)
+{
+    if (v.dispatchDistanceKm().isEmpty())
+        v.dispatchDistanceKm() = u"0"_s;
+    const Choice choice(v, libedition);
+    QList<Line> lines = generateLines(rows, markLines(rows, choice), choice);
+    adjust(lines, choice);
+    return lines;
+}
+
 // --- the writing ---
 
 void writeLines(store::Database &db, const QString &project, const QList<Line> &lines)
@@ -677,6 +680,17 @@ QStringList tableTwoAdjustments()
     return ruleKeys(adjustments(), &Adjustment::rule);
 }
 
+Result<QList<TableTwoLine>> tableTwoLines(store::Database &library, store::Edition libedition,
+                                          SettingsValues &values)
+{
+    const Result<QList<FeeRow>> rows = readFeeRows(library);
+    if (!rows)
+        return rows.failure();
+    if (rows->isEmpty())
+        return QList<TableTwoLine>();
+    return linesOf(*rows, libedition, values);
+}
+
 Result<void> generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
 {
     store::Database &db = doc.projconn();
@@ -687,12 +701,7 @@ Result<void> generateTableTwo(budget::BudgetDocument &doc, SettingsValues &v)
         return rows.failure();
     if (rows->isEmpty())
         return {};
-    if (v.dispatchDistanceKm().isEmpty())
-        v.dispatchDistanceKm() = u"0"_s;
-    const Choice choice(v, doc.state().libedition);
-    QList<Line> lines = generateLines(*rows, markLines(*rows, choice), choice);
-    adjust(lines, choice);
-    writeLines(db, doc.curprojno, lines);
+    writeLines(db, doc.curprojno, linesOf(*rows, doc.state().libedition, v));
     TELVANTA_TRY(budget::sjfyb(doc, budget::ParentLinks::TableTwo));
     return tx.commit();
 }

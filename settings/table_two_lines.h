@@ -3,11 +3,15 @@
 #include "base/result.h"
 #include "settings/project_settings.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace telvanta::budget {
 class BudgetDocument;
+}
+namespace telvanta::store {
+class Database;
 }
 
 namespace telvanta::settings {
@@ -21,6 +25,23 @@ QString distanceLabel(const SettingsValues &values, store::Edition libedition);
 // adjustments the settings make to the lines after the pass, each by its name.
 QStringList tableTwoChoiceRules();
 QStringList tableTwoAdjustments();
+
+// A table two line as the generation makes it.
+struct TableTwoLine
+{
+    QString number;  // 序号
+    QString name;    // 费用名称
+    QString formula; // 依据和算法
+    int option = 0;  // OPTION: the outline level, 0 for a line below level four
+    int sort = 0;
+    int subsort = 0; // the sort of the line it hangs under
+};
+
+// The table two lines the settings give (what generateTableTwo writes, below), from the
+// fee-rate table of `library` in edition `libedition`; none when the fee-rate table has no table
+// two rows. An empty T4 becomes "0". The failure when the library cannot be read.
+Result<QList<TableTwoLine>> tableTwoLines(store::Database &library, store::Edition libedition,
+                                          SettingsValues &values);
 
 // Regenerates the table two lines (B2) of the single project shown from the fee-rate table's rows
 // whose syid begins with "010101", as the settings choose them:

@@ -148,3 +148,80 @@ TEST_F(SettingsCommand, MakesSingleProjectsWhoseTablesHoldEveryFeeLine)
                   b1.value(u"小计(工程费+其他费)"_s).value(u"总价值_人民币"_s).toString());
     }
 }
+
+// table-two prints the lines that confirming the same settings writes into table two, without a
+// project file; refused settings and formats exit 2.
+TEST_F(SettingsCommand, TableTwoIsWhatConfirmingTheSettingsWrites)
+{
+    ASSERT_EQ(cli({u"new"_s, project}).code, 0);
+    const QStringList changes{u"--set"_s, u"C5=设备安装工程"_s, u"--set"_s, u"C14=无线通信"_s,
+                              u"--set"_s, u"K33=1"_s,          u"--set"_s, u"K22=1"_s};
+    CliRun r = cli(QStringList{u"settings"_s, project, u"--new-single"_s, u"010101"_s, u"天线"_s}
+                   + changes);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = cli(QStringList{u"table-two"_s, u"--format"_s, u"json"_s} + changes);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonArray printed =
+        QJsonDocument::fromJson(r.out.toUtf8()).object().value(u"lines"_s).toArray();
+    r = cli({u"show"_s, project, u"--project"_s, u"010101"_s, u"b2"_s, u"--format"_s, u"json"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QJsonArray stored = QJsonDocument::fromJson(r.out.toUtf8()).object().value(u"rows"_s).toArray();
+    ASSERT_GT(printed.size(), 20);
+    ASSERT_EQ(printed.size(), stored.size());
+    for (qsizetype i = 0; i < printed.size(); ++i) {
+        const QJsonObject p = printed.at(i).toObject();
+        const QJsonObject s = stored.at(i).toObject();
+        for (const QString &column : {u"序号"_s, u"费用名称"_s, u"依据和算法"_s})
+            EXPECT_EQ(p.value(column).toString(), s.value(column).toString()) << i << ' ' << column.toStdString();
+        EXPECT_EQ(QString::number(p.value(u"OPTION"_s).toInt()), s.value(u"OPTION"_s).toString()) << i;
+    }
+    r = cli({u"table-two"_s, u"--set"_s, u"C5=设备安装工程"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(u"序号\t费用名称\t依据和算法\tOPTION\tsort\tsubsort\n"_s)) << r.out.toStdString();
+    EXPECT_EQ(cli({u"table-two"_s, u"--set"_s, u"C5=别的"_s}).code, 2);
+    EXPECT_EQ(cli({u"table-two"_s, u"--set"_s, u"C5"_s}).code, 2);
+    EXPECT_EQ(cli({u"table-two"_s, u"--format"_s, u"xml"_s}).code, 2);
+}
+
+// formula with words given their values, and --batch: each request line answered at once, before
+// the next is written (the fee data check waits for each answer).
+TEST_F(SettingsCommand, FormulasWithGivenWordsAndInBatches)
+{
+    CliRun r = cli({u"formula"_s, u"人工费×5.0%+一"_s, u"--word"_s, u"人工费=61200"_s, u"--label"_s, u"一=40"_s});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), u"3100"_s);
+    EXPECT_EQ(cli({u"formula"_s, u"人工费"_s, u"--word"_s, u"人工费"_s}).code, 2);
+    EXPECT_EQ(cli({u"formula"_s, u"--batch"_s, u"人工费"_s}).code, 2);
+
+    QProcess p;
+    p.start(QStringLiteral(TELVANTA_CLI), {u"--home"_s, home, u"formula"_s, u"--batch"_s});
+    ASSERT_TRUE(p.waitForStarted());
+    struct Exchange
+    {
+        QString request;
+        QJsonObject answer;
+    };
+    const QList<Exchange> exchanges{
+        {uR"({"formula": "人工费×5.0%", "words": {"人工费": 61200}})"_s,
+         {{u"value"_s, 3060}, {u"arithmetic"_s, u"61200*5.0*0.01"_s}, {u"evaluated"_s, true}}},
+        {uR"({"formula": "(一+二)×3%", "labels": [["一", 100], ["二", 200]]})"_s,
+         {{u"value"_s, 9}, {u"arithmetic"_s, u"(100+200)*3*0.01"_s}, {u"evaluated"_s, true}}},
+        {uR"({"formula": "没有的词+5"})"_s,
+         {{u"value"_s, 5}, {u"arithmetic"_s, u"0+5"_s}, {u"evaluated"_s, true}}},
+        {uR"({"formula": "14+(n-30000)/1000", "n": 60000})"_s,
+         {{u"value"_s, 44}, {u"arithmetic"_s, u"44"_s}, {u"evaluated"_s, true}}},
+        {uR"({"formula": "人工费××3"})"_s,
+         {{u"value"_s, 0}, {u"arithmetic"_s, u"0**3"_s}, {u"evaluated"_s, false}}},
+    };
+    for (const Exchange &e : exchanges) {
+        p.write((e.request + u'\n').toUtf8());
+        while (!p.canReadLine())
+            ASSERT_TRUE(p.waitForReadyRead(10000)) << e.request.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(p.readLine()).object(), e.answer) << e.request.toStdString();
+    }
+    p.write("no request\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(QJsonDocument::fromJson(p.readLine()).object().contains(u"error"_s));
+}

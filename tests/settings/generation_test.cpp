@@ -126,6 +126,40 @@ TEST_F(Generation, TableTwoNumbersFourLevelsUnderTheirParents)
     EXPECT_EQ(lib().scalar(u"SELECT count(*) FROM feilv WHERE sc2<>0"_s).toInt(), 0);
 }
 
+// tableTwoLines gives what generateTableTwo writes, from the library alone: the project file is
+// not touched (the command line's table-two and the fee data check read it so).
+TEST_F(Generation, TableTwoLinesAreWhatGenerationWrites)
+{
+    const QList<std::pair<const char16_t *, QStringList>> settings{
+        {u"1", {u"T4=26"_s}},
+        {u"", {u"C4=一级施工企业"_s, u"K33=1"_s, u"T5=3"_s}},
+        {u"", {u"C4=一级施工企业"_s, u"T4="_s, u"T26=5"_s, u"K23=1"_s}},
+    };
+    for (const auto &[edition, changes] : settings) {
+        auto model = in(edition, changes);
+        SettingsValues values = model->values();
+        const QList<QStringList> before = rows(u"SELECT * FROM B2 ORDER BY id"_s);
+        const Result<QList<TableTwoLine>> lines =
+            tableTwoLines(lib(), store::editionFromText(QString::fromUtf16(edition)).value(), values);
+        ASSERT_TRUE(lines) << lines.error().toStdString();
+        EXPECT_EQ(rows(u"SELECT * FROM B2 ORDER BY id"_s), before);
+        EXPECT_EQ(values.T[4], model->values().T[4].isEmpty() ? u"0"_s : model->values().T[4]);
+        ASSERT_TRUE(generateTableTwo(doc(), model->values()));
+        QList<QStringList> made;
+        for (const TableTwoLine &l : *lines) {
+            made << QStringList{l.number, l.name, l.formula, QString::number(l.option),
+                                QString::number(l.sort), QString::number(l.subsort)};
+        }
+        EXPECT_EQ(made, rows(u"SELECT 序号, 费用名称, 依据和算法, OPTION, sort, subsort FROM B2 "
+                             "WHERE 项目编号='010101' ORDER BY sort"_s))
+            << changes.join(u' ').toStdString();
+        EXPECT_GT(made.size(), 5);
+    }
+    ASSERT_TRUE(lib().exec(u"ALTER TABLE feilv RENAME TO feilv_gone"_s));
+    SettingsValues values = open()->values();
+    EXPECT_EQ(tableTwoLines(lib(), store::Edition::Current, values).errorKind(), ErrorKind::Library);
+}
+
 // "Edition1", or "EditionNone" for the edition "".
 std::string editionName(const char16_t *edition)
 {
