@@ -70,6 +70,7 @@ void MDIForm1::registerCommands()
     });
     registerEditCommands();
     registerNavigationCommands();
+    registerLibraryCommands();
 }
 
 void MDIForm1::registerEditCommands()

@@ -42,7 +42,6 @@ void Frmys::setUpEditing()
     // A row operation keeps two copies of the single project's rows (temporary tables).
     m_undo->setUndoLimit(50);
     m_model->setEdition(m_doc.state().libedition);
-    m_model->setUnits(m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts));
     m_model->setCellEditor(
         [this](int row, int column, const QString &text) { return storeCell(row, column, text); });
     m_grid->setEditTriggers(editTriggers);
@@ -52,16 +51,22 @@ void Frmys::setUpEditing()
         QMetaObject::invokeMethod(
             this, [this, id, column] { enterPressed(id, column); }, Qt::QueuedConnection);
     });
+    refreshUnits();
+    for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)})
+        m_quota->detailGrid(tab)->setEditTriggers(editTriggers);
+}
+
+void Frmys::refreshUnits()
+{
     const QStringList units = m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts);
+    m_model->setUnits(units);
     for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)}) {
-        QTableView *details = m_quota->detailGrid(tab);
-        auto *model = static_cast<EditableListModel *>(details->model());
+        auto *model = static_cast<EditableListModel *>(m_quota->detailGrid(tab)->model());
         model->setEditing([tab](int column) { return detailEditor(tab, column); },
                           [this, tab](int row, int column, const QString &text) {
                               return storeDetail(tab, row, column, text);
                           },
                           units);
-        details->setEditTriggers(editTriggers);
     }
 }
 
