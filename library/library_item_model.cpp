@@ -133,7 +133,7 @@ Qt::ItemFlags LibraryItemModel::flags(const QModelIndex &index) const
         return f;
     const int column = index.column();
     if (column == systemColumn())
-        return f | Qt::ItemIsUserCheckable;
+        return f; // shown, never changed here
     if (m_readOnly || column == 0 || (column == 1 && m_rows.at(index.row()).system))
         return f;
     return f | Qt::ItemIsEditable;

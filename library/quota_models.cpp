@@ -152,7 +152,7 @@ Qt::ItemFlags QuotaListModel::flags(const QModelIndex &index) const
         return f;
     const int column = index.column();
     if (column == QuotaSystem)
-        return f | Qt::ItemIsUserCheckable;
+        return f; // shown, never changed here
     if (column == QuotaId || (column == QuotaNumber && m_rows.at(index.row()).system))
         return f;
     return f | Qt::ItemIsEditable;

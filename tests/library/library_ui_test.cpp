@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -626,6 +627,12 @@ TEST_F(LibraryWindows, HandbookSavesOnlyRealEditsAndAsksOnClose)
     QTest::mouseDClick(sc->grid()->viewport(), Qt::LeftButton, {},
                        sc->grid()->visualRect(sc->model()->index(4, 4)).center());
     EXPECT_TRUE(sc->model()->isFixed());
+    // A right click opens the command bar's pop-up popEdit.
+    auto *popEdit = window->findChild<QMenu *>(u"popEdit"_s);
+    ASSERT_TRUE(popEdit);
+    Q_EMIT sc->grid()->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(popEdit->isVisible());
+    popEdit->hide();
     prompt.yesNoAnswers << false;
     sc->close();
 }
