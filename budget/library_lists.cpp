@@ -81,12 +81,12 @@ std::optional<ChapterContents> chapterContents(store::Database &library, int id)
     return ChapterContents{q.value(0), q.value(1).toString()};
 }
 
-QList<MaterialClass> materialClasses(store::Database &library)
+QList<MaterialClassRow> materialClasses(store::Database &library)
 {
-    QList<MaterialClass> classes;
-    QSqlQuery q = library.query(u"SELECT syid, mc FROM cjsyb ORDER BY id"_s);
+    QList<MaterialClassRow> classes;
+    QSqlQuery q = library.query(u"SELECT id, syid, mc FROM cjsyb ORDER BY id"_s);
     while (q.next())
-        classes.append({q.value(0).toString(), q.value(1).toString()});
+        classes.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
     return classes;
 }
 

@@ -48,12 +48,13 @@ struct ChapterContents
 std::optional<ChapterContents> chapterContents(store::Database &library, int id);
 
 // One row of the material class tree cjsyb, in id order.
-struct MaterialClass
+struct MaterialClassRow
 {
+    qint64 id = 0;
     QString syid;
     QString name; // mc
 };
-QList<MaterialClass> materialClasses(store::Database &library);
+QList<MaterialClassRow> materialClasses(store::Database &library);
 
 // The material lists' columns: 序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type.
 // The materials of the class `syid` in `table` (clk, or the user list clk_yh).

@@ -38,8 +38,10 @@ QuantityDialogModel::QuantityDialogModel(store::Database &library, const QString
     }
 
     QSqlQuery m = library.query(
-        u"SELECT clk.材料编号, clk.材料名称 FROM clk INNER JOIN dezck ON clk.材料编号 = dezck.材料编号 "
-        "WHERE dezck.定额编号=? ORDER BY clk.材料编号"_s,
+        u"SELECT m.材料编号, m.材料名称 FROM dezck INNER JOIN (SELECT 材料编号, 材料名称 FROM clk "
+        "UNION ALL SELECT 材料编号, 材料名称 FROM clk_yh WHERE 材料编号 NOT IN "
+        "(SELECT 材料编号 FROM clk WHERE 材料编号 IS NOT NULL)) AS m ON m.材料编号 = dezck.材料编号 "
+        "WHERE dezck.定额编号=? ORDER BY m.材料编号"_s,
         {quotaCode});
     while (m.next()) {
         const QString c = m.value(0).toString();

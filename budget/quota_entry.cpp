@@ -126,9 +126,18 @@ public:
             const qsizetype cut = code.indexOf(u"拆"_s);
             it = m_contents.insert(
                 code,
-                {m_lib.rows(u"SELECT clk.材料编号, clk.材料名称, clk.规格程式, clk.单位, dezck.数量, clk.单价, "
-                            "clk.type FROM clk INNER JOIN dezck ON clk.材料编号 = dezck.材料编号 "
-                            "WHERE dezck.定额编号=? ORDER BY dezck.id"_s,
+                // A material of the library's list, else of the user's (a supplementary
+                // quota's own materials are there).
+                {m_lib.rows(u"SELECT CASE WHEN c.id IS NULL THEN u.材料编号 ELSE c.材料编号 END, "
+                            "CASE WHEN c.id IS NULL THEN u.材料名称 ELSE c.材料名称 END, "
+                            "CASE WHEN c.id IS NULL THEN u.规格程式 ELSE c.规格程式 END, "
+                            "CASE WHEN c.id IS NULL THEN u.单位 ELSE c.单位 END, dezck.数量, "
+                            "CASE WHEN c.id IS NULL THEN u.单价 ELSE c.单价 END, "
+                            "CASE WHEN c.id IS NULL THEN u.type ELSE c.type END FROM dezck "
+                            "LEFT JOIN clk c ON c.材料编号 = dezck.材料编号 "
+                            "LEFT JOIN clk_yh u ON c.id IS NULL AND u.材料编号 = dezck.材料编号 "
+                            "WHERE dezck.定额编号=? AND (c.id IS NOT NULL OR u.id IS NOT NULL) "
+                            "ORDER BY dezck.id"_s,
                             {code}),
                  m_lib.rows(u"SELECT jxk.机械编号, jxk.机械名称, jxk.单位, dejxk.台班数量, jxk.备注, jxk.台班单价 "
                             "FROM jxk INNER JOIN dejxk ON jxk.机械编号 = dejxk.机械编号 "

@@ -42,6 +42,7 @@ void addBudgetCommands(QList<Command> &commands);
 void addRecalcCommands(QList<Command> &commands);
 void addSettingsCommands(QList<Command> &commands);
 void addReportCommands(QList<Command> &commands);
+void addLibraryCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
     cli::addRecalcCommands(commands);
     cli::addSettingsCommands(commands);
     cli::addReportCommands(commands);
+    cli::addLibraryCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s), cli::takeFlag(args, u"--yes"_s), out, err, {}};

@@ -13,6 +13,7 @@
 #include "budget/ui/quota_browser.h"
 #include "calc/ui/frmjsq.h"
 #include "library/quota_sources.h"
+#include "library/ui/frmsc.h"
 #include "navigation/ui/frmtree.h"
 #include "reports/ui/frmview.h"
 #include "reports/ui/report_viewer.h"
@@ -395,6 +396,8 @@ void MDIForm1::closeEvent(QCloseEvent *event)
     closecd(1, false);
     if (m_jsq)
         m_jsq->close();
+    if (m_frmsc)
+        m_frmsc->unload();
     m_mdi->closeAllSubWindows();
     m_state.libconn.close();
     event->accept();

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ namespace telvanta::calculators {
 class Forgs;
 class Frmsjf;
 } // namespace telvanta::calculators
+namespace telvanta::library {
+class Frmdek;
+class Frmsc;
+} // namespace telvanta::library
 namespace telvanta::navigation {
 class Frmtree;
 class Frmxd;
@@ -98,6 +103,9 @@ public:
     // reports in.
     reports::Frmview *reportPane() const { return m_reports; }
     reports::ReportViewer *printViewer() const { return m_viewer; }
+    // The library windows: the quota library (an MDI child while open) and the handbook.
+    library::Frmdek *quotaLibrary() const;
+    library::Frmsc *handbook() const { return m_frmsc; }
     // The quick wizard, loaded at its first use (with the recovery of working copies unless the
     // program was started with a file). It works on the settings and recent list that
     // setSettings gave, so it is first used after setSettings.
@@ -145,6 +153,7 @@ private:
     void registerCalculatorCommands();
     void connectCalculators();
     void openDesignFees();
+    void registerLibraryCommands();
 
     store::ProcessState &m_state;
     Prompt &m_prompt;
@@ -163,6 +172,8 @@ private:
     reports::Frmview *m_reports = nullptr;
     reports::ReportViewer *m_viewer = nullptr;
     navigation::Frmxd *m_frmxd = nullptr;
+    QPointer<QMdiSubWindow> m_dekSub; // the quota library window while it is open
+    library::Frmsc *m_frmsc = nullptr;
     std::unique_ptr<document::UserSettings> m_ownSettings; // until setSettings gives the user's
     QProgressBar *m_progress = nullptr;
     QHash<QString, QLabel *> m_texts; // text1 … text6

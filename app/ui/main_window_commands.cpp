@@ -73,6 +73,7 @@ void MDIForm1::registerCommands()
     registerEditCommands();
     registerNavigationCommands();
     registerCalculatorCommands();
+    registerLibraryCommands();
 }
 
 void MDIForm1::registerEditCommands()

@@ -114,6 +114,14 @@ public:
     void deleteDetailRow();
     // The captions of popaddcl and popdel for the detail tab shown.
     std::pair<QString, QString> detailMenuCaptions() const;
+    // True while the detail tab "子目主材" is shown (popjg picks materials there, else machines).
+    bool onMaterialTab() const;
+    // addjg for the library window picking for the detail grid (popjg): the library material or
+    // machine `code` into the detail rows of the current quota row, in place of the detail grid's
+    // current row (replace) or added, as one undoable step; the view is then shown again.
+    void addjg(bool material, bool replace, const QString &code);
+    // The unit list of the process (unitlist) offered again by the grids' unit cells.
+    void refreshUnits();
     // Enters an item of a library list into the table shown (addh with its code).
     void enterItem(const QString &code);
 
@@ -178,7 +186,6 @@ private:
     void reloadKeepingCell();
     void buildViewBar();
     void showOutline();
-    bool onMaterialTab() const;
     QString outlineKey(int row) const;
     void buildLibraryBar();
     void groupCommandStates(ViewGroup group);

@@ -4,6 +4,7 @@
 #include "base/prompt.h"
 #include "base/shell.h"
 #include "budget/budget_document.h"
+#include "budget/detail_edits.h"
 #include "budget/grid_commands.h"
 #include "budget/library_prices.h"
 #include "budget/material_tools.h"
@@ -320,6 +321,38 @@ void Frmys::addDetailRow()
     if (details && details->model()->rowCount() > 0)
         details->setCurrentIndex(details->model()->index(details->model()->rowCount() - 1, 1));
     Q_EMIT changed();
+}
+
+void Frmys::addjg(bool material, bool replace, const QString &code)
+{
+    const int row = currentRow();
+    if (row <= 0 || m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) != 0 || code.isEmpty())
+        return;
+    const int tab = m_quota->detailTabs()->currentIndex();
+    const qint64 rowId = m_model->id(row - 1);
+    // The detail grid's current row: the one replaced, and current again afterwards.
+    qint64 currentId = 0;
+    if (QTableView *details = m_quota->detailGrid(tab); details && details->currentIndex().isValid())
+        currentId = details->model()->index(details->currentIndex().row(), 0).data().toLongLong();
+    const qint64 replaceId = replace ? currentId : 0;
+    qint64 detailId = 0;
+    if (!runUndoable(
+            replace ? u"替换"_s : u"价格库选择->添加"_s,
+            [&] {
+                detailId = budget::addjg(m_doc, rowId, material, replaceId, code);
+                return detailId != 0;
+            },
+            detailGridRows(m_doc, tab, rowId))) {
+        Q_EMIT message((material ? u"材料库中没有编号为[%1]的材料"_s : u"机械库中没有编号为[%1]的机械"_s).arg(code));
+        return;
+    }
+    showEdited(rowId, 4);
+    if (QTableView *details = m_quota->detailGrid(tab)) {
+        for (int r = 0; r < details->model()->rowCount(); ++r) {
+            if (details->model()->index(r, 0).data().toLongLong() == (currentId ? currentId : detailId))
+                details->setCurrentIndex(details->model()->index(r, 1));
+        }
+    }
 }
 
 void Frmys::deleteDetailRow()

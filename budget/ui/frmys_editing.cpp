@@ -41,7 +41,6 @@ void Frmys::setUpEditing()
     m_undo = new QUndoStack(this);
     // A row operation keeps two copies of the single project's rows (temporary tables).
     m_undo->setUndoLimit(50);
-    m_model->setUnits(m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts));
     m_model->setCellEditor(
         [this](int row, int column, const QString &text) { return storeCell(row, column, text); });
     m_grid->setEditTriggers(editTriggers);
@@ -60,16 +59,22 @@ void Frmys::setUpEditing()
                 const qint64 id = cell.isValid() ? m_model->id(cell.row()) : m_model->id(currentRow() - 1);
                 QMetaObject::invokeMethod(this, [this, id] { dropBlankRow(id); }, Qt::QueuedConnection);
             });
+    refreshUnits();
+    for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)})
+        m_quota->detailGrid(tab)->setEditTriggers(editTriggers);
+}
+
+void Frmys::refreshUnits()
+{
     const QStringList units = m_doc.state().unitlist.split(u'|', Qt::SkipEmptyParts);
+    m_model->setUnits(units);
     for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)}) {
-        QTableView *details = m_quota->detailGrid(tab);
-        ListModel *model = listModel(details);
+        ListModel *model = listModel(m_quota->detailGrid(tab));
         model->setEditing([tab](int column) { return detailEditor(tab, column); },
                           [this, tab](int row, int column, const QString &text) {
                               return storeDetail(tab, row, column, text);
                           },
                           units);
-        details->setEditTriggers(editTriggers);
     }
 }
 

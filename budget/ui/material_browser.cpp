@@ -63,7 +63,7 @@ void MaterialBrowser::loadClasses()
 {
     m_tree->clear();
     QTreeWidgetItem *last[6] = {};
-    for (const MaterialClass &c : materialClasses(m_library)) {
+    for (const MaterialClassRow &c : materialClasses(m_library)) {
         if (c.name.isEmpty())
             continue;
         const int level = std::clamp(int(c.syid.size()) / 2, 1, 5);

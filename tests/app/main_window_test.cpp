@@ -132,7 +132,7 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
         {u"miEzjs"_s, u"F9"_s}};
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(window->action(name)->shortcut().toString(), key) << name.toStdString();
-    for (const QString &name : {u"middek"_s, u"midjgk"_s, u"mifys"_s}) {
+    for (const QString &name : {u"midjgwj"_s}) {
         EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
         EXPECT_EQ(window->action(name)->toolTip(), u"尚未提供"_s);
     }
@@ -527,7 +527,7 @@ TEST_F(Budget, DetailRowsAreAddedAndDeletedFromTheDetailMenu)
     Q_EMIT frmys->detailMenuRequested(QPoint(10, 10));
     EXPECT_EQ(window->action(u"popaddcl"_s)->text(), u"增加主材"_s);
     EXPECT_EQ(window->action(u"popdel"_s)->text(), u"删除主材"_s);
-    EXPECT_FALSE(window->action(u"popjg"_s)->isEnabled());
+    EXPECT_TRUE(window->action(u"popjg"_s)->isEnabled()); // the library window picks
     window->findChild<QMenu *>(u"pophl"_s)->hide();
     const QString materials
         = u"SELECT count(*) FROM hlb WHERE 输出=0 AND bh="_s + QString::number(quota);

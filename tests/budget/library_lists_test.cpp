@@ -83,7 +83,7 @@ TEST_F(LibraryLists, QuotaChapters)
 // list name reads the library's), 查询 in each list, machines and instruments by kind.
 TEST_F(LibraryLists, MaterialAndMachineLists)
 {
-    const QList<budget::MaterialClass> classes = budget::materialClasses(lib());
+    const QList<budget::MaterialClassRow> classes = budget::materialClasses(lib());
     ASSERT_EQ(classes.size(), 3);
     EXPECT_EQ(classes.at(1).syid, u"0101"_s);
     EXPECT_EQ(classes.at(1).name, u"光缆"_s);
