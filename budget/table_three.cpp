@@ -4,6 +4,7 @@
 #include "base/prompt.h"
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/small_workdays.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -127,7 +128,7 @@ Result<void> BudgetDocument::jsb3()
     };
 
     // Small-workday adjustment.
-    const QString prefix = broadcast ? u"杆路工程"_s : u"市话工程"_s;
+    const QString projectType = variable(u"C"_s, 5);
     for (Row &row : rows) {
         if (!row.smallWork)
             continue;
@@ -135,8 +136,7 @@ Result<void> BudgetDocument::jsb3()
             const bool under100 = sTotal < 100;
             row.rate = row.rate1 = under100 ? 0.15 : 0.1;
             db.run(u"UPDATE b3j SET 项目名称=?, rate=?, rate1=? WHERE id=?"_s,
-                   {QString(prefix + (under100 ? u"小工日调整(小计×15%)"_s : u"小工日调整(小计×10%)"_s)),
-                    row.rate, row.rate1, row.id});
+                   {smallWorkdayName(projectType, m_state.libedition, under100), row.rate, row.rate1, row.id});
         } else {
             row.gone = true;
             db.run(u"DELETE FROM b3j WHERE id=?"_s, {row.id});

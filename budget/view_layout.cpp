@@ -98,7 +98,9 @@ ViewLayout viewLayout(const TableView &view, const QString &edition)
         widths(l, {{1, 1000}, {2, 3000}, {3, 1500}});
         fit(l, {2, 3});
         centered(l, {4});
-        formats(l, {8, 9}, u"0.00"_s);
+        // 结算数量 with the three decimals the amount is computed from (6.545 台班, not 6.54).
+        formats(l, {8}, u"0.000"_s);
+        formats(l, {9}, u"0.00"_s);
         highlight(l, {8, 9});
         l.runningNumbers = true;
         l.tint = RowTint::LastRow;

@@ -4,6 +4,7 @@
 
 #include "base/rounding.h"
 #include "budget/budget_document.h"
+#include "budget/small_workdays.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
 #include "store/process_state.h"
@@ -166,7 +167,7 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
             const QString band = days < 100 ? u"总工日小于100"_s : u"总工日小于250"_s;
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {
                 const double rate = row->first.toDouble() / 100;
-                db.run(append, {p, row->second, 2, 8, rate, rate});
+                db.run(append, {p, budget::smallWorkdayName(type, doc.state().libedition, days < 100), 2, 8, rate, rate});
             }
         }
     }
