@@ -35,13 +35,14 @@ bool HelpKey::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
         && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-        // The widget with the focus tells the page; without one, the active window.
-        QWidget *active = QApplication::focusWidget();
+        // The widget the key went to tells the page (the one with the focus); else the active
+        // window.
+        QWidget *active = qobject_cast<QWidget *>(watched);
+        if (!active)
+            active = QApplication::focusWidget();
         if (!active)
             active = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
                                                        : QApplication::activeWindow();
-        if (!active)
-            active = qobject_cast<QWidget *>(watched);
         m_open(active);
         return true;
     }
