@@ -6,6 +6,8 @@
 #include "budget/budget_document.h"
 #include "budget/domain_terms.h"
 #include "budget/fixed_rates.h"
+#include "budget/small_workdays.h"
+#include "budget/variable_names.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -166,9 +168,9 @@ private:
 
 // Small-workday adjustment: below the limits the row takes the rate and the name of its band;
 // at or above them it is deleted.
-void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal, bool broadcast)
+void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal, const QString &engineeringType,
+                     store::Edition edition)
 {
-    const QString prefix = broadcast ? u"杆路工程"_s : u"市话工程"_s;
     for (OtherRow &row : rows.rows()) {
         if (!row.smallWork)
             continue;
@@ -176,8 +178,7 @@ void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal, boo
             const int percent = baseTotal < kFewDays ? kFewDaysPercent : kSmallJobPercent;
             row.rate = row.rate1 = percent / 100.0;
             db.run(u"UPDATE b3j SET 项目名称=?, rate=?, rate1=? WHERE id=?"_s,
-                   {QString(prefix + u"小工日调整(小计×"_s + QString::number(percent) + u"%)"_s),
-                    row.rate, row.rate1, row.id});
+                   {smallWorkdayName(engineeringType, edition, percent), row.rate, row.rate1, row.id});
         } else {
             row.gone = true;
             db.run(u"DELETE FROM b3j WHERE id=?"_s, {row.id});
@@ -233,7 +234,7 @@ Result<void> BudgetDocument::jsb3()
     const QuotaSums &sums = *read;
     OtherRows rows(db, sums.otherIds);
 
-    adjustSmallWork(db, rows, sums.baseTotal, broadcast);
+    adjustSmallWork(db, rows, sums.baseTotal, variable(u"C"_s, kEngineeringType), m_state.libedition);
     // 小计 over every quota row.
     rows.write(&OtherRow::subtotal, [&](const OtherRow &) { return std::pair{sums.subSkilled, sums.subUnskilled}; });
     sumHeadings(db, rows, curprojno);

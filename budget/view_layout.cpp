@@ -108,7 +108,9 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
         c.widths({{u"定额编号", 1000}, {u"项目名称", 3000}, {u"机械名称", 1500}});
         c.fit({u"项目名称", u"机械名称"});
         c.centered({u"单位"});
-        c.formats({u"结算数量", u"结算合价"}, u"0.00"_s);
+        // 结算数量 with the three decimals the amount is computed from (6.545 台班, not 6.54).
+        c.formats({u"结算数量"}, u"0.000"_s);
+        c.formats({u"结算合价"}, u"0.00"_s);
         c.highlight({u"结算数量", u"结算合价"});
         l.runningNumbers = true;
         l.tint = RowTint::LastRow;

@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "budget/domain_terms.h"
 #include "budget/fixed_rates.h"
+#include "budget/small_workdays.h"
 #include "settings/fee_generation.h"
 #include "store/database.h"
 #include "store/library_ids.h"
@@ -170,7 +171,8 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
                                  + QString::number(days < budget::kFewDays ? budget::kFewDays : budget::kSmallJobDays);
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {
                 const double rate = row->first.toDouble() / 100;
-                db.run(append, {p, row->second, 2, 8, rate, rate});
+                const int percent = days < budget::kFewDays ? budget::kFewDaysPercent : budget::kSmallJobPercent;
+                db.run(append, {p, budget::smallWorkdayName(type, doc.state().libedition, percent), 2, 8, rate, rate});
             }
         }
     }

@@ -15,6 +15,7 @@ const QList<CommandEntry> &commandEntries()
         {u"miFgc"_s, u"打开共享工程..."_s, {}, {}, {}, {}},
         {u"miFSave"_s, u"保存"_s, {}, QKeySequence::Save, u"保存"_s, u"保存"_s},
         {u"miFSaveAs"_s, u"另存为..."_s, u"另存文件"_s, QKeySequence(u"Ctrl+Shift+S"_s), {}, {}},
+        {u"miFclose"_s, u"关闭"_s, u"关闭工程文件"_s, QKeySequence(u"Ctrl+W"_s), {}, {}},
         {u"miFyy"_s, u"导入mdb、Excel数据文件"_s, u"引用文件"_s, {}, {}, {}},
         {u"miFex"_s, u"导入Morlen通信概预算..."_s, {}, {}, {}, {}},
         {u"miFsf"_s, u"导入Pardis通信概预算..."_s, {}, {}, {}, {}},
@@ -83,7 +84,7 @@ const QList<CommandEntry> &commandEntries()
         {u"miEgcc"_s, u"显示管理窗"_s, u"显示\\关闭项目管理窗"_s, {}, {}, {}},
         {u"miWck"_s, u"窗口"_s, {}, {}, {}, {}},
         // popHelp
-        {u"miHbz"_s, u"软件使用帮助        "_s, u"About"_s, QKeySequence::HelpContents, {}, {}},
+        {u"miHbz"_s, u"软件使用帮助        "_s, u"About"_s, {}, {}, u"使用手册（在任何窗口按 F1 打开该窗口的说明）"_s},
         {u"miHdoc"_s, u"工程概算、预算编制办法"_s, {}, {}, {}, {}},
         {u"miHdoc1"_s, u"工程费用定额说明"_s, {}, {}, {}, {}},
         {u"miHday"_s, u"每日一贴"_s, {}, {}, {}, {}},
@@ -109,7 +110,7 @@ const QList<Band> &menuBands()
 {
     static const QList<Band> bands{
         {u"popFile"_s, u"工程(&F)"_s,
-         {u"miFnew"_s, u"miFopenfile"_s, u"miFgc"_s, {}, u"miFSave"_s, u"miFSaveAs"_s, {},
+         {u"miFnew"_s, u"miFopenfile"_s, u"miFgc"_s, {}, u"miFSave"_s, u"miFSaveAs"_s, u"miFclose"_s, {},
           u"miFyy"_s, u"miFex"_s, u"miFsf"_s, u"miFyygc"_s, u"miFexcel"_s, u"miFpdf"_s, {},
           u"file1"_s, u"file2"_s, u"file3"_s, u"file4"_s, u"file5"_s, {}, u"miFExit"_s}},
         {u"popEdit"_s, u"编辑(&E)"_s,

@@ -48,6 +48,19 @@ void Forgy::applyBranding(const Branding &branding)
     m_version->move(width() - 67 - m_version->width() / 2, height() - 28);
 }
 
+void Forgy::setBuildText(const QString &text)
+{
+    if (!m_build) {
+        m_build = new QLabel(this);
+        m_build->setObjectName(u"buildLabel"_s);
+        m_build->setStyleSheet(u"color: white; background: rgba(0, 0, 0, 90); padding: 2px 6px;"_s);
+    }
+    m_build->setText(text);
+    m_build->adjustSize();
+    m_build->move(width() - m_build->width() - 10, height() - 56);
+    m_build->show();
+}
+
 void Forgy::mousePressEvent(QMouseEvent *event)
 {
     hide();

@@ -23,6 +23,9 @@ public:
     // Applies the splash's part of the branding: picture, background and version label.
     void applyBranding(const Branding &branding);
     QLabel *versionLabel() const { return m_version; }
+    // A line above the version label naming the program's version and build (关于).
+    void setBuildText(const QString &text);
+    QLabel *buildLabel() const { return m_build; }
     QLabel *picture() const { return m_picture; }
 
 protected:
@@ -31,6 +34,7 @@ protected:
 private:
     QLabel *m_picture = nullptr;
     QLabel *m_version = nullptr;
+    QLabel *m_build = nullptr;
 };
 
 // Applies the main window's part of the branding: caption, icon, the help entries' captions and

@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/ui/command_table.h"
 #include "app/ui/dialog_prompt.h"
+#include "app/ui/help.h"
 #include "document/user_settings.h"
 #include "budget/budget_document.h"
 #include "budget/ui/frmhs.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUndoStack>
+#include <QUrl>
 
 namespace telvanta::app {
 
@@ -45,7 +48,7 @@ const QString notYet = u"尚未提供"_s;
 
 // The document commands closecd switches.
 const QStringList documentCommands{
-    u"miFname"_s,   u"miFSave"_s,   u"miFSaveAs"_s, u"miFyy"_s,     u"miFexcel"_s,
+    u"miFname"_s,   u"miFSave"_s,   u"miFSaveAs"_s, u"miFclose"_s,  u"miFyy"_s,     u"miFexcel"_s,
     u"miFpdf"_s,    u"miEopen"_s,   u"miEbc"_s,     u"miECut"_s,    u"miECopy"_s,
     u"miEsetbq"_s,  u"miEsetbq1"_s, u"miEsetbq2"_s, u"miEinsert"_s, u"miEDelete"_s,
     u"miEzjs"_s,    u"miEjg"_s,     u"miEgcc"_s,    u"miEysc"_s};
@@ -65,6 +68,7 @@ MDIForm1::MDIForm1(store::ProcessState &state, Prompt &prompt, QWidget *parent)
     setCentralWidget(m_mdi);
     m_file = std::make_unique<document::ProjectFile>(*m_doc);
     connectEngine(*m_file);
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     registerCommands();
     createCommandBar();
     createStatusBar();
@@ -219,11 +223,9 @@ void MDIForm1::load()
     });
     m_sub->hide();
     createProjectTree();
-    for (const QString &name : {u"miHbz"_s, u"miHdoc"_s, u"miHdoc1"_s}) {
-        // Offered when the document is there.
-        if (QAction *a = m_actions.value(name))
-            a->setEnabled(m_commands.contains(name));
-    }
+    // F1 anywhere, a dialog included, opens the manual's page of the window it was pressed in.
+    qApp->installEventFilter(new HelpKey(
+        [this](QWidget *active) { showHelp(helpPageFor(active, m_doc->curview, m_file->isOpen())); }, this));
 }
 
 void MDIForm1::createReportPane()

@@ -15,6 +15,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QProgressBar;
+class QUrl;
 
 namespace telvanta {
 class Prompt;
@@ -122,6 +123,12 @@ public:
     // the project list, the budget window's reload, the progress bar.
     settings::ConfirmHooks settingsHooks();
 
+    // The manual's page (帮助/PAGE, "settings.html" or "budget_window.html#but3") in the
+    // system's browser; a message when the manual is not installed.
+    void showHelp(const QString &page);
+    // How a page is opened: the system's browser; tests record the address instead.
+    std::function<bool(const QUrl &)> openUrl;
+
     void enableCommand(const QString &name, bool on) override;
     void showCommand(const QString &name, bool on) override;
 
@@ -139,6 +146,9 @@ private:
     void applyBackColor();
     void openFile(bool shared);
     void saveFile();
+    // 关闭: the open file is closed as the program's exit closes it (asking when something is
+    // unsaved); the window stays, empty.
+    void closeFile();
     void saveFileAs();
     void exportReports();
     void recalculate();
@@ -181,6 +191,7 @@ private:
     QHash<QString, std::function<void()>> m_commands;
     int m_style = 0;
     QString m_tag;
+    QWidget *m_about = nullptr; // the splash shown by 关于
 };
 
 } // namespace telvanta::app

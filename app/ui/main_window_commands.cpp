@@ -1,7 +1,9 @@
 // The commands of the main window's command bar, registered by entry name.
 
 #include "document/project_file.h"
+#include "app/ui/about.h"
 #include "app/ui/dialog_prompt.h"
+#include "app/ui/forgy.h"
 #include "app/ui/progress_dialog.h"
 #include "app/ui/main_window.h"
 #include "base/prompt.h"
@@ -34,6 +36,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <tuple>
+
 namespace telvanta::app {
 
 using namespace Qt::StringLiterals;
@@ -44,6 +48,7 @@ void MDIForm1::registerCommands()
     m_commands.insert(u"miFgc"_s, [this] { openFile(true); });
     m_commands.insert(u"miFSave"_s, [this] { saveFile(); });
     m_commands.insert(u"miFSaveAs"_s, [this] { saveFileAs(); });
+    m_commands.insert(u"miFclose"_s, [this] { closeFile(); });
     m_commands.insert(u"miFExit"_s, [this] { close(); });
     m_commands.insert(u"mifjsq"_s, [this] {
         if (!m_jsq)
@@ -56,19 +61,27 @@ void MDIForm1::registerCommands()
     m_commands.insert(u"miWzy"_s, [this] { arrange(Qt::Horizontal); });
     m_commands.insert(u"miWcd"_s, [this] { m_mdi->cascadeSubWindows(); });
     m_commands.insert(u"miEysc"_s, [this] { toggleViewBar(); });
-    // The help documents, when they are there.
-    const QList<std::pair<QString, QString>> documents{
-        {u"miHbz"_s, u"通信概预算帮助.chm"_s},
-        {u"miHdoc"_s, u"通信建设工程概算、预算编制办法.doc"_s},
-        {u"miHdoc1"_s, u"通信建设工程费用定额.doc"_s}};
-    for (const auto &[name, file] : documents) {
-        if (QFileInfo::exists(m_state.folder().path(file)))
-            m_commands.insert(name, [this, file] { openDocument(file); });
+    // The help documents: a document of the program folder when it is there, else the user
+    // manual's page on the same subject.
+    const QList<std::tuple<QString, QString, QString>> documents{
+        {u"miHbz"_s, u"通信概预算帮助.chm"_s, u"index.html"_s},
+        {u"miHdoc"_s, u"通信建设工程概算、预算编制办法.doc"_s, u"fee_rules.html"_s},
+        {u"miHdoc1"_s, u"通信建设工程费用定额.doc"_s, u"quota_notes.html"_s}};
+    for (const auto &[name, file, page] : documents) {
+        m_commands.insert(name, [this, file, page] {
+            if (QFileInfo::exists(m_state.folder().path(file)))
+                openDocument(file);
+            else
+                showHelp(page);
+        });
     }
     m_commands.insert(u"miEvcd"_s, [this] {
         const QString tutorial = m_state.folder().path(u"vcd.exe"_s);
         if (!QFileInfo::exists(tutorial) || !QProcess::startDetached(tutorial, {}))
-            m_prompt.inform(u"对不起!你没有安装软件VCD教程"_s);
+            showHelp(u"getting_started.html"_s);
+    });
+    m_commands.insert(u"miHabout"_s, [this] {
+        m_about = showAbout(this, m_state.folder(), static_cast<Forgy *>(m_about));
     });
     registerEditCommands();
     registerNavigationCommands();
@@ -187,6 +200,23 @@ void MDIForm1::saveFile()
                                  15000);
 }
 
+void MDIForm1::closeFile()
+{
+    if (!m_file->isOpen())
+        return;
+    const QString name = QDir::toNativeSeparators(m_doc->gcpath);
+    if (!m_file->close(document::CloseMode::Ask))
+        return; // 取消, or what was to be kept could not be written (the reason was shown)
+    m_file->cleanupReleasedCopies();
+    m_frmys->clearFile();
+    m_frmtree->clear();
+    m_sub->hide();
+    closecd(1, false);
+    for (int i = 2; i <= 6; ++i)
+        m_texts.value(u"text"_s + QString::number(i))->clear();
+    statusBar()->showMessage(u"已关闭 "_s + name, 15000);
+}
+
 void MDIForm1::exportReports()
 {
     if (!m_file->isOpen())
@@ -303,6 +333,23 @@ void MDIForm1::toggleViewBar()
     bar->setVisible(show);
     m_actions.value(u"miEysc"_s)->setCheckable(true);
     m_actions.value(u"miEysc"_s)->setChecked(show);
+}
+
+void MDIForm1::showHelp(const QString &page)
+{
+    const qsizetype hash = page.indexOf(u'#');
+    const QString file = m_state.folder().path(u"帮助/"_s + (hash < 0 ? page : page.left(hash)));
+    if (!QFileInfo::exists(file)) {
+        m_prompt.inform(u"使用手册没有安装："_s + QDir::toNativeSeparators(file));
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(file);
+    if (hash >= 0)
+        url.setFragment(page.mid(hash + 1));
+    if (!openUrl(url))
+        m_prompt.inform(u"无法打开使用手册："_s + QDir::toNativeSeparators(file));
+    else
+        statusBar()->showMessage(u"已在浏览器中打开使用手册："_s + QDir::toNativeSeparators(file), 15000);
 }
 
 void MDIForm1::openDocument(const QString &fileName)

@@ -18,6 +18,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyleOptionViewItem>
@@ -129,6 +131,25 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_split->setSizes({420, 200}); // the library bar: 3000 twips
     outer->setStretchFactor(1, 1);
     outer->setSizes({180, 1000});
+    // The browsers' splitters between their trees and lists.
+    QSplitter *quotaSplit = m_quota->findChild<QSplitter *>();
+    QSplitter *materialSplit = m_material->findChild<QSplitter *>();
+    if (quotaSplit)
+        quotaSplit->setObjectName(u"quotaSplit"_s);
+    if (materialSplit)
+        materialSplit->setObjectName(u"materialSplit"_s);
+    for (QSplitter *splitter : {outer, m_split, quotaSplit, materialSplit}) {
+        if (!splitter)
+            continue;
+        if (splitter != outer) // the view bar's splitter gets the project tree first (hostBand)
+            restoreSplitter(splitter);
+        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { rememberSplitter(splitter); });
+    }
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) {
+                if (!m_sizing)
+                    rememberColumn(column, width);
+            });
     buildViewBar();
 
     auto *layout = new QVBoxLayout(this);
@@ -150,7 +171,10 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
         details->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(
             details, &QWidget::customContextMenuRequested, this, [this, details](const QPoint &at) {
-                Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
+                // pophl acts on the detail rows that a file with its version row has.
+                if (m_doc.hasversion && m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) == 0
+                    && currentRow() > 0)
+                    Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
             });
     }
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -160,7 +184,11 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     QTableView *lines = m_quota->detailGrid(3);
     lines->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lines, &QWidget::customContextMenuRequested, this, [this, lines](const QPoint &at) {
-        Q_EMIT linesMenuRequested(lines->viewport()->mapToGlobal(at));
+        // popgcl acts on the quantity lines of a quota row whose cell can be edited.
+        const QModelIndex cell = m_grid->currentIndex();
+        if (m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) == 0 && cell.isValid()
+            && (m_model->flags(cell) & Qt::ItemIsEditable))
+            Q_EMIT linesMenuRequested(lines->viewport()->mapToGlobal(at));
     });
     m_quota->loadChapters();
     m_material->loadClasses();
@@ -282,6 +310,40 @@ void Frmys::hostBand(QWidget *pane)
     auto *outer = findChild<QSplitter *>(u"viewSplit"_s);
     outer->insertWidget(0, band);
     outer->setSizes({220, 170, 900});
+    restoreSplitter(outer);
+}
+
+void Frmys::rememberSplitter(QSplitter *splitter)
+{
+    QSettings().setValue(u"budgetWindow/"_s + splitter->objectName(), splitter->saveState());
+}
+
+void Frmys::restoreSplitter(QSplitter *splitter)
+{
+    const QByteArray state = QSettings().value(u"budgetWindow/"_s + splitter->objectName()).toByteArray();
+    if (!state.isEmpty())
+        splitter->restoreState(state);
+}
+
+void Frmys::rememberColumn(int column, int width)
+{
+    if (width <= 0)
+        return;
+    QSettings settings;
+    const QString key = u"budgetWindow/columns/"_s + viewKey(m_doc.curview);
+    QVariantMap widths = settings.value(key).toMap();
+    widths.insert(QString::number(column), width);
+    settings.setValue(key, widths);
+}
+
+void Frmys::restoreColumns()
+{
+    const QVariantMap widths = QSettings().value(u"budgetWindow/columns/"_s + viewKey(m_doc.curview)).toMap();
+    for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
+        const int column = it.key().toInt();
+        if (column >= 0 && column < m_model->columnCount() && !m_grid->isColumnHidden(column))
+            m_grid->setColumnWidth(column, it.value().toInt());
+    }
 }
 
 void Frmys::hostReports(ReportGroup group)
@@ -403,9 +465,12 @@ void Frmys::loadbg(View view)
     header->setFixedHeight(twipsToPixels(layout.headerTwips) + 4);
     auto *delegate = static_cast<GridDelegate *>(m_grid->itemDelegate());
     delegate->setOutlineTextColumn(layout.outlineColumn >= 0 ? 1 : -1);
+    m_sizing = true;
     for (int c = 0; c < layout.columns.size(); ++c)
         m_grid->setColumnHidden(c, layout.columns.at(c).hidden);
     fitColumns();
+    restoreColumns();
+    m_sizing = false;
     showOutline();
     setys();
 }
@@ -563,6 +628,7 @@ void Frmys::fitColumns()
 
 void Frmys::widenForNumbers(int first, int last)
 {
+    const QScopedValueRollback sizing(m_sizing, true);
     const ViewLayout &layout = m_model->layout();
     for (int c = 0; c < layout.columns.size(); ++c) {
         if (layout.columns.at(c).hidden)

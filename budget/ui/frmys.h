@@ -195,6 +195,12 @@ private:
     // Column widths: at least the view's width, wide enough for the caption, every number in
     // full and the typical texts.
     void fitColumns();
+    // The sizes the person chose are kept in the user's settings: the splitters' positions and
+    // the widths of the columns they resized, per view.
+    void rememberSplitter(QSplitter *splitter);
+    void restoreSplitter(QSplitter *splitter);
+    void rememberColumn(int column, int width);
+    void restoreColumns();
     void widenForNumbers(int first, int last);
     int numberWidth(int column, int first, int last) const;
     int cellWidth(int row, int column) const;
@@ -230,6 +236,7 @@ private:
     const QUndoCommand *m_blankStep = nullptr;
     // Whose steps the undo stack holds: the working file and the single project.
     QString m_stepsOf;
+    bool m_sizing = false; // the window itself sets the column widths
 };
 
 } // namespace telvanta::budget

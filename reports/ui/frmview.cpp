@@ -96,15 +96,20 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
     m_tree->setHeaderHidden(true);
     m_tree->setIndentation(10);
     m_tree->setIconSize(QSize(12, 12));
-    // A click, or Enter on the keyboard, shows a report.
+    // Enter (or a double click) shows a report again.
     const auto choose = [this](QTreeWidgetItem *item) {
         if (item->data(0, kFolderRole).toBool())
             return;
         pageno = 1;
         loadview(item->data(0, kNameRole).toString());
     };
-    connect(m_tree, &QTreeWidget::itemClicked, this, choose);
     connect(m_tree, &QTreeWidget::itemActivated, this, choose);
+    // Moving the highlight with the keyboard shows that report too: what is highlighted is
+    // what the viewer shows (loadbb's first selection waits until the group is opened).
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this, choose](QTreeWidgetItem *item) {
+        if (item && !m_filling && m_viewer && m_viewer->isVisible())
+            choose(item);
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -135,7 +140,9 @@ void Frmview::loadbb()
     const QList<ReportEntry> entries = reportEntries(m_doc.state().projconn);
     if (entries.isEmpty())
         return;
+    m_filling = true;
     m_tree->clear();
+    m_filling = false;
     QList<QTreeWidgetItem *> last(4, nullptr);
     for (const ReportEntry &e : entries) {
         const int level = e.level();
@@ -161,7 +168,9 @@ void Frmview::loadbb()
     m_tree->expandAll();
     QTreeWidgetItem *first = m_tree->topLevelItem(0);
     QTreeWidgetItem *second = first ? m_tree->itemBelow(first) : nullptr;
+    m_filling = true;
     m_tree->setCurrentItem(second ? second : first);
+    m_filling = false;
 }
 
 QString Frmview::selectedReport() const

@@ -77,6 +77,7 @@ private:
     Report *m_report;
     QWidget *m_tools = nullptr;
     QTreeWidget *m_tree = nullptr;
+    bool m_filling = false; // the tree is being filled: its selection shows nothing yet
 };
 
 } // namespace telvanta::reports

@@ -26,7 +26,13 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -416,4 +422,133 @@ TEST_F(FirstUse, ANewFileLeadsIntoItsFirstSingleProject)
     EXPECT_TRUE(frmys->grid()->isEnabled());
     EXPECT_TRUE(frmys->viewBar()->isVisible());
     EXPECT_TRUE(window->action(u"miEzjs"_s)->isEnabled());
+}
+
+// F1 opens the manual's page of the window it is pressed in, a modal dialog included; the help
+// menu opens the manual, 编制办法 and 定额说明 its pages on the fee rules and the quotas; 学习教程
+// the getting-started page; 关于 shows the splash with the version and build.
+TEST_F(FirstUse, F1OpensTheManualPageOfTheActiveWindow)
+{
+    QList<QUrl> opened;
+    window->openUrl = [&](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    const auto page = [&] { return opened.isEmpty() ? QString() : QFileInfo(opened.last().toLocalFile()).fileName(); };
+    ASSERT_TRUE(QFileInfo::exists(folder().path(u"帮助/index.html"_s)));
+
+    show(u"but31"_s);
+    frmys->grid()->setFocus();
+    QTest::keyClick(frmys->grid(), Qt::Key_F1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(page(), u"budget_window.html"_s);
+    EXPECT_EQ(opened.last().fragment(), u"but3"_s);
+    EXPECT_TRUE(opened.last().isLocalFile());
+
+    onModal<settings::ui::Frmset>([](settings::ui::Frmset *d) {
+        QWidget *box = d->findChild<QLineEdit *>(u"T0"_s);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F1);
+        d->reject();
+    });
+    window->dispatch(u"miFname"_s);
+    EXPECT_EQ(page(), u"settings.html"_s);
+
+    const std::pair<QString, QString> entries[] = {{u"miHbz"_s, u"index.html"_s},
+                                                  {u"miHdoc"_s, u"fee_rules.html"_s},
+                                                  {u"miHdoc1"_s, u"quota_notes.html"_s},
+                                                  {u"miEvcd"_s, u"getting_started.html"_s}};
+    for (const auto &[entry, expected] : entries) {
+        ASSERT_TRUE(window->action(entry)->isEnabled()) << entry.toStdString();
+        window->action(entry)->trigger();
+        EXPECT_EQ(page(), expected) << entry.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(opened.last().toLocalFile()));
+    }
+    EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'\n').toStdString();
+
+    ASSERT_TRUE(window->action(u"miHabout"_s)->isEnabled());
+    window->action(u"miHabout"_s)->trigger();
+    auto *about = window->findChild<app::Forgy *>(u"about"_s);
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->isVisible());
+    ASSERT_TRUE(about->buildLabel());
+    EXPECT_TRUE(about->buildLabel()->text().contains(QString::fromLatin1(TELVANTA_VERSION)));
+    EXPECT_TRUE(about->buildLabel()->text().contains(u"构建"_s));
+    QTest::mouseClick(about, Qt::LeftButton);
+    EXPECT_FALSE(about->isVisible());
+}
+
+// The small things: 关闭 in the 工程 menu; column widths the person chose are kept; 表三乙 shows
+// the shift count the amount is computed from; the pop-ups appear only where they act; the
+// report highlighted is the report shown.
+TEST_F(FirstUse, SmallThings)
+{
+    QSettings().remove(u"budgetWindow"_s);
+    // 关闭: in the menu, closes the file (nothing unsaved, nothing asked) and leaves the window.
+    auto *fileMenu = window->findChild<QMenu *>(u"popFile"_s);
+    ASSERT_TRUE(fileMenu);
+    EXPECT_TRUE(fileMenu->actions().contains(window->action(u"miFclose"_s)));
+
+    // A column the person widened keeps its width across views and windows.
+    show(u"but31"_s);
+    QHeaderView *header = frmys->grid()->horizontalHeader();
+    header->resizeSection(2, 555);
+    show(u"but11"_s);
+    show(u"but31"_s);
+    EXPECT_EQ(frmys->grid()->columnWidth(2), 555);
+
+    // 表三乙: 结算数量 with the three decimals its amount uses.
+    const qint64 quota = enterQuota(u"TXL2-006"_s, u"1.3"_s);
+    ASSERT_GT(quota, 0);
+    show(u"but32"_s);
+    int machine = -1;
+    for (int r = 0; r < grid().rowCount() && machine < 0; ++r) {
+        if (!grid().value(r, 1).toString().isEmpty() && grid().value(r, 8).toDouble() > 0)
+            machine = r;
+    }
+    ASSERT_GE(machine, 0);
+    const double shifts = grid().value(machine, 8).toDouble();
+    EXPECT_EQ(grid().index(machine, 8).data().toString(), QString::number(shifts, 'f', 3));
+
+    // popgcl only over an editable quota row, pophl only in a file with its version row.
+    show(u"but31"_s);
+    QTableView *lines = frmys->quotaBrowser()->detailGrid(3);
+    QSignalSpy linesMenu(frmys, &budget::Frmys::linesMenuRequested);
+    frmys->grid()->setCurrentIndex(grid().index(grid().rowOfId(quota), 4));
+    Q_EMIT lines->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(linesMenu.size(), 1);
+    frmys->grid()->setCurrentIndex(grid().index(grid().rowCount() - 1, 4)); // 总计: read-only
+    Q_EMIT lines->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(linesMenu.size(), 1);
+    QSignalSpy detailMenu(frmys, &budget::Frmys::detailMenuRequested);
+    frmys->grid()->setCurrentIndex(grid().index(grid().rowOfId(quota), 4));
+    doc().hasversion = false;
+    Q_EMIT frmys->quotaBrowser()->detailGrid(2)->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(detailMenu.size(), 0);
+    doc().hasversion = true;
+    Q_EMIT frmys->quotaBrowser()->detailGrid(2)->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(detailMenu.size(), 1);
+    if (auto *menu = window->findChild<QMenu *>(u"pophl"_s))
+        menu->hide();
+
+    // 报表输出: moving the highlight shows that report.
+    frmys->openGroup(budget::ViewGroup::Reports);
+    reports::Frmview *pane = window->reportPane();
+    QTreeWidgetItem *first = pane->tree()->topLevelItem(0);
+    ASSERT_TRUE(first && first->childCount() > 2);
+    pane->tree()->setCurrentItem(first->child(2));
+    settle();
+    EXPECT_EQ(pane->selectedReport(), first->child(2)->text(0));
+    EXPECT_TRUE(window->printViewer()->document()->layout.title.contains(first->child(2)->text(0))
+                || pane->report()->reportTemplate().title.contains(first->child(2)->text(0)))
+        << window->printViewer()->document()->layout.title.toStdString();
+
+    // 关闭 with nothing unsaved asks nothing; the window stays, empty.
+    ASSERT_TRUE(window->projectFile().save());
+    prompt.messages.clear();
+    window->action(u"miFclose"_s)->trigger();
+    EXPECT_TRUE(prompt.messages.isEmpty());
+    EXPECT_FALSE(window->hasOpenFile());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->action(u"miFclose"_s)->isEnabled());
 }

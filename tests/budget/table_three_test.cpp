@@ -40,8 +40,8 @@ TEST_F(TableThree, SmallWorkdayBands)
         double rate;
     };
     const Case cases[] = {
-        {60, 20, u"市话工程小工日调整(小计×15%)", 0.15},
-        {120, 60, u"市话工程小工日调整(小计×10%)", 0.1},
+        {60, 20, u"线路工程小工日调整(小计×15%)", 0.15},
+        {120, 60, u"线路工程小工日调整(小计×10%)", 0.1},
         {200, 60, nullptr, 0},
     };
     for (const Case &c : cases) {
@@ -68,6 +68,26 @@ TEST_F(TableThree, SmallWorkdayBands)
         EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::SkilledDays), c.skilled * (1 + c.rate));
         EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::UnskilledDays), c.unskilled * (1 + c.rate));
         EXPECT_TRUE(doc().b2stale);
+    }
+}
+
+// The small-workday line names the single project's work type; the rate stays the band's.
+TEST_F(TableThree, SmallWorkdayLineNamesTheWorkType)
+{
+    const std::pair<QString, QString> types[] = {{u"通信线路工程"_s, u"线路工程小工日调整(小计×15%)"_s},
+                                                 {u"设备安装工程"_s, u"设备安装工程小工日调整(小计×15%)"_s},
+                                                 {u"通信管道工程"_s, u"管道工程小工日调整(小计×15%)"_s}};
+    for (const auto &[type, name] : types) {
+        EXPECT_TRUE(proj().exec(u"DELETE FROM b3j"_s));
+        EXPECT_TRUE(proj().exec(u"DELETE FROM xtbl"_s));
+        EXPECT_TRUE(proj().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'C', 5, ?)"_s,
+                                {doc().curprojno, type}));
+        addRow(0, 1, 60, 20);
+        addTotals();
+        EXPECT_TRUE(doc().jsb3());
+        EXPECT_EQ(smallWorkdayName(), name) << type.toStdString();
+        EXPECT_DOUBLE_EQ(value(u"SELECT rate FROM b3j WHERE mainsort=8"_s), 0.15);
+        EXPECT_DOUBLE_EQ(labour(8), 9);
     }
 }
 

@@ -587,8 +587,8 @@ TEST_P(SmallJob, AdjustsBelow250LabourDays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SmallJob,
-                         ::testing::Values(LabourCase{99, u"小工日调整(小计×15%)", u"0.15"},
-                                           LabourCase{100, u"小工日调整(小计×10%)", u"0.1"},
+                         ::testing::Values(LabourCase{99, u"线路工程小工日调整(小计×15%)", u"0.15"},
+                                           LabourCase{100, u"线路工程小工日调整(小计×10%)", u"0.1"},
                                            LabourCase{250, u"", u""}),
                          [](const ::testing::TestParamInfo<LabourCase> &info) {
                              return paramName(info.param.days) + "Days";
