@@ -11,6 +11,7 @@ PACKAGES=(
     libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev mdbtools-dev libshp-dev
     clang libclang-rt-14-dev clang-format-14 python3
     fonts-noto-cjk fonts-dejavu-core poppler-utils
+    python3-openpyxl libreoffice-calc-nogui
 )
 
 missing=()
