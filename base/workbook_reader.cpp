@@ -186,11 +186,14 @@ QList<CellStyle> readStyles(const QByteArray &data)
             const int numFmt = attr(xml, u"numFmtId").toInt();
             s.numberFormat = numberFormats.contains(numFmt) ? numberFormats.value(numFmt)
                                                             : builtinNumberFormat(numFmt);
+            // The workbook's first font is its default: a cell in it has the default look.
             const int fontId = attr(xml, u"fontId").toInt();
             if (fontId >= 0 && fontId < fonts.size()) {
-                s.fontName = fonts.at(fontId).name;
-                s.fontSize = fonts.at(fontId).size;
-                s.bold = fonts.at(fontId).bold;
+                const Font &f = fonts.at(fontId);
+                const bool standard = f.name == fonts.first().name && f.size == fonts.first().size;
+                s.fontName = standard ? QString() : f.name;
+                s.fontSize = standard ? 0 : f.size;
+                s.bold = f.bold;
             }
             const int borderId = attr(xml, u"borderId").toInt();
             if (borderId >= 0 && borderId < borders.size()) {

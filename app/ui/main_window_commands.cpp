@@ -14,6 +14,7 @@
 #include "navigation/ui/frmtree.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
+#include "reports/ui/frmdcwj.h"
 #include "reports/ui/frmview.h"
 #include "store/process_state.h"
 
@@ -113,9 +114,25 @@ void MDIForm1::registerEditCommands()
             settings::ui::openMaterialPriceFees(this, *m_doc, [this] { m_frmys->loadbg(m_doc->curview); });
     });
     m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
+    // The batch exports of the report pane, with the report pre-selection when nothing is checked.
     m_commands.insert(u"miFpdf"_s, [this] {
-        if (m_file->isOpen())
-            m_reports->dcexcel(u"PDF"_s);
+        if (!m_file->isOpen())
+            return;
+        m_reports->preselect();
+        m_reports->dcexcel(u"PDF"_s);
+    });
+    m_commands.insert(u"miFexcel"_s, [this] {
+        if (!m_file->isOpen())
+            return;
+        m_reports->preselect();
+        m_reports->dcexcel(u"EXCEL"_s);
+    });
+    // 标准Excel: the export formats of 导出格式.
+    m_commands.insert(u"miEex"_s, [this] {
+        if (!m_file->isOpen())
+            return;
+        reports::Frmdcwj dialog(*m_doc, this);
+        dialog.exec();
     });
     m_commands.insert(u"miEundo"_s, onGrid(&budget::Frmys::undo));
     m_commands.insert(u"miEredo"_s, onGrid(&budget::Frmys::redo));

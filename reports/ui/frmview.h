@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class QAction;
@@ -42,11 +43,19 @@ public:
     // at 1 when `restartPages`. True when something was printed.
     bool printChecked(bool restartPages);
     bool hasCheckedReports() const;
-    // dcexcel: exports the checked reports of the single project shown into its own folder of
-    // 导出报表 (ExportBatch), replacing only that batch's earlier files; kind "EXCEL" is the
-    // spreadsheet export, which is not provided yet. Gives the files written and says where
-    // they went (exported); a report that could not be written is named in a warning.
+    // dcexcel: exports the checked reports of the single project shown. kind "PDF": one file
+    // per report into the single project's own folder of 导出报表 (ExportBatch), replacing only
+    // that batch's earlier files. kind "EXCEL": each report a sheet of one workbook, written to
+    // 我的工程 under the project file's name (reportSheet, writeWorkbook) and opened with the
+    // desktop's spreadsheet program. With nothing checked the report shown is exported alone.
+    // A report whose table has no rows gives no page or sheet. Gives the files written and
+    // says where they went (exported); a report that could not be written, or a run that wrote
+    // nothing, is said in a warning.
     QStringList dcexcel(const QString &kind);
+    // The report pre-selection of miFexcel and miFpdf: with nothing checked, the reports whose
+    // names hold "封面" (the first), "表一", "表二", "表三", "国内主要材料表" or "表四甲（主要材料）",
+    // "工程其他费用" or "表五甲" (the first) are checked. False when something was checked already.
+    bool preselect();
     // butsave: saves the current template under a new file name in 报表文件.
     void saveAs();
     // butnew / butopen: the report properties dialog for a new entry or the selected one.
@@ -72,7 +81,10 @@ private:
     QList<QTreeWidgetItem *> checkedReports() const;
     QString selectedParentSyid() const;
 
+    QStringList exportWorkbook(const QList<QTreeWidgetItem *> &checked);
+
     budget::BudgetDocument &m_doc;
+    QSet<QString> m_construction; // the reports of the construction project
     ReportViewer *m_viewer;
     Report *m_report;
     QWidget *m_tools = nullptr;
