@@ -65,9 +65,20 @@ int headingRowCount(const ReportTemplate &t)
 constexpr double kNumbersHeight = 5; // mm: the row of column numbers
 
 // The height of the column headings in mm.
+// The top of heading row r below the grid's top (mm): a group caption row is taller, so
+// that long captions over narrow columns take two lines; the column numbers' row is lower.
+double headRowTop(const ReportTemplate &t, int r)
+{
+    const int rows = headingRowCount(t);
+    double y = 0;
+    for (int i = 0; i < r; ++i)
+        y += i < rows ? (rows == 2 && i == 0 ? t.rowHeight * 1.4 : t.rowHeight) : kNumbersHeight;
+    return y;
+}
+
 double headHeight(const ReportTemplate &t)
 {
-    return headingRowCount(t) * t.rowHeight + (t.columnNumbers ? kNumbersHeight : 0);
+    return headRowTop(t, headingRowCount(t) + (t.columnNumbers ? 1 : 0));
 }
 
 double printableHeight(const ReportTemplate &t, QSizeF page)
@@ -350,7 +361,7 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
     const double top = y;
     // The top of heading row r (the row of column numbers is lower than the others).
     auto rowTop = [&](int r) {
-        return top + std::min(r, headingRows) * rh + std::max(0, r - headingRows) * kNumbersHeight;
+        return top + headRowTop(t, r);
     };
     const QFont cellFont = fontOf(t.fontSize, false);
     const QFont headFont = fontOf(t.fontSize, true);

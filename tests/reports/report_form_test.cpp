@@ -98,7 +98,8 @@ TEST_F(SampleReports, TableOneHasItsColumnNumbersAndForeignCurrencyOnlyForImport
     ASSERT_NE(numbers, all.cend()) << text.toStdString();
     const QString words = flat(text);
     EXPECT_LT(words.indexOf(u"其中外币"_s), words.indexOf(u"ⅠⅡⅢ"_s));
-    EXPECT_TRUE(words.contains(u"不需要安装的设备、工器具费"_s));
+    EXPECT_TRUE(
+        words.contains(u"不需要安装的设备"_s)); // the caption, not the line "(国内)不需安装的设备"
     // No imported part: 其中外币 stays empty, 人民币 is printed once on each line.
     const auto line = std::find_if(all.cbegin(), all.cend(), [](const QString &l) {
         return l.contains(u"小计(工程费+其他费)"_s);
