@@ -208,7 +208,11 @@ void Frmview::initialize()
     if (QFileInfo::exists(background))
         m_report->setBackground(background, true);
     const QString total = m_report->parameter(u"总页"_s);
-    bindReport(*m_report, state.projconn, &state.libconn, m_doc.curprojno, state.unitName);
+    // The construction project has no variables of its own: its first single project's serve.
+    QString variables = m_doc.curprojno;
+    if (variables == constructionProject(state.projconn))
+        variables = singleProjects(state.projconn).value(0, variables);
+    bindReport(*m_report, state.projconn, &state.libconn, variables, state.unitName);
     m_report->setParameter(u"总页"_s, total.isEmpty() ? u"0"_s : total);
 }
 
@@ -233,13 +237,17 @@ bool Frmview::hasCheckedReports() const
     return !checkedReports().isEmpty();
 }
 
-bool Frmview::printChecked(bool restartPages)
+bool Frmview::printChecked(bool restartPages, Scope scope)
 {
     if (restartPages)
         pageno = 1;
     bool printed = false;
+    const bool constructionShown = m_doc.curprojno == constructionProject(m_doc.state().projconn);
     for (QTreeWidgetItem *item : checkedReports()) {
-        if (!loadview(item->data(0, kNameRole).toString(), false) || !m_viewer)
+        const QString name = item->data(0, kNameRole).toString();
+        if (scope == Scope::OfShown && m_construction.contains(name) != constructionShown)
+            continue;
+        if (!loadview(name, false) || !m_viewer)
             continue;
         printed = m_viewer->print(false) || printed;
     }

@@ -38,10 +38,14 @@ public:
     // butprint: prints the checked reports in one batch without the dialog; with none checked
     // the current report with the print dialog.
     void batchPrint();
-    // The checked reports of the single project shown, printed without the dialog (the project
-    // tree's batch printing runs this for each single project); the page counter starts again
-    // at 1 when `restartPages`. True when something was printed.
-    bool printChecked(bool restartPages);
+    // Which checked reports a print takes: all of them, or those of the project shown (the
+    // construction project's reports when the construction project is shown, else the single
+    // project's).
+    enum class Scope { All, OfShown };
+    // The checked reports, printed without the dialog (the project tree's batch printing runs
+    // this for each node it prints, with Scope::OfShown); the page counter starts again at 1
+    // when `restartPages`. True when something was printed.
+    bool printChecked(bool restartPages, Scope scope = Scope::All);
     bool hasCheckedReports() const;
     // dcexcel: exports the checked reports of the single project shown. kind "PDF": one file
     // per report into the single project's own folder of 导出报表 (ExportBatch), replacing only
