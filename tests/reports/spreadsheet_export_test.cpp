@@ -15,6 +15,7 @@
 
 #include <QMap>
 #include <QSqlQuery>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -643,4 +644,35 @@ TEST_F(ExportFormats, TheQueryIsOneReadOfOneTableWithCheckedNames)
     ASSERT_TRUE(all);
     EXPECT_TRUE(all->columns.contains(u"定额编号"_s));
     EXPECT_TRUE(all->columns.contains(u"项目编号"_s));
+}
+
+TEST_F(ExportFormats, AnXlsFormatAUserBringsIsReadAndFilledWithBorders)
+{
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    addQuotaRows(12);
+    // The user's workbook: values only as freexl reads them (no styles).
+    save(u"A用户"_s, format(u"select 定额编号, 数量 from b3j order by sort"_s, {u"&定额编号"_s, u"&数量"_s}));
+    int code = -1;
+    test::runProgram(soffice,
+                     {u"-env:UserInstallation=file://"_s + tempPath(u"profile"_s), u"--headless"_s,
+                      u"--convert-to"_s, u"xls"_s, u"--outdir"_s, formats, formats + u"/A用户.xlsx"_s},
+                     &code);
+    ASSERT_TRUE(QFile::exists(formats + u"/A用户.xls"_s));
+    QFile::remove(formats + u"/A用户.xlsx"_s);
+    ASSERT_EQ(reports::exportFormats(formats), QStringList{u"A用户"_s});
+    const QString out = tempPath(u"xls.xlsx"_s);
+    const Result<reports::ExportRun> r = run({u"A用户"_s}, out);
+    ASSERT_TRUE(r) << r.error().toStdString();
+    const XlsxBook book = test::readXlsx(out);
+    ASSERT_TRUE(book.ok);
+    const XlsxSheet &s = book.sheets.first();
+    EXPECT_EQ(s.text(u"A2"_s), u"工程：直埋段"_s);
+    EXPECT_EQ(s.text(u"A5"_s), u"Q-001"_s);
+    ASSERT_TRUE(s.cell(u"B5"_s).isNumber());
+    EXPECT_DOUBLE_EQ(s.cell(u"B5"_s).value.toDouble(), 1.005);
+    EXPECT_TRUE(s.cell(u"B5"_s).boxed());
+    EXPECT_EQ(s.cell(u"B5"_s).size, 9);
+    EXPECT_EQ(s.text(u"A30"_s), u"编制：张三"_s);
 }
