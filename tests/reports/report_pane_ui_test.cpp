@@ -191,6 +191,12 @@ TEST_F(SampleReports, ExportWindowTicksTheFormatsAndWritesTheWorkbookOfTheProjec
     reports::Frmdcwj window(doc);
     window.openWhenDone = false;
     EXPECT_EQ(window.windowTitle(), u"导出Excel文件"_s);
+    // A picture for the person reviewing the window, in $TELVANTA_SCREENSHOT_DIR when it is set.
+    if (const QString shots = qEnvironmentVariable("TELVANTA_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        window.show();
+        window.grab().save(shots + u"/frmdcwj.png"_s);
+    }
     QListWidget *list = window.list();
     ASSERT_EQ(list->count(), 16);
     EXPECT_EQ(list->item(0)->text(), u"A表一"_s);
