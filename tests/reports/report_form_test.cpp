@@ -208,6 +208,40 @@ TEST_F(SampleReports, TableTwoPrintsTwoBlocksOnOnePageForEachSample)
     }
 }
 
+TEST_F(SampleReports, TableTwoGoesOnBlockByBlockWhenItDoesNotFitOnePage)
+{
+    const QString copy = dir->filePath(u"long-two.qvgc"_s);
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(file, copy));
+    store::Database big(store::FileKind::Project);
+    ASSERT_TRUE(big.open(copy));
+    for (int i = 1; i <= 40; ++i)
+        ASSERT_TRUE(
+            big.exec(u"INSERT INTO B2 (项目编号, 序号, 费用名称, 依据和算法, 合计, sort, subsort) "
+                     "VALUES (?, ?, ?, '按实计列', ?, ?, 1)"_s,
+                     {kProject, QString::number(i), u"附加费%1"_s.arg(i), i * 10.0, 100 + i}));
+    reports::ReportDocument doc;
+    const QString pdf = dir->filePath(u"long-two.pdf"_s);
+    const QString text = render(big, folder(), u"表二"_s, kProject, pdf, &doc);
+    ASSERT_FALSE(text.isEmpty());
+    const int rows = int(doc.rows.size());
+    ASSERT_EQ(doc.pageCount(), 2);
+    ASSERT_EQ(pdfPages(pdf), 2);
+    const reports::ReportPage &first = doc.pages.at(0);
+    const reports::ReportPage &second = doc.pages.at(1);
+    // The first page full: both blocks of a page's rows; the rest shared out on the second.
+    EXPECT_EQ(first.rowCount, 2 * first.rowsPerBlock);
+    EXPECT_EQ(first.leftRows, first.rowsPerBlock);
+    EXPECT_EQ(second.firstRow, first.rowCount);
+    EXPECT_EQ(second.rowCount, rows - first.rowCount);
+    EXPECT_EQ(second.leftRows, (second.rowCount + 1) / 2);
+    // Each line printed once: the last one on the second page's right block.
+    const QString last = flat(pdfText(pdf, 2, 2));
+    EXPECT_TRUE(last.contains(u"附加费40"_s));
+    EXPECT_EQ(flat(text).count(u"附加费1"_s), 11); // 附加费1, 附加费10 … 附加费19
+    EXPECT_EQ(last.count(u"序号费用名称依据和计算方法合计（元）"_s), 2);
+}
+
 TEST_F(SampleReports, MachineAndInstrumentTablesPrintTheQuotaItemsUnit)
 {
     for (const auto &[name, table] :
