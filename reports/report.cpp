@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double kHeadingSize = 16;  // pt
+constexpr double kHeadingSize = 16;   // pt
 constexpr double kHeadingHeight = 13; // mm
 constexpr double kPadding = 1.2;      // mm inside a cell
 
@@ -54,12 +54,31 @@ QString nameOf(const ReportColumn &c)
     return bar < 0 ? c.caption : c.caption.mid(bar + 1);
 }
 
-int headerRowCount(const ReportTemplate &t)
+int headingRowCount(const ReportTemplate &t)
 {
     for (const ReportColumn &c : t.columns)
         if (!groupOf(c).isEmpty())
             return 2;
     return 1;
+}
+
+constexpr double kNumbersHeight = 5; // mm: the row of column numbers
+
+// The height of the column headings in mm.
+// The top of heading row r below the grid's top (mm): a group caption row is taller, so
+// that long captions over narrow columns take two lines; the column numbers' row is lower.
+double headRowTop(const ReportTemplate &t, int r)
+{
+    const int rows = headingRowCount(t);
+    double y = 0;
+    for (int i = 0; i < r; ++i)
+        y += i < rows ? (rows == 2 && i == 0 ? t.rowHeight * 1.4 : t.rowHeight) : kNumbersHeight;
+    return y;
+}
+
+double headHeight(const ReportTemplate &t)
+{
+    return headRowTop(t, headingRowCount(t) + (t.columnNumbers ? 1 : 0));
 }
 
 double printableHeight(const ReportTemplate &t, QSizeF page)
@@ -75,8 +94,8 @@ double gridTop(const ReportTemplate &t)
 
 int rowsPerPage(const ReportTemplate &t, QSizeF page)
 {
-    const double free = printableHeight(t, page) - (gridTop(t) - t.margins.top())
-                        - headerRowCount(t) * t.rowHeight - bandHeight(t.footer, t.fontSize);
+    const double free = printableHeight(t, page) - (gridTop(t) - t.margins.top()) - headHeight(t)
+                        - bandHeight(t.footer, t.fontSize);
     return std::max(1, int(std::floor(free / t.rowHeight + 1e-6)));
 }
 
@@ -136,6 +155,86 @@ Qt::Alignment qtAlign(Align a)
 
 } // namespace
 
+int headerRows(const ReportTemplate &t)
+{
+    return headingRowCount(t) + (t.columnNumbers ? 1 : 0);
+}
+
+QString columnNumber(int n)
+{
+    if (n >= 0 && n < 12)
+        return QString(QChar(char16_t(0x2160 + n)));
+    return QString::number(n + 1);
+}
+
+QList<HeaderCell> headerCells(const ReportTemplate &t)
+{
+    QList<HeaderCell> cells;
+    const int n = int(t.columns.size());
+    const int rows = headingRowCount(t);
+    for (int i = 0; i < n;) {
+        const QString group = groupOf(t.columns.at(i));
+        if (group.isEmpty() || rows == 1) {
+            cells << HeaderCell{0, i, rows, 1, nameOf(t.columns.at(i))};
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < n && groupOf(t.columns.at(j)) == group)
+            ++j;
+        cells << HeaderCell{0, i, 1, j - i, group};
+        i = j;
+    }
+    // The names under the groups; neighbours of the same name share a cell.
+    for (int i = 0; i < n && rows == 2;) {
+        if (groupOf(t.columns.at(i)).isEmpty()) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && !groupOf(t.columns.at(j)).isEmpty()
+               && nameOf(t.columns.at(j)) == nameOf(t.columns.at(i)))
+            ++j;
+        cells << HeaderCell{1, i, 1, j - i, nameOf(t.columns.at(i))};
+        i = j;
+    }
+    if (t.columnNumbers)
+        for (int i = 0; i < n; ++i)
+            cells << HeaderCell{rows, i, 1, 1, columnNumber(i)};
+    return cells;
+}
+
+QList<std::pair<int, int>> paginate(const QList<RowKind> &kinds, int capacity)
+{
+    const int n = int(kinds.size());
+    capacity = std::max(1, capacity);
+    // The closing lines: the run of closing rows that ends the table.
+    int closing = n;
+    while (closing > 0 && kinds.at(closing - 1) == RowKind::Closing)
+        --closing;
+    QList<std::pair<int, int>> pages;
+    int start = 0;
+    while (start < n) {
+        int end = std::min(n, start + capacity);
+        if (end < n) {
+            // A heading opens the rows after it: it goes to the next page with them.
+            while (end - 1 > start && kinds.at(end - 1) == RowKind::Heading)
+                --end;
+            // The next page would hold only closing lines: the line above them goes along.
+            if (end >= closing && closing < n && closing - 1 > start) {
+                end = closing - 1;
+                while (end - 1 > start && kinds.at(end - 1) == RowKind::Heading)
+                    --end;
+            }
+        }
+        pages.append({start, end});
+        start = end;
+    }
+    if (pages.isEmpty())
+        pages.append({0, 0});
+    return pages;
+}
+
 // The first of the families that is installed, or "".
 QString firstInstalled(const QStringList &candidates)
 {
@@ -149,8 +248,8 @@ QString firstInstalled(const QStringList &candidates)
 QString reportFontFamily()
 {
     static const QString family = [] {
-        const QString found =
-            firstInstalled({u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s, u"SimSun"_s});
+        const QString found = firstInstalled(
+            {u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s, u"SimSun"_s});
         return found.isEmpty() ? u"宋体"_s : found;
     }();
     return family;
@@ -161,8 +260,8 @@ QFont reportFont()
     // Latin letters and digits come from a Latin face: the CJK faces reach some of their Latin
     // glyphs only through substitutions, which the PDF's text maps cannot name, so codes such
     // as TXL1-001 would not be found in the PDF's text.
-    static const QString latin =
-        firstInstalled({u"DejaVu Serif Condensed"_s, u"DejaVu Serif"_s, u"Liberation Serif"_s});
+    static const QString latin = firstInstalled(
+        {u"DejaVu Serif Condensed"_s, u"DejaVu Serif"_s, u"Liberation Serif"_s});
     QFont f;
     f.setFamilies(latin.isEmpty() ? QStringList{reportFontFamily()}
                                   : QStringList{latin, reportFontFamily()});
@@ -220,8 +319,9 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
             const double third = px(width) / 3;
             drawFitted(p, QRectF(box.left(), box.top(), third * 1.4, box.height()),
                        substitute(l.left, page.parameters), Qt::AlignLeft, f, 0);
-            drawFitted(p, l.left.isEmpty() && l.right.isEmpty() ? box
-                                                                : box.adjusted(third, 0, -third, 0),
+            drawFitted(p,
+                       l.left.isEmpty() && l.right.isEmpty() ? box
+                                                             : box.adjusted(third, 0, -third, 0),
                        substitute(l.center, page.parameters), Qt::AlignHCenter, f, 0);
             drawFitted(p, QRectF(box.right() - third * 1.4, box.top(), third * 1.4, box.height()),
                        substitute(l.right, page.parameters), Qt::AlignRight, f, 0);
@@ -244,72 +344,106 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
         return;
     }
 
-    // Column edges, the template's widths scaled to the printable width.
+    // Column edges, the template's widths scaled to the printable width; a template of two
+    // blocks has its columns twice side by side.
+    const int n = int(t.columns.size());
+    const int blocks = t.blocks == 2 ? 2 : 1;
     double total = 0;
     for (const ReportColumn &c : t.columns)
         total += c.width;
     QList<double> edges{left};
-    for (const ReportColumn &c : t.columns)
-        edges << edges.last() + c.width * width / total;
+    for (int b = 0; b < blocks; ++b)
+        for (const ReportColumn &c : t.columns)
+            edges << edges.last() + c.width * width / (total * blocks);
 
-    const int headRows = headerRowCount(t);
+    const int headingRows = headingRowCount(t);
     const double rh = t.rowHeight;
     const double top = y;
+    // The top of heading row r (the row of column numbers is lower than the others).
+    auto rowTop = [&](int r) {
+        return top + headRowTop(t, r);
+    };
     const QFont cellFont = fontOf(t.fontSize, false);
     const QFont headFont = fontOf(t.fontSize, true);
+    const QFont numberFont = fontOf(t.fontSize * 0.85, false);
     const double inner = (t.borderWidth == 2 ? 0.3 : 0.18);
     const double outer = (t.borderWidth == 2 ? 0.7 : 0.45);
     QPen thin(Qt::black, px(inner));
     thin.setCapStyle(Qt::SquareCap);
     p.setPen(thin);
 
-    // Header cells: a grouped column sits under its group's caption, others span both rows.
-    const int n = int(t.columns.size());
-    for (int i = 0; i < n;) {
-        const QString group = groupOf(t.columns.at(i));
-        if (group.isEmpty() || headRows == 1) {
-            const QRectF box(px(edges[i]), px(top), px(edges[i + 1] - edges[i]), px(rh * headRows));
+    const QList<HeaderCell> head = headerCells(t);
+    for (int b = 0; b < blocks; ++b) {
+        for (const HeaderCell &c : head) {
+            const int first = b * n + c.column;
+            const QRectF box(px(edges[first]), px(rowTop(c.row)),
+                             px(edges[first + c.columnSpan] - edges[first]),
+                             px(rowTop(c.row + c.rowSpan) - rowTop(c.row)));
             p.drawRect(box);
-            drawCaption(p, box, substitute(nameOf(t.columns.at(i)), page.parameters), headFont, px(kPadding));
-            ++i;
-            continue;
+            const bool number = t.columnNumbers && c.row == headingRows;
+            drawCaption(p, box, substitute(c.text, page.parameters), number ? numberFont : headFont,
+                        px(kPadding));
         }
-        int j = i;
-        while (j < n && groupOf(t.columns.at(j)) == group)
-            ++j;
-        const QRectF groupBox(px(edges[i]), px(top), px(edges[j] - edges[i]), px(rh));
-        p.drawRect(groupBox);
-        drawCaption(p, groupBox, substitute(group, page.parameters), headFont, px(kPadding));
-        for (int k = i; k < j; ++k) {
-            const QRectF box(px(edges[k]), px(top + rh), px(edges[k + 1] - edges[k]), px(rh));
-            p.drawRect(box);
-            drawCaption(p, box, substitute(nameOf(t.columns.at(k)), page.parameters), headFont, px(kPadding));
-        }
-        i = j;
     }
-    y = top + rh * headRows;
-    const int lines = page.rowCount + page.blankRows;
-    for (int r = 0; r < lines; ++r) {
-        const QStringList *cells = r < page.rowCount ? &rows.at(page.firstRow + r) : nullptr;
-        for (int i = 0; i < n; ++i) {
-            const QRectF box(px(edges[i]), px(y), px(edges[i + 1] - edges[i]), px(rh));
-            p.drawRect(box);
-            if (cells && i < cells->size())
-                drawFitted(p, box, cells->at(i), qtAlign(t.columns.at(i).align), cellFont,
-                           px(kPadding));
+    const double body = top + headHeight(t);
+    // Two blocks: the left one takes the page's first leftRows rows, the right one the rest.
+    int deepest = 0;
+    for (int b = 0; b < blocks; ++b) {
+        int first = page.firstRow;
+        int count = page.rowCount;
+        int lines = page.rowCount + page.blankRows;
+        if (blocks == 2) {
+            first = page.firstRow + (b == 0 ? 0 : page.leftRows);
+            count = b == 0 ? page.leftRows : page.rowCount - page.leftRows;
+            lines = t.fillBlankRows ? std::max(count, page.rowsPerBlock) : count;
         }
-        y += rh;
+        deepest = std::max(deepest, lines);
+        for (int r = 0; r < lines; ++r) {
+            const QStringList *cells = r < count ? &rows.at(first + r) : nullptr;
+            const double rowY = body + r * rh;
+            for (int i = 0; i < n; ++i) {
+                const int k = b * n + i;
+                const QRectF box(px(edges[k]), px(rowY), px(edges[k + 1] - edges[k]), px(rh));
+                p.drawRect(box);
+                if (cells && i < cells->size())
+                    drawFitted(p, box, cells->at(i), qtAlign(t.columns.at(i).align), cellFont,
+                               px(kPadding));
+            }
+        }
+        // The shorter block is closed by lines down to the longer one's last row.
+        if (blocks == 2 && b == 1 && count < deepest)
+            for (int r = lines; r < deepest; ++r)
+                for (int i = 0; i < n; ++i) {
+                    const int k = n + i;
+                    p.drawRect(QRectF(px(edges[k]), px(body + r * rh), px(edges[k + 1] - edges[k]),
+                                      px(rh)));
+                }
     }
+    if (blocks == 2) {
+        // Rows the left block lacks against the right one.
+        const int leftLines = t.fillBlankRows ? std::max(page.leftRows, page.rowsPerBlock)
+                                              : page.leftRows;
+        for (int r = leftLines; r < deepest; ++r)
+            for (int i = 0; i < n; ++i)
+                p.drawRect(
+                    QRectF(px(edges[i]), px(body + r * rh), px(edges[i + 1] - edges[i]), px(rh)));
+    }
+    y = body + deepest * rh;
     QPen thick(Qt::black, px(outer));
     thick.setJoinStyle(Qt::MiterJoin);
     p.setPen(thick);
     p.drawRect(QRectF(px(left), px(top), px(width), px(y - top)));
+    if (blocks == 2)
+        p.drawLine(QPointF(px(edges[n]), px(top)), QPointF(px(edges[n]), px(y)));
     p.setPen(Qt::black);
     drawLines(t.footer);
     p.restore();
 }
 
-Report::Report(QObject *parent) : QObject(parent) {}
+Report::Report(QObject *parent)
+    : QObject(parent)
+{
+}
 
 Result<void> Report::loadFromFile(const QString &path)
 {
@@ -375,20 +509,34 @@ Result<ReportDocument> Report::generate()
     if (m_template.hasGrid() && !m_template.table.isEmpty()) {
         if (!m_db)
             return Error{u"报表没有数据源"_s};
-        Result<QList<QStringList>> rows = detailRows(*m_db, m_template, m_projectNo);
-        if (!rows)
-            return Error{rows.error()};
-        doc.rows = std::move(rows.value());
+        Result<DetailContent> content = detailContent(*m_db, m_template, m_projectNo);
+        if (!content)
+            return Error{content.error()};
+        doc.rows = std::move(content.value().texts);
+        doc.values = std::move(content.value().values);
+        doc.kinds = std::move(content.value().kinds);
     }
-    const int perPage = m_template.hasGrid() ? rowsPerPage(m_template, doc.pageSize()) : 1;
-    const int rowCount = int(doc.rows.size());
-    const int pageCount = m_template.hasGrid() ? std::max(1, (rowCount + perPage - 1) / perPage) : 1;
+    const int blocks = m_template.blocks == 2 ? 2 : 1;
+    const int perBlock = m_template.hasGrid() ? rowsPerPage(m_template, doc.pageSize()) : 1;
+    const QList<std::pair<int, int>> ranges = m_template.hasGrid()
+                                                  ? paginate(doc.kinds, perBlock * blocks)
+                                                  : QList<std::pair<int, int>>{{0, 0}};
+    const int pageCount = int(ranges.size());
     for (int i = 0; i < pageCount; ++i) {
         ReportPage page;
-        page.firstRow = i * perPage;
-        page.rowCount = std::min(perPage, rowCount - page.firstRow);
-        if (m_template.fillBlankRows && m_template.hasGrid())
-            page.blankRows = perPage - page.rowCount;
+        page.firstRow = ranges.at(i).first;
+        page.rowCount = ranges.at(i).second - ranges.at(i).first;
+        if (blocks == 2) {
+            // The rows shared out evenly; a heading does not end the left block.
+            page.rowsPerBlock = perBlock;
+            int left = std::min(perBlock, (page.rowCount + 1) / 2);
+            while (left > 1 && page.rowCount - left < perBlock
+                   && doc.kinds.value(page.firstRow + left - 1) == RowKind::Heading)
+                --left;
+            page.leftRows = left;
+        } else if (m_template.fillBlankRows && m_template.hasGrid()) {
+            page.blankRows = perBlock - page.rowCount;
+        }
         m_parameters[u"页号"_s] = QString::number(i + 1);
         m_parameters[u"页数"_s] = QString::number(pageCount);
         Q_EMIT pageStart(i + 1);
@@ -521,14 +669,17 @@ void repairTextMaps(QByteArray &pdf)
             while (it.hasNext())
                 codes << it.next();
             const bool array = text.contains(u'[');
-            const bool single = array || sources == 1 || (codes.size() >= 3 && codes.at(0).captured(1) == codes.at(1).captured(1));
+            const bool single = array || sources == 1
+                                || (codes.size() >= 3
+                                    && codes.at(0).captured(1) == codes.at(1).captured(1));
             for (qsizetype k = sources; single && k < codes.size(); ++k) {
                 const uint code = codes.at(k).captured(1).toUInt(nullptr, 16);
                 const auto found = ideographs.constFind(code);
                 if (found == ideographs.cend())
                     continue;
-                const QByteArray replacement =
-                    QByteArray::number(*found, 16).toUpper().rightJustified(4, '0');
+                const QByteArray replacement = QByteArray::number(*found, 16)
+                                                   .toUpper()
+                                                   .rightJustified(4, '0');
                 pdf.replace(line + codes.at(k).capturedStart(1), 4, replacement);
             }
             line = lineEnd + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/result.h"
+#include "reports/report_data.h"
 #include "reports/report_template.h"
 
 #include <QFont>
@@ -11,6 +12,9 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <utility>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -22,20 +26,53 @@ class Database;
 namespace telvanta::reports {
 
 // One page of a generated report: its detail rows (a range of the document's rows), the blank
-// rows that fill it and the parameter values as they stood when the page started.
+// rows that fill it and the parameter values as they stood when the page started. A template of
+// two blocks prints the first leftRows of the page's rows in the left block, the rest in the
+// right one.
 struct ReportPage
 {
     int firstRow = 0;
     int rowCount = 0;
     int blankRows = 0;
+    int leftRows = 0;     // two blocks: the rows of the left block
+    int rowsPerBlock = 0; // two blocks: the rows a block holds
     QHash<QString, QString> parameters;
 };
 
-// A generated report: the rows read and their pages.
+// A cell of the column headings: its row (from 0) and column (within one block) and how many
+// rows and columns it spans.
+struct HeaderCell
+{
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    QString text;
+};
+
+// The cells of a template's column headings. A column whose caption is "group|name" puts name
+// under group; neighbouring columns of the same group share its cell, and neighbouring names
+// that are the same share theirs (小型建筑工程费|（元）, 需要安装的设备费|（元）: one "（元）"
+// under both). A caption without a group spans both rows. With column numbers, the last row
+// holds Ⅰ, Ⅱ, … one per column.
+QList<HeaderCell> headerCells(const ReportTemplate &t);
+// How many rows the column headings take: 1 or 2, and one more for the column numbers.
+int headerRows(const ReportTemplate &t);
+// The number of the n-th column (from 0) as the national forms print it: Ⅰ … Ⅻ, then 13, 14 ….
+QString columnNumber(int n);
+
+// How the rows of a table are laid out on pages of `capacity` rows: the ranges [first, end) of
+// each page. A heading never ends a page, the closing lines never stand on a page without a
+// line above them, and no page is empty (a table without rows gives one page without rows).
+QList<std::pair<int, int>> paginate(const QList<RowKind> &kinds, int capacity);
+
+// A generated report: the rows read (as printed, with their values and kinds) and their pages.
 struct ReportDocument
 {
     ReportTemplate layout;
     QList<QStringList> rows;
+    QList<QVariantList> values;
+    QList<RowKind> kinds;
     QList<ReportPage> pages;
 
     int pageCount() const { return int(pages.size()); }

@@ -79,13 +79,15 @@ QList<ReportEntry> reportEntries(store::Database &db)
         e.note = q.value(2).toString();
         e.syid = q.value(3).toString();
         e.folder = q.value(4).toString().trimmed() == u"2"_s;
+        e.construction = q.value(4).toString().trimmed() == u"3"_s;
         e.stored = !q.value(5).toByteArray().isEmpty();
         entries << e;
     }
     return entries;
 }
 
-std::optional<TemplateSource> templateSource(store::Database &db, const store::ProgramFolder &folder,
+std::optional<TemplateSource> templateSource(store::Database &db,
+                                             const store::ProgramFolder &folder,
                                              const QString &name)
 {
     QSqlQuery q = db.query(u"SELECT bg, path FROM bb WHERE mc=? ORDER BY rowid"_s, {name});
@@ -100,7 +102,17 @@ std::optional<TemplateSource> templateSource(store::Database &db, const store::P
     for (const auto &row : rows) {
         if (row.second.isEmpty())
             continue;
-        const QString file = resolveFile(folder, row.second);
+        QString file = resolveFile(folder, row.second);
+        if (!file.isEmpty() && !QFileInfo(file).isFile()) {
+            // The shipped templates write their brackets full width; older lists name them
+            // with ASCII brackets (and the other way round for a user's own files).
+            const QFileInfo info(file);
+            QString other = info.fileName();
+            const bool ascii = other.contains(u'(') || other.contains(u')');
+            other.replace(ascii ? u'(' : u'（', ascii ? u'（' : u'(')
+                .replace(ascii ? u')' : u'）', ascii ? u'）' : u')');
+            file = info.dir().filePath(other);
+        }
         if (file.isEmpty() || !QFileInfo(file).isFile())
             return std::nullopt;
         return TemplateSource{QByteArray(), file};
@@ -176,8 +188,8 @@ QString batchFileName(int n, const QString &name, const QString &extension)
     return (n <= 9 ? u"0"_s + QString::number(n) : QString::number(n)) + name + u'.' + extension;
 }
 
-ExportBatch::ExportBatch(const QString &exportFolder, const QString &projectFile, const QString &number,
-                         const QString &singleName)
+ExportBatch::ExportBatch(const QString &exportFolder, const QString &projectFile,
+                         const QString &number, const QString &singleName)
 {
     const QString file = plainFileName(basename(projectFile));
     const QString project = plainFileName(number);
@@ -196,8 +208,9 @@ Result<void> ExportBatch::prepare(const QString &extension) const
     if (!dir.mkpath(u"."_s))
         return Error{u"无法建立文件夹 "_s + QDir::toNativeSeparators(m_folder)};
     // The files of an earlier run of this batch: the prefix, two or more digits, the report.
-    const QRegularExpression earlier(u"^"_s + QRegularExpression::escape(m_prefix) + u"\\d{2,}.*\\."_s
-                                     + QRegularExpression::escape(extension) + u"$"_s,
+    const QRegularExpression earlier(u"^"_s + QRegularExpression::escape(m_prefix)
+                                         + u"\\d{2,}.*\\."_s + QRegularExpression::escape(extension)
+                                         + u"$"_s,
                                      QRegularExpression::CaseInsensitiveOption);
     for (const QString &name : dir.entryList(QDir::Files)) {
         if (earlier.match(name).hasMatch() && !dir.remove(name))
@@ -214,8 +227,9 @@ void bindReport(Report &report, store::Database &db, store::Database *library,
                 const QString &projectNo, const QString &unitName)
 {
     report.setDataSource(&db, projectNo);
-    const QHash<QString, QString> values =
-        reportParameters(db, library, projectNo, report.reportTemplate().table, unitName);
+    const QHash<QString, QString> values = reportParameters(db, library, projectNo,
+                                                            report.reportTemplate().table,
+                                                            unitName);
     report.clearParameters();
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         report.setParameter(it.key(), it.value());

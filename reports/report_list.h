@@ -25,6 +25,8 @@ struct ReportEntry
     QString note;
     QString syid;
     bool folder = false;
+    bool construction
+        = false; // a report of the construction project (lb 3): the same for every single project
     bool stored = false; // the row holds its own template (bg)
     int level() const;
 };
@@ -41,8 +43,10 @@ struct TemplateSource
 
 // The template of entry `name`: its stored template when a row holds one, else the first file
 // named by its rows (a bare name in 报表文件; a path of another installation's 报表文件 found
-// again in this one). Nothing when there is neither.
-std::optional<TemplateSource> templateSource(store::Database &db, const store::ProgramFolder &folder,
+// again in this one; a name written with the other style of brackets, "表四甲(主要材料).qvbb" of
+// older files for "表四甲（主要材料）.qvbb"). Nothing when there is neither.
+std::optional<TemplateSource> templateSource(store::Database &db,
+                                             const store::ProgramFolder &folder,
                                              const QString &name);
 
 // Loads entry `name` into the report and gives its title the single project's prefix

@@ -139,13 +139,16 @@ QByteArray ReportTemplate::toJson() const
     QJsonArray order_;
     for (const QString &o : order)
         order_.append(o);
-    QJsonObject query{{u"table"_s, table}, {u"order"_s, order_},
+    QJsonObject query{{u"table"_s, table},
+                      {u"order"_s, order_},
                       {u"numbering"_s, numberingName(numbering)}};
     if (joinGcl)
         query[u"join"_s] = u"gcl"_s;
     QJsonArray cols;
     for (const ReportColumn &c : columns) {
-        QJsonObject o{{u"caption"_s, c.caption}, {u"field"_s, c.field}, {u"width"_s, c.width},
+        QJsonObject o{{u"caption"_s, c.caption},
+                      {u"field"_s, c.field},
+                      {u"width"_s, c.width},
                       {u"align"_s, alignName(c.align)}};
         if (!c.format.isEmpty())
             o[u"format"_s] = c.format;
@@ -161,6 +164,8 @@ QByteArray ReportTemplate::toJson() const
                      {u"header"_s, linesToJson(header)},
                      {u"footer"_s, linesToJson(footer)},
                      {u"borderWidth"_s, borderWidth},
+                     {u"columnNumbers"_s, columnNumbers},
+                     {u"blocks"_s, blocks},
                      {u"fillBlankRows"_s, fillBlankRows}};
     if (!table.isEmpty())
         root[u"query"_s] = query;
@@ -218,6 +223,8 @@ Result<ReportTemplate> ReportTemplate::fromJson(const QByteArray &json)
         t.columns << c;
     }
     t.borderWidth = root[u"borderWidth"_s].toInt(1) == 2 ? 2 : 1;
+    t.columnNumbers = root[u"columnNumbers"_s].toBool();
+    t.blocks = root[u"blocks"_s].toInt(1) == 2 ? 2 : 1;
     t.fillBlankRows = root[u"fillBlankRows"_s].toBool();
     const QJsonObject background = root[u"background"_s].toObject();
     t.background = background[u"file"_s].toString();

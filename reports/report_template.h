@@ -34,7 +34,7 @@ struct ReportColumn
     QString field;
     double width = 20; // mm; the columns are widened in proportion to fill the printable width
     Align align = Align::Left;
-    QString format;    // "" the text as stored; "0.00", "0.000", "0": a number with those decimals
+    QString format; // "" the text as stored; "0.00", "0.000", "0": a number with those decimals
     bool blankZero = false;
 };
 
@@ -49,8 +49,8 @@ struct ReportTemplate
     QString heading; // printed above the header lines, with {parameters}
     bool landscape = true;
     QMarginsF margins{15, 12, 15, 12}; // mm: left, top, right, bottom
-    double fontSize = 9;              // pt
-    double rowHeight = 7;             // mm
+    double fontSize = 9;               // pt
+    double rowHeight = 7;              // mm
     // The detail query: one table of the project file, optionally joined with gcl, and its order.
     QString table;
     bool joinGcl = false;
@@ -60,7 +60,10 @@ struct ReportTemplate
     QList<TextLine> footer; // below the grid, on every page
     QList<TextLine> body;   // a page without a grid (a cover) prints these lines
     QList<ReportColumn> columns;
-    int borderWidth = 1;       // 1 or 2
+    bool columnNumbers = false; // a row of column numbers (Ⅰ, Ⅱ, …) under the column headings
+    int blocks = 1;             // 2: the grid printed twice side by side, the rows running on
+                                // from the left block into the right one
+    int borderWidth = 1;        // 1 or 2
     bool fillBlankRows = false; // blank rows fill the last page's grid
     QString background;         // picture file drawn behind each page
     bool showBackground = false;

@@ -150,7 +150,7 @@ private:
     // unsaved); the window stays, empty.
     void closeFile();
     void saveFileAs();
-    void exportReports();
+    void exportReports(const QString &kind);
     void recalculate();
     void chooseColour();
     void arrange(Qt::Orientation orientation);

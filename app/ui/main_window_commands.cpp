@@ -17,6 +17,7 @@
 #include "navigation/ui/frmtree.h"
 #include "settings/ui/frmset.h"
 #include "settings/ui/settings_windows.h"
+#include "reports/ui/frmdcwj.h"
 #include "reports/ui/frmview.h"
 #include "store/process_state.h"
 
@@ -130,7 +131,16 @@ void MDIForm1::registerEditCommands()
             settings::ui::openMaterialPriceFees(this, *m_doc, [this] { m_frmys->loadbg(m_doc->curview); });
     });
     m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
-    m_commands.insert(u"miFpdf"_s, [this] { exportReports(); });
+    // The batch exports of the report pane, with the report pre-selection when nothing is checked.
+    m_commands.insert(u"miFpdf"_s, [this] { exportReports(u"PDF"_s); });
+    m_commands.insert(u"miFexcel"_s, [this] { exportReports(u"EXCEL"_s); });
+    // 标准Excel: the export formats of 导出格式.
+    m_commands.insert(u"miEex"_s, [this] {
+        if (!m_file->isOpen())
+            return;
+        reports::Frmdcwj dialog(*m_doc, this);
+        dialog.exec();
+    });
     m_commands.insert(u"miEundo"_s, onGrid(&budget::Frmys::undo));
     m_commands.insert(u"miEredo"_s, onGrid(&budget::Frmys::redo));
     m_commands.insert(u"miEtycl"_s, onGrid(&budget::Frmys::changeMaterialSources));
@@ -217,13 +227,14 @@ void MDIForm1::closeFile()
     statusBar()->showMessage(u"已关闭 "_s + name, 15000);
 }
 
-void MDIForm1::exportReports()
+void MDIForm1::exportReports(const QString &kind)
 {
     if (!m_file->isOpen())
         return;
+    m_reports->preselect();
     QElapsedTimer clock;
     clock.start();
-    const QStringList written = m_reports->dcexcel(u"PDF"_s);
+    const QStringList written = m_reports->dcexcel(kind);
     if (!written.isEmpty()) {
         const QString folder = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
         statusBar()->showMessage(u"已导出 %1 个报表到 %2（用时 %3 秒）"_s.arg(written.size())

@@ -40,7 +40,9 @@ void MDIForm1::createProjectTree()
                                           settingsHooks(), u"工程属性"_s);
     };
     hooks.reportsChecked = [this] { return m_reports->hasCheckedReports(); };
-    hooks.printReports = [this](bool restartPages) { m_reports->printChecked(restartPages); };
+    hooks.printReports = [this](bool restartPages) {
+        m_reports->printChecked(restartPages, reports::Frmview::Scope::OfShown);
+    };
     m_frmtree->setHooks(std::move(hooks));
     // minew1: the settings dialog captioned "新建工程" makes the single project.
     m_frmtree->setNewSingleProjectHandler([this](const QString &node) {

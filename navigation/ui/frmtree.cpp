@@ -413,8 +413,10 @@ void Frmtree::openShared()
     m_hooks.openShared(path);
 }
 
-// midprint: the first click gives every single project a check box, ticked; the second prints
-// the reports checked in the report pane for each single project ticked, in tree order.
+// midprint: the first click gives the construction project and every single project a check
+// box, ticked; the second prints the reports checked in the report pane for each node ticked,
+// in tree order: the construction project's reports (建设项目总预算表) for its node, the single
+// projects' reports for each single project.
 void Frmtree::batchPrint()
 {
     QAction *tool = m_tools.value(u"midprint"_s);
@@ -422,7 +424,7 @@ void Frmtree::batchPrint()
         m_printing = true;
         tool->setChecked(true);
         for (int i = 0; i < m_items.size(); ++i)
-            if (m_nodes.nodes.at(i).isLeaf())
+            if (m_nodes.nodes.at(i).isLeaf() || m_nodes.nodes.at(i).level() == 0)
                 m_items.at(i)->setCheckState(0, Qt::Checked);
         return;
     }
@@ -436,7 +438,8 @@ void Frmtree::batchPrint()
         const QString shown = m_doc.curprojno;
         bool first = true;
         for (int i = 0; i < m_items.size(); ++i) {
-            if (!m_nodes.nodes.at(i).isLeaf() || m_items.at(i)->checkState(0) != Qt::Checked)
+            const ProjectNode &node = m_nodes.nodes.at(i);
+            if (!(node.isLeaf() || node.level() == 0) || m_items.at(i)->checkState(0) != Qt::Checked)
                 continue;
             m_doc.curprojno = m_nodes.nodes.at(i).number;
             m_hooks.printReports(first || answer == Prompt::Answer::No);

@@ -4,9 +4,12 @@
 #include "base/shell.h"
 #include "budget/budget_document.h"
 #include "reports/report.h"
+#include "reports/report_data.h"
 #include "reports/report_list.h"
+#include "reports/report_sheet.h"
 #include "reports/ui/frmnew.h"
 #include "reports/ui/report_viewer.h"
+#include "reports/workbook_writer.h"
 #include "store/process_state.h"
 
 #include <QAction>
@@ -76,12 +79,11 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
         const int index = int(grid->count());
         grid->addWidget(button, index / 4, index % 4);
     }
-    // The spreadsheet export and the template designer come with their own windows.
-    for (const QString &name : {u"butexcel"_s, u"butset"_s}) {
-        tool(name)->setEnabled(false);
-        tool(name)->setToolTip(kNotYet);
-    }
+    // The template designer comes with its own window.
+    tool(u"butset"_s)->setEnabled(false);
+    tool(u"butset"_s)->setToolTip(kNotYet);
     connect(tool(u"butprint"_s), &QAction::triggered, this, &Frmview::batchPrint);
+    connect(tool(u"butexcel"_s), &QAction::triggered, this, [this] { dcexcel(u"EXCEL"_s); });
     connect(tool(u"butnew"_s), &QAction::triggered, this, &Frmview::newEntry);
     connect(tool(u"butopen"_s), &QAction::triggered, this, &Frmview::openEntry);
     connect(tool(u"butsave"_s), &QAction::triggered, this, &Frmview::saveAs);
@@ -143,8 +145,11 @@ void Frmview::loadbb()
     m_filling = true;
     m_tree->clear();
     m_filling = false;
+    m_construction.clear();
     QList<QTreeWidgetItem *> last(4, nullptr);
     for (const ReportEntry &e : entries) {
+        if (e.construction)
+            m_construction.insert(e.name);
         const int level = e.level();
         QTreeWidgetItem *parent = nullptr;
         for (int l = level - 2; l >= 0 && !parent; --l)
@@ -191,7 +196,11 @@ bool Frmview::loadview(const QString &name, bool show)
 {
     if (name.isEmpty() || !m_doc.state().projconn.isOpen())
         return false;
-    if (!loadEntry(*m_report, m_doc.state().projconn, m_doc.state().folder(), name, m_doc.curprojno))
+    // A report of the construction project carries its number, not the single project's.
+    store::Database &db = m_doc.state().projconn;
+    const QString number = m_construction.contains(name) ? constructionProject(db)
+                                                         : m_doc.curprojno;
+    if (!loadEntry(*m_report, db, m_doc.state().folder(), name, number))
         return false; // the viewer keeps what it showed
     if (m_viewer) {
         m_viewer->stop();
@@ -210,7 +219,11 @@ void Frmview::initialize()
     if (QFileInfo::exists(background))
         m_report->setBackground(background, true);
     const QString total = m_report->parameter(u"总页"_s);
-    bindReport(*m_report, state.projconn, &state.libconn, m_doc.curprojno, state.unitName);
+    // The construction project has no variables of its own: its first single project's serve.
+    QString variables = m_doc.curprojno;
+    if (variables == constructionProject(state.projconn))
+        variables = singleProjects(state.projconn).value(0, variables);
+    bindReport(*m_report, state.projconn, &state.libconn, variables, state.unitName);
     m_report->setParameter(u"总页"_s, total.isEmpty() ? u"0"_s : total);
 }
 
@@ -235,13 +248,17 @@ bool Frmview::hasCheckedReports() const
     return !checkedReports().isEmpty();
 }
 
-bool Frmview::printChecked(bool restartPages)
+bool Frmview::printChecked(bool restartPages, Scope scope)
 {
     if (restartPages)
         pageno = 1;
     bool printed = false;
+    const bool constructionShown = m_doc.curprojno == constructionProject(m_doc.state().projconn);
     for (QTreeWidgetItem *item : checkedReports()) {
-        if (!loadview(item->data(0, kNameRole).toString(), false) || !m_viewer)
+        const QString name = item->data(0, kNameRole).toString();
+        if (scope == Scope::OfShown && m_construction.contains(name) != constructionShown)
+            continue;
+        if (!loadview(name, false) || !m_viewer)
             continue;
         printed = m_viewer->print(false) || printed;
     }
@@ -254,11 +271,47 @@ void Frmview::batchPrint()
         m_viewer->print(true);
 }
 
+bool Frmview::preselect()
+{
+    if (!checkedReports().isEmpty())
+        return false;
+    struct Rule
+    {
+        QStringList words;
+        bool firstOnly;
+    };
+    const QList<Rule> rules{{{u"封面"_s}, true},
+                            {{u"表一"_s}, false},
+                            {{u"表二"_s}, false},
+                            {{u"表三"_s}, false},
+                            {{u"国内主要材料表"_s, u"表四甲（主要材料）"_s, u"表四甲(主要材料)"_s},
+                             false},
+                            {{u"工程其他费用"_s, u"表五甲"_s}, true}};
+    QList<bool> used(rules.size(), false);
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+        QTreeWidgetItem *item = *it;
+        if (item->data(0, kFolderRole).toBool())
+            continue;
+        const QString text = item->text(0);
+        for (int r = 0; r < rules.size(); ++r) {
+            const Rule &rule = rules.at(r);
+            const bool matches = std::any_of(rule.words.cbegin(), rule.words.cend(),
+                                             [&](const QString &w) { return text.contains(w); });
+            if (!matches || (rule.firstOnly && used.at(r)))
+                continue;
+            used[r] = true;
+            item->setCheckState(0, Qt::Checked);
+            break;
+        }
+    }
+    return true;
+}
+
 QStringList Frmview::dcexcel(const QString &kind)
 {
-    if (kind == u"EXCEL"_s)
-        return {};
     const QList<QTreeWidgetItem *> checked = checkedReports();
+    if (kind == u"EXCEL"_s)
+        return exportWorkbook(checked);
     QStringList written;
     if (checked.isEmpty()) {
         if (m_viewer && m_report->isLoaded())
@@ -266,14 +319,15 @@ QStringList Frmview::dcexcel(const QString &kind)
         return written;
     }
     // Each single project's batch has a folder of its own; only its own earlier files go.
-    const ExportBatch batch(m_doc.state().folder().path(u"导出报表"_s), m_doc.gcpath, m_doc.curprojno,
-                            m_doc.gcname);
+    const ExportBatch batch(m_doc.state().folder().path(u"导出报表"_s), m_doc.gcpath,
+                            m_doc.curprojno, m_doc.gcname);
     if (Result<void> ready = batch.prepare(u"pdf"_s); !ready) {
         m_doc.prompt().warn(u"导出失败："_s + ready.error());
         return written;
     }
     pageno = 1;
     QStringList failed;
+    QStringList empty;
     int n = 1;
     for (QTreeWidgetItem *item : checked) {
         const QString name = item->data(0, kNameRole).toString();
@@ -282,8 +336,18 @@ QStringList Frmview::dcexcel(const QString &kind)
             continue;
         }
         m_report->setTitle(name);
+        Result<ReportDocument> doc = m_report->generate();
+        if (!doc) {
+            failed << name;
+            continue;
+        }
+        // A table without rows prints no page.
+        if (doc->layout.hasGrid() && doc->rows.isEmpty()) {
+            empty << name;
+            continue;
+        }
         const QString path = batch.filePath(n, name, u"pdf"_s);
-        if (m_report->exportPdf(path))
+        if (writePdf(*doc, path))
             written << path;
         else
             failed << name;
@@ -291,11 +355,84 @@ QStringList Frmview::dcexcel(const QString &kind)
     }
     const QString folder = QDir::toNativeSeparators(batch.folder());
     if (!failed.isEmpty())
-        m_doc.prompt().warn(u"以下报表未能导出："_s + failed.join(u"、"_s) + u"\n其余报表已导出到 "_s + folder);
-    Q_EMIT exported(u"已导出 %1 个报表到 %2"_s.arg(written.size()).arg(folder));
+        m_doc.prompt().warn(u"以下报表未能导出："_s + failed.join(u"、"_s)
+                            + u"\n其余报表已导出到 "_s + folder);
+    else if (written.isEmpty())
+        m_doc.prompt().warn(u"没有导出任何报表：所选报表的表格都没有数据"_s);
+    QString message = u"已导出 %1 个报表到 %2"_s.arg(written.size()).arg(folder);
+    if (!empty.isEmpty())
+        message += u"（没有数据，未导出：%1）"_s.arg(empty.join(u"、"_s));
+    Q_EMIT exported(message);
     if (!written.isEmpty() && openExportFolder && QGuiApplication::platformName() != u"offscreen"_s)
         QDesktopServices::openUrl(QUrl::fromLocalFile(batch.folder()));
     return written;
+}
+
+QStringList Frmview::exportWorkbook(const QList<QTreeWidgetItem *> &checked)
+{
+    QStringList names;
+    for (QTreeWidgetItem *item : checked)
+        names << item->data(0, kNameRole).toString();
+    // Nothing checked: the report shown.
+    if (names.isEmpty() && !selectedReport().isEmpty())
+        names << selectedReport();
+    if (names.isEmpty())
+        return {};
+    pageno = 1;
+    QList<ReportDocument> docs;
+    QStringList sheets;
+    QStringList failed;
+    QStringList empty;
+    for (const QString &name : names) {
+        Result<ReportDocument> doc = loadview(name, false) ? m_report->generate()
+                                                           : Result<ReportDocument>(Error{name});
+        if (!doc) {
+            failed << name;
+            continue;
+        }
+        if (doc->layout.hasGrid() && doc->rows.isEmpty()) {
+            empty << name;
+            continue;
+        }
+        docs << *doc;
+        sheets << name;
+    }
+    Workbook book;
+    for (int i = 0; i < docs.size(); ++i) {
+        QHash<QString, QString> parameters = docs.at(i).pages.value(0).parameters;
+        parameters[u"页号"_s] = QString::number(i + 1);
+        parameters[u"页数"_s] = QString::number(docs.size());
+        book.sheets << reportSheet(docs.at(i), sheets.at(i), parameters);
+    }
+    if (book.sheets.isEmpty()) {
+        m_doc.prompt().warn(
+            u"没有导出任何报表"_s
+            + (failed.isEmpty() ? QString() : u"：未能生成 "_s + failed.join(u"、"_s))
+            + (empty.isEmpty() ? QString() : u"；没有数据："_s + empty.join(u"、"_s)));
+        return {};
+    }
+    // The joined workbook: 我的工程, the project file's name.
+    const store::ProgramFolder &folder = m_doc.state().folder();
+    QDir().mkpath(folder.projectsFolder());
+    const QString path = QDir(folder.projectsFolder())
+                             .filePath(plainFileName(QFileInfo(m_doc.gcpath).completeBaseName(),
+                                                     u"导出"_s)
+                                       + u".xlsx"_s);
+    if (Result<void> written = writeWorkbook(book, path); !written) {
+        m_doc.prompt().warn(u"导出失败："_s + written.error());
+        return {};
+    }
+    if (!failed.isEmpty())
+        m_doc.prompt().warn(u"以下报表未能导出："_s + failed.join(u"、"_s)
+                            + u"\n其余报表已导出到 "_s + QDir::toNativeSeparators(path));
+    QString message = u"已导出 %1 个报表到 %2"_s.arg(book.sheets.size())
+                          .arg(QDir::toNativeSeparators(path));
+    if (!empty.isEmpty())
+        message += u"（没有数据，未导出：%1）"_s.arg(empty.join(u"、"_s));
+    Q_EMIT exported(message);
+    if (openExportFolder && QGuiApplication::platformName() != u"offscreen"_s)
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return {path};
 }
 
 void Frmview::saveAs()
@@ -328,8 +465,8 @@ QString Frmview::selectedParentSyid() const
 
 void Frmview::newEntry()
 {
-    const QStringList files =
-        QDir(m_doc.state().folder().path(u"报表文件"_s)).entryList({u"*.qvbb"_s}, QDir::Files);
+    const QStringList files = QDir(m_doc.state().folder().path(u"报表文件"_s))
+                                  .entryList({u"*.qvbb"_s}, QDir::Files);
     Frmnew dialog(u"新建报表"_s, files, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -352,8 +489,8 @@ void Frmview::openEntry()
                                  [&](const ReportEntry &e) { return e.name == name; });
     if (it == entries.cend())
         return;
-    const QStringList files =
-        QDir(m_doc.state().folder().path(u"报表文件"_s)).entryList({u"*.qvbb"_s}, QDir::Files);
+    const QStringList files = QDir(m_doc.state().folder().path(u"报表文件"_s))
+                                  .entryList({u"*.qvbb"_s}, QDir::Files);
     Frmnew dialog(u"报表属性"_s, files, this);
     dialog.setValues(it->name, it->path, it->note);
     if (dialog.exec() != QDialog::Accepted)

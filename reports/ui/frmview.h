@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 
 class QAction;
@@ -37,16 +38,28 @@ public:
     // butprint: prints the checked reports in one batch without the dialog; with none checked
     // the current report with the print dialog.
     void batchPrint();
-    // The checked reports of the single project shown, printed without the dialog (the project
-    // tree's batch printing runs this for each single project); the page counter starts again
-    // at 1 when `restartPages`. True when something was printed.
-    bool printChecked(bool restartPages);
+    // Which checked reports a print takes: all of them, or those of the project shown (the
+    // construction project's reports when the construction project is shown, else the single
+    // project's).
+    enum class Scope { All, OfShown };
+    // The checked reports, printed without the dialog (the project tree's batch printing runs
+    // this for each node it prints, with Scope::OfShown); the page counter starts again at 1
+    // when `restartPages`. True when something was printed.
+    bool printChecked(bool restartPages, Scope scope = Scope::All);
     bool hasCheckedReports() const;
-    // dcexcel: exports the checked reports of the single project shown into its own folder of
-    // 导出报表 (ExportBatch), replacing only that batch's earlier files; kind "EXCEL" is the
-    // spreadsheet export, which is not provided yet. Gives the files written and says where
-    // they went (exported); a report that could not be written is named in a warning.
+    // dcexcel: exports the checked reports of the single project shown. kind "PDF": one file
+    // per report into the single project's own folder of 导出报表 (ExportBatch), replacing only
+    // that batch's earlier files. kind "EXCEL": each report a sheet of one workbook, written to
+    // 我的工程 under the project file's name (reportSheet, writeWorkbook) and opened with the
+    // desktop's spreadsheet program. With nothing checked the report shown is exported alone.
+    // A report whose table has no rows gives no page or sheet. Gives the files written and
+    // says where they went (exported); a report that could not be written, or a run that wrote
+    // nothing, is said in a warning.
     QStringList dcexcel(const QString &kind);
+    // The report pre-selection of miFexcel and miFpdf: with nothing checked, the reports whose
+    // names hold "封面" (the first), "表一", "表二", "表三", "国内主要材料表" or "表四甲（主要材料）",
+    // "工程其他费用" or "表五甲" (the first) are checked. False when something was checked already.
+    bool preselect();
     // butsave: saves the current template under a new file name in 报表文件.
     void saveAs();
     // butnew / butopen: the report properties dialog for a new entry or the selected one.
@@ -72,7 +85,10 @@ private:
     QList<QTreeWidgetItem *> checkedReports() const;
     QString selectedParentSyid() const;
 
+    QStringList exportWorkbook(const QList<QTreeWidgetItem *> &checked);
+
     budget::BudgetDocument &m_doc;
+    QSet<QString> m_construction; // the reports of the construction project
     ReportViewer *m_viewer;
     Report *m_report;
     QWidget *m_tools = nullptr;

@@ -194,7 +194,13 @@ TEST_F(FirstUse, FileDialogsStartWhereTheirFilesBelong)
         proposed = d->selectedFiles().value(0);
         d->reject();
     });
-    window->dispatch(u"miFpdf"_s);
+    // The viewer's own 导出PDF (miFpdf checks the pre-selection and exports a batch instead).
+    QAction *exportPdf = nullptr;
+    for (QAction *a : window->printViewer()->findChildren<QAction *>())
+        if (a->text() == u"导出PDF"_s)
+            exportPdf = a;
+    ASSERT_NE(exportPdf, nullptr);
+    exportPdf->trigger();
     EXPECT_EQ(QDir(startedIn), QDir(folder().path(u"导出报表"_s)));
     EXPECT_TRUE(proposed.endsWith(u".pdf"_s)) << proposed.toStdString();
 }
@@ -534,8 +540,12 @@ TEST_F(FirstUse, SmallThings)
     // 报表输出: moving the highlight shows that report.
     frmys->openGroup(budget::ViewGroup::Reports);
     reports::Frmview *pane = window->reportPane();
-    QTreeWidgetItem *first = pane->tree()->topLevelItem(0);
-    ASSERT_TRUE(first && first->childCount() > 2);
+    // The first folder of reports (the construction project's summary comes before it).
+    QTreeWidgetItem *first = nullptr;
+    for (int i = 0; i < pane->tree()->topLevelItemCount() && !first; ++i)
+        if (pane->tree()->topLevelItem(i)->childCount() > 2)
+            first = pane->tree()->topLevelItem(i);
+    ASSERT_TRUE(first);
     pane->tree()->setCurrentItem(first->child(2));
     settle();
     EXPECT_EQ(pane->selectedReport(), first->child(2)->text(0));

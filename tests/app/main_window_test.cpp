@@ -142,6 +142,11 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
     // The file is open with quota rows: the document commands are on, paste waits for a cut.
     EXPECT_TRUE(window->action(u"miFSave"_s)->isEnabled());
     EXPECT_FALSE(window->action(u"miEPaste"_s)->isEnabled());
+    // The exports: the report pane's batches and the export formats' window.
+    for (const QString &name : {u"miFexcel"_s, u"miFpdf"_s, u"miEex"_s}) {
+        EXPECT_TRUE(window->action(name)->isEnabled()) << name.toStdString();
+        EXPECT_NE(window->action(name)->toolTip(), u"尚未提供"_s) << name.toStdString();
+    }
     EXPECT_FALSE(window->action(u"miEundo"_s)->isEnabled());
 
     // The groups switch their commands.

@@ -352,8 +352,9 @@ TEST_F(Navigation, NewSingleProjectGoesThroughTheInstalledHandler)
     EXPECT_EQ(asked, QStringList{u"一组"_s});
 }
 
-// midprint: the first click ticks every single project; the second prints the checked reports for
-// each ticked one, the pages numbered on through the batch (Yes) or from 1 for each (No).
+// midprint: the first click ticks the construction project and every single project; the second
+// prints the checked reports for each ticked one (the construction project's reports for its
+// node), the pages numbered on through the batch (Yes) or from 1 for each (No).
 TEST_F(Navigation, BatchPrintingRunsTheReportsOfEachTickedSingleProject)
 {
     openSample();
@@ -369,6 +370,8 @@ TEST_F(Navigation, BatchPrintingRunsTheReportsOfEachTickedSingleProject)
     };
     tree().setHooks(hooks);
     const QString shown = doc().curprojno;
+    const QString root = db().scalar(u"SELECT 项目编号 FROM gcxx WHERE length(索引)=2"_s).toString();
+    ASSERT_FALSE(root.isEmpty());
 
     QAction *tool = tree().tool(u"midprint"_s);
     tree().runTool(u"midprint"_s);
@@ -389,8 +392,8 @@ TEST_F(Navigation, BatchPrintingRunsTheReportsOfEachTickedSingleProject)
         Prompt::Answer answer;
         QStringList expected;
     } cases[] = {
-        {Prompt::Answer::Yes, {u"010101/1"_s, u"010103/+"_s}},
-        {Prompt::Answer::No, {u"010101/1"_s, u"010103/1"_s}},
+        {Prompt::Answer::Yes, {root + u"/1"_s, u"010101/+"_s, u"010103/+"_s}},
+        {Prompt::Answer::No, {root + u"/1"_s, u"010101/1"_s, u"010103/1"_s}},
         {Prompt::Answer::Cancel, {}},
     };
     reportsChecked = true;

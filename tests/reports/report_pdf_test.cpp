@@ -30,7 +30,8 @@ namespace {
 // Every font of the PDF is embedded.
 void expectFontsEmbedded(const QString &pdf)
 {
-    static const QRegularExpression flags(u"\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"_s);
+    static const QRegularExpression flags(
+        u"\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"_s);
     const QStringList fonts = pdfFonts(pdf);
     EXPECT_FALSE(fonts.isEmpty()) << pdf.toStdString();
     for (const QString &line : fonts) {
@@ -44,9 +45,12 @@ void expectFontsEmbedded(const QString &pdf)
 // window shows the rows, two decimals.
 QList<QStringList> expectedFigures(store::Database &db, const reports::ReportTemplate &t)
 {
+    // The figures the table stores as they are (the foreign-currency parts of table one and
+    // 表四乙 are derived when printed).
     QStringList fields;
     for (const reports::ReportColumn &c : t.columns)
-        if (c.format == u"0.00"_s)
+        if (c.format == u"0.00"_s && !(t.table == u"B1"_s && c.field == u"总价值_外币"_s)
+            && !(t.table.startsWith(u"B4Y"_s, Qt::CaseInsensitive) && c.field.endsWith(u"_外币"_s)))
             fields << c.field;
     const budget::TableView view = budget::viewFor(t.table, store::Edition::Current);
     QList<int> indexes;
@@ -76,9 +80,9 @@ TEST_F(SampleReports, EveryStandardReportPrintsItsTableWithTitleHeadersFiguresAn
     const QList<reports::ReportEntry> entries = reports::reportEntries(db);
     QStringList names;
     for (const reports::ReportEntry &e : entries)
-        if (!e.folder)
+        if (!e.folder && !e.construction)
             names << e.name;
-    ASSERT_EQ(names.size(), 12);
+    ASSERT_EQ(names.size(), 16);
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         reports::Report report;
@@ -104,9 +108,11 @@ TEST_F(SampleReports, EveryStandardReportPrintsItsTableWithTitleHeadersFiguresAn
         }
         // Title (the table's national title and number), header and signature lines.
         const QString title = db.scalar(u"SELECT 报表标题 FROM bgset WHERE upper(数据表)=upper(?)"_s,
-                                        {t.table}).toString();
+                                        {t.table})
+                                  .toString();
         const QString number = db.scalar(u"SELECT 表格编号 FROM bgset WHERE upper(数据表)=upper(?)"_s,
-                                         {t.table}).toString();
+                                         {t.table})
+                                   .toString();
         ASSERT_FALSE(title.isEmpty());
         EXPECT_TRUE(words.contains(title)) << title.toStdString();
         EXPECT_TRUE(words.contains(u"工程名称：直埋光缆段"_s));
@@ -117,11 +123,17 @@ TEST_F(SampleReports, EveryStandardReportPrintsItsTableWithTitleHeadersFiguresAn
         for (int p = 1; p <= pages; ++p)
             EXPECT_EQ(flat(pdfText(pdf, p, p)).count(u"第%1页共%2页"_s.arg(p).arg(pages)), 1)
                 << "page " << p;
-        // Every row's figures, on one line, the rows in the table's order.
+        // Every row's figures, on one line, the rows in the table's order; with two blocks the
+        // right block's rows run down the same lines again.
         const QStringList lines = text.split(u'\n');
         qsizetype at = 0;
+        qsizetype blockTop = -1;
         const QList<QStringList> rows = expectedFigures(db, t);
-        for (const QStringList &figures : rows) {
+        const int leftRows = t.blocks == 2 ? doc->pages.first().leftRows : -1;
+        for (int row = 0; row < rows.size(); ++row) {
+            const QStringList &figures = rows.at(row);
+            if (row == leftRows)
+                at = blockTop;
             if (figures.isEmpty())
                 continue;
             qsizetype found = -1;
@@ -141,9 +153,16 @@ TEST_F(SampleReports, EveryStandardReportPrintsItsTableWithTitleHeadersFiguresAn
                 if (all)
                     found = i;
             }
-            EXPECT_GE(found, 0) << "row " << figures.join(u' ').toStdString() << " of " << t.table.toStdString();
-            if (found >= 0)
+            EXPECT_GE(found, 0) << "row " << figures.join(u' ').toStdString() << " of "
+                                << t.table.toStdString();
+            if (found >= 0) {
                 at = found + 1;
+                if (blockTop < 0)
+                    blockTop = found;
+            }
+        }
+        if (t.blocks == 2) {
+            EXPECT_EQ(doc->pageCount(), 1);
         }
     }
 }
@@ -159,8 +178,9 @@ TEST_F(SampleReports, CommandLineRendersAllReportsOfASingleProjectIntoOnePdf)
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(out.contains(u"wrote"_s));
     const QString text = flat(pdfText(pdf));
-    for (const QString &title : {u"工程预算总表（表一）"_s, u"建筑安装工程费用预算表（表二）"_s,
-                                 u"建筑安装工程量预算表（表三）甲"_s, u"工程建设其他费预算表（表五）甲"_s})
+    for (const QString &title :
+         {u"工程预算总表（表一）"_s, u"建筑安装工程费用预算表（表二）"_s,
+          u"建筑安装工程量预算表（表三）甲"_s, u"工程建设其他费预算表（表五）甲"_s})
         EXPECT_TRUE(text.contains(title)) << title.toStdString();
     expectFontsEmbedded(pdf);
     // Wrong requests are refused before anything is written.
@@ -186,11 +206,12 @@ TEST_F(SampleReports, ManyRowsBreakIntoPagesWithRepeatedHeadersAndPageNumbers)
     ASSERT_TRUE(big.open(copy));
     constexpr int added = 95;
     for (int i = 1; i <= added; ++i)
-        ASSERT_TRUE(big.exec(u"INSERT INTO b3j (项目编号, 定额编号, 项目名称, 单位, 数量, 单位技工, "
-                             "单位普工, 结算技工, 结算普工, sort, subsort) VALUES (?, ?, ?, '百米', ?, "
-                             "1.5, 2, ?, ?, ?, 1)"_s,
-                             {kProject, u"TEST-%1"_s.arg(i, 3, 10, QChar(u'0')), u"测试项目"_s, i,
-                              i * 1.5, i * 2.0, 1000 + i}));
+        ASSERT_TRUE(
+            big.exec(u"INSERT INTO b3j (项目编号, 定额编号, 项目名称, 单位, 数量, 单位技工, "
+                     "单位普工, 结算技工, 结算普工, sort, subsort) VALUES (?, ?, ?, '百米', ?, "
+                     "1.5, 2, ?, ?, ?, 1)"_s,
+                     {kProject, u"TEST-%1"_s.arg(i, 3, 10, QChar(u'0')), u"测试项目"_s, i, i * 1.5,
+                      i * 2.0, 1000 + i}));
     reports::Report report;
     ASSERT_TRUE(reports::loadEntry(report, big, folder(), u"表三甲"_s, kProject));
     reports::bindReport(report, big, nullptr, kProject);

@@ -37,6 +37,7 @@ protected:
         home = dir->filePath(QStringLiteral("home"));
         ASSERT_TRUE(fillSampleHome(home));
         file = home + QStringLiteral("/我的工程/示例光缆线路工程.qvgc");
+        station = home + QStringLiteral("/我的工程/示例基站设备安装工程.qvgc");
     }
     static void TearDownTestSuite() { dir.reset(); }
 
@@ -50,7 +51,8 @@ protected:
 
     static inline std::unique_ptr<QTemporaryDir> dir;
     static inline QString home;
-    static inline QString file;
+    static inline QString file;    // the cable-line sample: two single projects
+    static inline QString station; // the base-station sample
     store::Database db{store::FileKind::Project};
 };
 
