@@ -16,14 +16,14 @@ inline constexpr auto kDefaultServiceHost = "www.telvanta.example";
 // The branding file MainPro.ini of the program folder, as the splash applies it.
 struct Branding
 {
-    QString title;        // sname: the application title and main window caption
-    QString iconPath;     // ico: an existing file of the program folder
-    QString siteName;     // name: "访问" + name + "网站", "关于" + name
-    QString version;      // ver: the splash's version label
-    QString unitName;     // dw: replaces the construction and compiling units on reports
-    QString picturePath;  // pic: the splash image and background (the form takes its size)
+    QString title;          // sname: the application title and main window caption
+    QString iconPath;       // ico: an existing file of the program folder
+    QString siteName;       // name: "访问" + name + "网站", "关于" + name
+    QString version;        // ver: the splash's version label
+    QString unitName;       // dw: replaces the construction and compiling units on reports
+    QString picturePath;    // pic: the splash image and background (the form takes its size)
     QString backgroundPath; // pic1: the splash background
-    QString telephone;    // tel: the status bar field text1
+    QString telephone;      // tel: the status bar field text1
     QString serviceHost = QString::fromLatin1(kDefaultServiceHost); // url
     QSet<QString> hiddenEntries; // fw, wz, new, day, sj with "0": miEfw, miHwz, miHjc, miHday, miHlive
 };

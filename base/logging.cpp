@@ -45,9 +45,10 @@ void writeLog(QtMsgType type, const QMessageLogContext &context, const QString &
     if (type != QtDebugMsg) {
         const QMutexLocker lock(&g_logMutex);
         if (g_log && g_log->isOpen()) {
-            const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' '
-                                    + levelName(type) + ' ' + (context.category ? context.category : "default")
-                                    + ": " + message.toUtf8() + '\n';
+            const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8()
+                                    + ' ' + levelName(type) + ' '
+                                    + (context.category ? context.category : "default") + ": "
+                                    + message.toUtf8() + '\n';
             g_log->write(line);
             g_log->flush();
         }

@@ -11,7 +11,11 @@ class Progress
 {
 public:
     virtual ~Progress() = default;
-    virtual void setRange(int minimum, int maximum) { Q_UNUSED(minimum) Q_UNUSED(maximum) }
+    virtual void setRange(int minimum, int maximum)
+    {
+        Q_UNUSED(minimum)
+        Q_UNUSED(maximum)
+    }
     virtual void setValue(int value) { Q_UNUSED(value) }
     virtual void setText(const QString &text) { Q_UNUSED(text) }
     virtual bool isCanceled() const { return false; }
@@ -52,7 +56,8 @@ bool reportFailure(Prompt &prompt, const QString &action, const Result<void> &re
 template<typename T>
 bool reportFailure(Prompt &prompt, const QString &action, const Result<T> &result)
 {
-    return reportFailure(prompt, action, result.ok() ? Result<void>() : Result<void>(result.failure()));
+    return reportFailure(prompt, action,
+                         result.ok() ? Result<void>() : Result<void>(result.failure()));
 }
 
 // Turns a filter of the form "label|pattern|label|pattern|" into a Qt name filter list.

@@ -31,8 +31,14 @@ template<typename T>
 class [[nodiscard]] Result
 {
 public:
-    Result(T value) : m_data(std::move(value)) {}
-    Result(Error error) : m_data(std::move(error)) {}
+    Result(T value)
+        : m_data(std::move(value))
+    {
+    }
+    Result(Error error)
+        : m_data(std::move(error))
+    {
+    }
 
     bool ok() const { return std::holds_alternative<T>(m_data); }
     explicit operator bool() const { return ok(); }
@@ -56,7 +62,10 @@ class [[nodiscard]] Result<void>
 {
 public:
     Result() = default;
-    Result(Error error) : m_error(std::move(error)) {}
+    Result(Error error)
+        : m_error(std::move(error))
+    {
+    }
 
     bool ok() const { return !m_error.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -79,8 +88,8 @@ inline Error cancelled(const QString &message = QString())
 
 // Ends the enclosing function, which returns a Result, with the error of a step that failed:
 //     TELVANTA_TRY(jsb2(doc));
-#define TELVANTA_TRY(step)                                                                         \
-    do {                                                                                           \
-        if (auto telvantaStep = (step); !telvantaStep)                                             \
-            return telvantaStep.failure();                                                         \
+#define TELVANTA_TRY(step) \
+    do { \
+        if (auto telvantaStep = (step); !telvantaStep) \
+            return telvantaStep.failure(); \
     } while (false)

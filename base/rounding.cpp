@@ -83,8 +83,7 @@ std::string roundedDigits(const DecimalDigits &d, int keep, Mode mode)
         up = roundDigit >= '5';
     } else {
         const char previous = k > 0 ? d.digits[k - 1] : '0';
-        up = roundDigit > '5'
-             || (roundDigit == '5' && (moreAfter || (previous - '0') % 2 == 1));
+        up = roundDigit > '5' || (roundDigit == '5' && (moreAfter || (previous - '0') % 2 == 1));
     }
     if (up)
         kept = incremented(kept.empty() ? std::string("0") : kept);

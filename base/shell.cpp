@@ -69,8 +69,9 @@ QString plainFileName(const QString &text, const QString &fallback)
     QString name;
     name.reserve(text.size());
     for (const QChar c : text) {
-        const bool refused = c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"'
-                             || c == u'<' || c == u'>' || c == u'|' || c.category() == QChar::Other_Control;
+        const bool refused = c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?'
+                             || c == u'"' || c == u'<' || c == u'>' || c == u'|'
+                             || c.category() == QChar::Other_Control;
         name += refused ? QChar(u'_') : c;
     }
     qsizetype start = 0;

@@ -39,7 +39,7 @@ QString mixed(int groups)
     return text;
 }
 
-template <QString (*Evaluate)(const QString &)>
+template<QString (*Evaluate)(const QString &)>
 void run(benchmark::State &state, const QString &text)
 {
     if (Evaluate(text).isEmpty())
@@ -71,10 +71,8 @@ void MixedPrevious(benchmark::State &state)
 void TypicalFeeLines(benchmark::State &state)
 {
     const QString texts[] = {
-        u"39487.87*0.015"_s,
-        u"(140196.29+24482.48+11846.36-48586.41)*0.0341"_s,
-        u"8953.92+30533.95"_s,
-        u"(125907.85+14288.44)*(1-0.05)"_s,
+        u"39487.87*0.015"_s,   u"(140196.29+24482.48+11846.36-48586.41)*0.0341"_s,
+        u"8953.92+30533.95"_s, u"(125907.85+14288.44)*(1-0.05)"_s,
         u"106*5*2"_s,
     };
     for (const QString &t : texts) {

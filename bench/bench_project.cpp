@@ -88,7 +88,7 @@ struct LibraryItems
 {
     QStringList quotas;
     QList<QVariantList> materials; // 材料编号, 材料名称, 规格程式, 单位, 单价, 类别, 来源
-    QList<QVariantList> machines;  // 机械编号, 机械名称, 单位, 台班单价, 类别 (机械费/仪表费)
+    QList<QVariantList> machines; // 机械编号, 机械名称, 单位, 台班单价, 类别 (机械费/仪表费)
 };
 
 LibraryItems readLibrary(store::Database &lib)
@@ -101,7 +101,8 @@ LibraryItems readLibrary(store::Database &lib)
     while (q.next()) {
         const budget::MaterialClass cls = budget::materialClass(q.value(5).toString());
         if (!cls.type.isEmpty())
-            items.materials.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), cls.type, cls.source});
+            items.materials.append(
+                {q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), cls.type, cls.source});
     }
     q = lib.query(u"SELECT 机械编号, 机械名称, 单位, 台班单价, 备注 FROM jxk ORDER BY id"_s);
     while (q.next())
@@ -111,7 +112,8 @@ LibraryItems readLibrary(store::Database &lib)
 
 // `count` quota items of single project `project`, each with three materials and two machines
 // or instruments as its detail rows, in the project file `db`.
-void addItems(store::Database &db, const LibraryItems &lib, const QString &project, int count, int seed)
+void addItems(store::Database &db, const LibraryItems &lib, const QString &project, int count,
+              int seed)
 {
     for (int n = 1; n <= count; ++n) {
         const int k = n + seed;
@@ -161,7 +163,8 @@ public:
         int index = 1;
         for (const QString &single : QStringList{kProject} + kOthers) {
             db.run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES (?, ?, ?)"_s,
-                   {single, QString(u"单项工程"_s + single), u"0101%1"_s.arg(index++, 2, 10, QChar(u'0'))});
+                   {single, QString(u"单项工程"_s + single),
+                    u"0101%1"_s.arg(index++, 2, 10, QChar(u'0'))});
         }
         addItems(db, lib, kProject, items, 0);
         for (int i = 0; i < kOthers.size(); ++i)
@@ -212,7 +215,8 @@ public:
                    "b3j.数量 * hlb.数量 * hlb.系数 * hlb.单价 FROM b3j INNER JOIN hlb ON hlb.bh = b3j.id "
                    "WHERE b3j.项目编号=?"_s,
                    {kProject});
-            db.run(u"INSERT INTO bench_floor SELECT 2, 'total', sum(qty), sum(amount) FROM bench_floor"_s);
+            db.run(
+                u"INSERT INTO bench_floor SELECT 2, 'total', sum(qty), sum(amount) FROM bench_floor"_s);
             if (!tx.commit())
                 std::abort();
             walls.push_back(clock.wallMs());
@@ -253,7 +257,8 @@ SyntheticProject &project(int items)
 // ratios to the floor can be given: of the wall times (x_floor) and of the CPU times
 // (x_floor_cpu, when the floor's is known).
 template<typename Work, typename Before = void (*)(), typename After = void (*)()>
-void timed(benchmark::State &st, Floor floor, Work work, Before before = [] {}, After after = [] {})
+void timed(
+    benchmark::State &st, Floor floor, Work work, Before before = [] {}, After after = [] {})
 {
     double wallMs = 0, cpuMs = 0;
     for (auto _ : st) {
@@ -304,7 +309,8 @@ void quotaEntry(benchmark::State &st)
     // The project stays as it was for the other benchmarks.
     store::Database &db = p.doc->projconn();
     for (qint64 id : added) {
-        if (!db.exec(u"DELETE FROM hlb WHERE bh=?"_s, {id}) || !db.exec(u"DELETE FROM b3j WHERE id=?"_s, {id}))
+        if (!db.exec(u"DELETE FROM hlb WHERE bh=?"_s, {id})
+            || !db.exec(u"DELETE FROM b3j WHERE id=?"_s, {id}))
             std::abort();
     }
     p.doc->quantityDialog = nullptr;
@@ -332,7 +338,8 @@ void cellEdit(benchmark::State &st)
     timed(st, p.floor, [&] {
         // Another quantity each time (the same one again stores nothing).
         const double quantity = before.toDouble() + 1 + (n++ % 2);
-        if (budget::editCell(*p.doc, view, id, 4, QString::number(quantity)) != budget::EditResult::Stored)
+        if (budget::editCell(*p.doc, view, id, 4, QString::number(quantity))
+            != budget::EditResult::Stored)
             st.SkipWithError("edit failed");
     });
     std::ignore = budget::editCell(*p.doc, view, id, 4, before);
@@ -351,10 +358,13 @@ void undoRedoCellEdit(benchmark::State &st)
     const bool whole = st.range(1) == 2;
     const budget::TableView view = budget::viewFor(budget::View::Quotas, store::Edition::Current);
     const qint64 id = middleQuotaRow(p, view);
-    const qint64 material = p.doc->projconn()
-                                .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {id})
-                                .toLongLong();
-    const QString before = detail ? p.doc->projconn().scalar(u"SELECT 数量 FROM hlb WHERE id=?"_s, {material}).toString()
+    const qint64 material
+        = p.doc->projconn()
+              .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {id})
+              .toLongLong();
+    const QString before = detail ? p.doc->projconn()
+                                        .scalar(u"SELECT 数量 FROM hlb WHERE id=?"_s, {material})
+                                        .toString()
                                   : budget::cellText(*p.doc, view, id, 4);
     QUndoStack stack;
     double editMs = 0, redoMs = 0;
@@ -368,8 +378,13 @@ void undoRedoCellEdit(benchmark::State &st)
         if (detail) {
             stack.push(new budget::RowsCommand(
                 *p.doc, u"修改子目主材"_s,
-                [&] { return budget::editDetail(*p.doc, budget::MaterialTab, material, 6, text) == budget::EditResult::Stored; },
-                {}, whole ? QList<budget::RowsOf>{} : budget::detailGridRows(*p.doc, budget::MaterialTab, id)));
+                [&] {
+                    return budget::editDetail(*p.doc, budget::MaterialTab, material, 6, text)
+                           == budget::EditResult::Stored;
+                },
+                {},
+                whole ? QList<budget::RowsOf>{}
+                      : budget::detailGridRows(*p.doc, budget::MaterialTab, id)));
         } else {
             stack.push(new budget::CellEditCommand(*p.doc, view, id, 4, text, {}));
         }
@@ -427,7 +442,8 @@ void cliRecalc(benchmark::State &st)
     QFile::remove(copy);
     timed(st, Floor{p.floor.wallMs + copyMs, 0}, [&] {
         QProcess run;
-        run.start(cli, {u"--home"_s, p.folder.root(), u"recalc"_s, p.path, u"--project"_s, kProject});
+        run.start(cli,
+                  {u"--home"_s, p.folder.root(), u"recalc"_s, p.path, u"--project"_s, kProject});
         if (!run.waitForFinished(600000) || run.exitCode() != 0)
             st.SkipWithError("telvanta-cli recalc failed");
     });

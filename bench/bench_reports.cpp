@@ -31,7 +31,8 @@ QString makeProject(const QTemporaryDir &dir, int n)
     if (!db.create(path))
         return QString();
     store::Transaction t(db);
-    db.run(u"INSERT INTO bgset (数据表, 报表标题, 表格编号) VALUES ('B3J', '建筑安装工程量预算表（表三）甲', '表三甲')"_s);
+    db.run(
+        u"INSERT INTO bgset (数据表, 报表标题, 表格编号) VALUES ('B3J', '建筑安装工程量预算表（表三）甲', '表三甲')"_s);
     for (int i = 1; i <= n; ++i)
         db.run(u"INSERT INTO b3j (项目编号, 定额编号, 项目名称, 单位, 数量, 单位技工, 单位普工, 结算技工, "
                "结算普工, sort, subsort) VALUES (?, ?, ?, '百米', ?, 0.7, 0.3, ?, ?, ?, 1)"_s,
@@ -49,7 +50,8 @@ void renderTableThree(benchmark::State &state)
     const int n = int(state.range(0));
     QTemporaryDir dir;
     const QString path = makeProject(dir, n);
-    const QString templateFile = store::ProgramFolder::shareDirectory() + u"/报表文件/表三甲.qvbb"_s;
+    const QString templateFile = store::ProgramFolder::shareDirectory()
+                                 + u"/报表文件/表三甲.qvbb"_s;
     if (path.isEmpty() || !QFileInfo::exists(templateFile)) {
         state.SkipWithError("no project file or no shipped template");
         return;

@@ -29,7 +29,8 @@ store::Database &BudgetDocument::libconn()
 
 QString BudgetDocument::variable(const QString &group, int number, bool *found)
 {
-    const std::optional<QString> value = store::projectVariable(projconn(), curprojno, group, number);
+    const std::optional<QString> value = store::projectVariable(projconn(), curprojno, group,
+                                                                number);
     if (found)
         *found = value.has_value();
     return value.value_or(QString());

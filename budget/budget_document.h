@@ -80,7 +80,7 @@ public:
     bool cableequip = false; // cable counted as equipment
     bool cablesupplied = false;
     QString curtable = QStringLiteral("b3j"); // table currently shown
-    View curview = View::TableOne; // the selected view (its button key: viewKey)
+    View curview = View::TableOne;            // the selected view (its button key: viewKey)
 
     // The quantity dialog quota entry asks through; none answers as Cancel would.
     QuantityDialog *quantityDialog = nullptr;
@@ -128,8 +128,8 @@ public:
     // addrcj: derives the detail rows (materials, machines, instruments) of a table-three row
     // from its quota. Mode 1 first deletes the row's detail rows; mode 0 adds nothing when the
     // row has some. False (nothing stored) when a statement failed.
-    Result<void> addrcj(int mode, const QString &project, qint64 id, const QString &code, double xs1,
-                double xs2);
+    Result<void> addrcj(int mode, const QString &project, qint64 id, const QString &code,
+                        double xs1, double xs2);
     // newbh: renumbers the sort keys of a table before a row is inserted after grid row `row`
     // (lb 1 for the table-four material table, 0 otherwise). False when it failed.
     Result<void> newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds = {});

@@ -62,17 +62,19 @@ AfterEdit afterEdit(View key, const QString &column)
         return AfterEdit::MaterialLine;
     // Table five: every column after the name (and the unit, which edition "1" shows).
     if (key == View::OtherCosts)
-        return isOneOf(column, {u"序号", u"费用名称", u"单位"}) ? AfterEdit::Nothing : AfterEdit::TableFive;
+        return isOneOf(column, {u"序号", u"费用名称", u"单位"}) ? AfterEdit::Nothing
+                                                                : AfterEdit::TableFive;
     if (key == View::ImportedOtherCosts)
-        return isOneOf(column, {u"数量", u"单价_外币", u"单价_折合人民币"}) ? AfterEdit::ImportedLine
-                                                                            : AfterEdit::Nothing;
+        return isOneOf(column, {u"数量", u"单价_外币", u"单价_折合人民币"})
+                   ? AfterEdit::ImportedLine
+                   : AfterEdit::Nothing;
     return AfterEdit::Nothing;
 }
 
 // Whether the cell is editable by the rules of its view (before the price and check-box rule).
 // `stop` is set when the row is closed whatever the column.
-bool viewAllows(const TableView &view, const QString &column, const QVariantList &row,
-                bool lastRow, bool *stop)
+bool viewAllows(const TableView &view, const QString &column, const QVariantList &row, bool lastRow,
+                bool *stop)
 {
     const View key = view.key;
     // Table two's figures: 技工费, 普工费 and 合计 (edition "1"), 合计, 备注 and OPTION (the others).
@@ -120,8 +122,7 @@ QString selectList(const TableView &view)
     return select.join(u", "_s);
 }
 
-QVariantList readRow(store::Database &db, const TableView &view, qint64 id,
-                     const QString &projectNo)
+QVariantList readRow(store::Database &db, const TableView &view, qint64 id, const QString &projectNo)
 {
     QSqlQuery q = db.query(u"SELECT "_s + selectList(view) + u" FROM "_s + store::quoted(view.table)
                                + u" WHERE id=? AND 项目编号=?"_s,
@@ -184,10 +185,10 @@ struct Edit
 void labourDays(store::Database &db, qint64 id)
 {
     db.run(u"UPDATE b3j SET 结算技工=coalesce(数量,0)*coalesce(单位技工,0)*"
-             "(CASE WHEN coalesce(rate,0)=0 THEN 1 ELSE rate END), "
-             "结算普工=coalesce(数量,0)*coalesce(单位普工,0)*"
-             "(CASE WHEN coalesce(rate1,0)=0 THEN 1 ELSE rate1 END) WHERE id=?"_s,
-             {id});
+           "(CASE WHEN coalesce(rate,0)=0 THEN 1 ELSE rate END), "
+           "结算普工=coalesce(数量,0)*coalesce(单位普工,0)*"
+           "(CASE WHEN coalesce(rate1,0)=0 THEN 1 ELSE rate1 END) WHERE id=?"_s,
+           {id});
 }
 
 Result<void> machineLine(Edit &e)
@@ -209,9 +210,10 @@ Result<void> machineLine(Edit &e)
     if (e.edited(u"单位单价") && !code.isEmpty()) {
         e.db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=?"_s,
                  {price, code, e.doc.curprojno});
-        e.db.run(u"UPDATE "_s + e.table()
-                     + u" SET 单位单价=?, 结算合价=coalesce(结算数量,0)*? WHERE 机械编号=? AND 项目编号=?"_s,
-                 {price, price, code, e.doc.curprojno});
+        e.db.run(
+            u"UPDATE "_s + e.table()
+                + u" SET 单位单价=?, 结算合价=coalesce(结算数量,0)*? WHERE 机械编号=? AND 项目编号=?"_s,
+            {price, price, code, e.doc.curprojno});
     }
     return e.doc.jsb32();
 }
@@ -221,7 +223,8 @@ Result<void> materialLine(Edit &e, const QString &newText)
     const bool summary = e.view.key == View::MaterialSummary;
     const QVariantList after = readRow(e.db, e.view, e.id, e.doc.curprojno);
     const QString code = e.view.value(after, u"材料编号"_s).toString();
-    const QString twin = summary ? twinOfSource(e.view.value(after, u"SOURCE"_s).toString()) : u"b4"_s;
+    const QString twin = summary ? twinOfSource(e.view.value(after, u"SOURCE"_s).toString())
+                                 : u"b4"_s;
     const QString quotedTwin = twin.isEmpty() ? QString() : e.db.table(twin);
     const QString columnName = e.view.columnAt(e.column);
     if (!quotedTwin.isEmpty() && !code.isEmpty()) {
@@ -233,16 +236,18 @@ Result<void> materialLine(Edit &e, const QString &newText)
     const bool quantityOrPrice = price || e.edited(u"数量");
     const bool materialClass = e.edited(u"TYPE");
     if (quantityOrPrice) {
-        e.db.run(u"UPDATE "_s + e.table() + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE id=?"_s,
+        e.db.run(u"UPDATE "_s + e.table()
+                     + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE id=?"_s,
                  {e.id});
         if (price && !code.isEmpty()) {
             e.db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=?"_s,
                      {e.view.value(after, u"单价"_s), code, e.doc.curprojno});
         }
         if (!quotedTwin.isEmpty()) {
-            e.db.run(u"UPDATE "_s + quotedTwin
-                         + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE 材料编号=? AND 项目编号=?"_s,
-                     {code, e.doc.curprojno});
+            e.db.run(
+                u"UPDATE "_s + quotedTwin
+                    + u" SET 合计=coalesce(单价,0)*coalesce(数量,0) WHERE 材料编号=? AND 项目编号=?"_s,
+                {code, e.doc.curprojno});
             TELVANTA_TRY(jsb4(e.doc, summary ? twin : e.view.table, QString(), QString()));
         }
     }

@@ -15,23 +15,23 @@ struct TableView;
 enum class EditorKind {
     ReadOnly,
     Text,
-    Number,       // a number; in 表三甲's 数量 also an arithmetic expression
-    UnitList,     // the units of list_dw; other text allowed
-    ClassList,    // 光缆 … 设备
-    SourceList,   // 自购主材 … 引进设备
+    Number,          // a number; in 表三甲's 数量 also an arithmetic expression
+    UnitList,        // the units of list_dw; other text allowed
+    ClassList,       // 光缆 … 设备
+    SourceList,      // 自购主材 … 引进设备
     MachineKindList, // 机械费, 仪表费
-    Check,        // the 自动 box
+    Check,           // the 自动 box
 };
 
 // The computation that follows an edit of a column.
 enum class AfterEdit {
     Nothing,
-    TableOne,     // jsb1
-    TableTwo,     // jsb2
-    Chapter,      // 表三甲 定额编号: the row gets its 章号 when it has none
-    Quantity,     // 表三甲 数量: labour days, machines and materials stale, jsb3
-    LabourDays,   // 表三甲 单位技工, 单位普工, 系数: labour days, jsb3
-    MachineLine,  // 表三乙/丙: 结算数量 and 结算合价 (a price goes to every line of the machine), jsb32
+    TableOne,   // jsb1
+    TableTwo,   // jsb2
+    Chapter,    // 表三甲 定额编号: the row gets its 章号 when it has none
+    Quantity,   // 表三甲 数量: labour days, machines and materials stale, jsb3
+    LabourDays, // 表三甲 单位技工, 单位普工, 系数: labour days, jsb3
+    MachineLine, // 表三乙/丙: 结算数量 and 结算合价 (a price goes to every line of the machine), jsb32
     MaterialLine, // table four: the twin table, 合计, prices of the detail rows, jsb4 or rercj
     TableFive,    // jsb5
     ImportedLine, // B5Y: the foreign and converted amounts, jsb52

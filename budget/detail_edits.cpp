@@ -39,7 +39,8 @@ Result<void> quantityFromLines(BudgetDocument &doc, qint64 rowId, bool always)
     const double factor = unitfactor(q.value(0).toString());
     const QVariant stored = q.value(1);
     q.finish();
-    const double sum = db.scalar(u"SELECT coalesce(sum(工程量),0) FROM gcl WHERE 记录号=?"_s, {rowId}, 0)
+    const double sum = db.scalar(u"SELECT coalesce(sum(工程量),0) FROM gcl WHERE 记录号=?"_s,
+                                 {rowId}, 0)
                            .toDouble();
     const double quantity = factor != 0 ? sum / factor : 0;
     if (always || stored.isNull() || stored.toDouble() != quantity)
@@ -60,8 +61,8 @@ std::optional<double> lineValue(const QString &expression)
 }
 
 // The quantity lines of a quota row, as the tab "子目工程量" shows them and the lines are edited.
-const QString quantityLinesStatement =
-    u"SELECT 行号, 图号, 计算式, 工程量, 备注, 公式 FROM gcl WHERE 记录号=? ORDER BY 行号"_s;
+const QString quantityLinesStatement
+    = u"SELECT 行号, 图号, 计算式, 工程量, 备注, 公式 FROM gcl WHERE 记录号=? ORDER BY 行号"_s;
 
 const QStringList lineColumns{u"行号"_s, u"图号"_s, u"计算式"_s, u"工程量"_s, u"备注"_s, u"公式"_s};
 
@@ -76,10 +77,11 @@ Result<ListRows> detailRows(store::Database &project, int tab, qint64 rowId)
                             "FROM hlb WHERE bh=? AND 输出=0 ORDER BY id"_s,
                             {rowId});
     case MachineTab:
-        return readListRows(project,
-                            u"SELECT id, 材料编号 AS 机械编号, 材料名称 AS 机械名称, 单位, 单价 AS 台班单价, "
-                            "数量 AS 台班数量, 系数, 类别 FROM hlb WHERE bh=? AND 输出=1 ORDER BY id"_s,
-                            {rowId});
+        return readListRows(
+            project,
+            u"SELECT id, 材料编号 AS 机械编号, 材料名称 AS 机械名称, 单位, 单价 AS 台班单价, "
+            "数量 AS 台班数量, 系数, 类别 FROM hlb WHERE bh=? AND 输出=1 ORDER BY id"_s,
+            {rowId});
     case LinesTab:
         return readListRows(project, quantityLinesStatement, {rowId});
     default:
@@ -90,11 +92,11 @@ Result<ListRows> detailRows(store::Database &project, int tab, qint64 rowId)
 QStringList detailColumns(int tab)
 {
     if (tab == MaterialTab)
-        return {u"id"_s, u"材料编号"_s, u"材料名称"_s, u"规格程式"_s, u"单位"_s,
-                u"单价"_s, u"数量"_s, u"系数"_s, u"类别"_s, u"来源"_s};
+        return {u"id"_s,   u"材料编号"_s, u"材料名称"_s, u"规格程式"_s, u"单位"_s,
+                u"单价"_s, u"数量"_s,     u"系数"_s,     u"类别"_s,     u"来源"_s};
     if (tab == MachineTab)
-        return {u"id"_s, u"材料编号"_s, u"材料名称"_s, u"单位"_s, u"单价"_s,
-                u"数量"_s, u"系数"_s, u"类别"_s};
+        return {u"id"_s,   u"材料编号"_s, u"材料名称"_s, u"单位"_s,
+                u"单价"_s, u"数量"_s,     u"系数"_s,     u"类别"_s};
     return {};
 }
 
@@ -191,8 +193,7 @@ EditResult editDetail(BudgetDocument &doc, int tab, qint64 detailId, int column,
     return EditResult::Stored;
 }
 
-qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId,
-             const QString &code)
+qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId, const QString &code)
 {
     store::Database &lib = doc.libconn();
     QVariantList fields; // 材料名称, 规格程式, 单位, 单价, 类别, 来源
@@ -218,10 +219,11 @@ qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId,
         return 0;
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
-    qint64 id = replaceId > 0 ? db.scalar(u"SELECT id FROM hlb WHERE id=? AND bh=? AND 项目编号=?"_s,
-                                          {replaceId, rowId, doc.curprojno})
-                                    .toLongLong()
-                              : 0;
+    qint64 id = replaceId > 0
+                    ? db.scalar(u"SELECT id FROM hlb WHERE id=? AND bh=? AND 项目编号=?"_s,
+                                {replaceId, rowId, doc.curprojno})
+                          .toLongLong()
+                    : 0;
     if (id == 0) {
         id = db.insert(u"INSERT INTO hlb (项目编号, bh, 系数, 数量) VALUES (?, ?, 1, 0)"_s,
                        {doc.curprojno, rowId})
@@ -272,7 +274,8 @@ Result<void> deleteQuantityLines(BudgetDocument &doc, qint64 rowId, int first, i
     for (const QuantityLine &line : quantityLines(doc, rowId)) {
         ++number;
         if (line.number != number)
-            db.run(u"UPDATE gcl SET 行号=? WHERE 记录号=? AND 行号=?"_s, {number, rowId, line.number});
+            db.run(u"UPDATE gcl SET 行号=? WHERE 记录号=? AND 行号=?"_s,
+                   {number, rowId, line.number});
     }
     TELVANTA_TRY(quantityFromLines(doc, rowId, true));
     return tx.commit();
@@ -327,15 +330,17 @@ QString copyQuantityLines(BudgetDocument &doc, qint64 rowId, int first, int last
     for (const QuantityLine &l : quantityLines(doc, rowId)) {
         if (l.number < std::min(first, last) || l.number > std::max(first, last))
             continue;
-        rows << QStringList{l.drawing, l.expression, l.quantity.toString(), l.note, l.formula}.join(u'\t');
+        rows << QStringList{l.drawing, l.expression, l.quantity.toString(), l.note, l.formula}.join(
+            u'\t');
     }
     return u"copy:"_s + rows.join(u'\n');
 }
 
 Result<void> pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, const QString &text)
 {
-    const QStringList rows = text.startsWith(u"copy:"_s) ? text.mid(5).split(u'\n', Qt::SkipEmptyParts)
-                                                       : QStringList();
+    const QStringList rows = text.startsWith(u"copy:"_s)
+                                 ? text.mid(5).split(u'\n', Qt::SkipEmptyParts)
+                                 : QStringList();
     if (rows.isEmpty())
         return cancelled(); // no lines were copied
     store::Database &db = doc.projconn();
@@ -352,8 +357,8 @@ Result<void> pasteQuantityLines(BudgetDocument &doc, qint64 rowId, int current, 
         const QStringList cells = rows.at(k).split(u'\t');
         const std::optional<double> quantity = lineValue(cells.value(1));
         db.run(u"UPDATE gcl SET 图号=?, 计算式=?, 工程量=?, 备注=?, 公式=? WHERE 记录号=? AND 行号=?"_s,
-               {cells.value(0), cells.value(1), quantity.value_or(0), cells.value(3), cells.value(4),
-                rowId, line});
+               {cells.value(0), cells.value(1), quantity.value_or(0), cells.value(3),
+                cells.value(4), rowId, line});
     }
     TELVANTA_TRY(quantityFromLines(doc, rowId, false));
     return tx.commit();

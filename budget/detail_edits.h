@@ -56,7 +56,7 @@ qint64 addjg(BudgetDocument &doc, qint64 rowId, bool material, qint64 replaceId,
 // One quantity line of a quota row.
 struct QuantityLine
 {
-    int number = 0; // 行号, from 1
+    int number = 0;     // 行号, from 1
     QString drawing;    // 图号
     QString expression; // 计算式
     QVariant quantity;  // 工程量

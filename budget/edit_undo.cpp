@@ -27,7 +27,8 @@ QList<RowsOf> singleProjectRows(BudgetDocument &doc)
     tables << u"gcl"_s;
     for (const QString &table : std::as_const(tables)) {
         if (db.hasTable(table))
-            rows.append({table, table == u"gcl"_s ? linesOfProject : u"项目编号=?"_s, {doc.curprojno}});
+            rows.append(
+                {table, table == u"gcl"_s ? linesOfProject : u"项目编号=?"_s, {doc.curprojno}});
     }
     return rows;
 }
@@ -37,7 +38,8 @@ std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc)
     return capture(doc, singleProjectRows(doc));
 }
 
-std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc, const QList<RowsOf> &rows)
+std::unique_ptr<ProjectSnapshot> ProjectSnapshot::capture(BudgetDocument &doc,
+                                                          const QList<RowsOf> &rows)
 {
     static int serial = 0;
     ++serial;
@@ -69,10 +71,12 @@ bool ProjectSnapshot::restore(BudgetDocument &doc) const
     store::Transaction tx(db);
     // The quantity lines go first: they are found through the quota rows.
     for (auto it = m_tables.crbegin(); it != m_tables.crend(); ++it)
-        db.run(u"DELETE FROM "_s + store::quoted(it->first.table) + u" WHERE "_s + it->first.condition,
+        db.run(u"DELETE FROM "_s + store::quoted(it->first.table) + u" WHERE "_s
+                   + it->first.condition,
                it->first.params);
     for (const auto &[rows, copy] : m_tables)
-        db.run(u"INSERT INTO "_s + store::quoted(rows.table) + u" SELECT * FROM temp."_s + store::quoted(copy));
+        db.run(u"INSERT INTO "_s + store::quoted(rows.table) + u" SELECT * FROM temp."_s
+               + store::quoted(copy));
     if (!tx.commit())
         return false;
     doc.jxstale = m_flags[0];
@@ -87,7 +91,9 @@ QList<RowsOf> detailGridRows(const BudgetDocument &doc, int tab, qint64 rowId)
 {
     if (tab == LinesTab) {
         return {{u"gcl"_s, u"记录号=?"_s, {rowId}},
-                {u"b3j"_s, u"项目编号=? AND (id=? OR coalesce(mainsort,0)<>0)"_s, {doc.curprojno, rowId}}};
+                {u"b3j"_s,
+                 u"项目编号=? AND (id=? OR coalesce(mainsort,0)<>0)"_s,
+                 {doc.curprojno, rowId}}};
     }
     return {{u"hlb"_s, u"bh=?"_s, {rowId}}};
 }
@@ -134,9 +140,8 @@ void CellEditCommand::undo()
         m_shown(m_id, m_column);
 }
 
-RowsCommand::RowsCommand(BudgetDocument &doc, const QString &name,
-                         std::function<bool()> operation, std::function<void()> shown,
-                         QList<RowsOf> rows)
+RowsCommand::RowsCommand(BudgetDocument &doc, const QString &name, std::function<bool()> operation,
+                         std::function<void()> shown, QList<RowsOf> rows)
     : QUndoCommand(name)
     , m_doc(doc)
     , m_operation(std::move(operation))
@@ -147,7 +152,8 @@ RowsCommand::RowsCommand(BudgetDocument &doc, const QString &name,
 
 std::unique_ptr<ProjectSnapshot> RowsCommand::capture() const
 {
-    return m_rows.isEmpty() ? ProjectSnapshot::capture(m_doc) : ProjectSnapshot::capture(m_doc, m_rows);
+    return m_rows.isEmpty() ? ProjectSnapshot::capture(m_doc)
+                            : ProjectSnapshot::capture(m_doc, m_rows);
 }
 
 void RowsCommand::putBack(const ProjectSnapshot &side, const ProjectSnapshot &other)

@@ -85,7 +85,10 @@ public:
     static QString nameFor(const TableView &view, int column);
     EditResult result() const { return m_result; }
     // Told what was wrong when the value is refused (the step is then dropped).
-    void setRefusalHandler(std::function<void(const QString &)> handler) { m_refused = std::move(handler); }
+    void setRefusalHandler(std::function<void(const QString &)> handler)
+    {
+        m_refused = std::move(handler);
+    }
 
     void redo() override;
     void undo() override;

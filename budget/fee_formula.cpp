@@ -254,7 +254,9 @@ void BudgetDocument::jsdq()
         days = store::quotaDays(projconn(), curprojno, store::QuotaChapters::All).skilled.toDouble();
     }
     days = roundHalfEven(days, 0);
-    const double distance = roundHalfEven(numberOf(projectVariable(*this, u"T"_s, kDispatchDistanceKm)), 0);
+    const double distance = roundHalfEven(numberOf(
+                                              projectVariable(*this, u"T"_s, kDispatchDistanceKm)),
+                                          0);
     const QString projectType = projectVariable(*this, u"C"_s, kEngineeringType);
 
     const std::optional<int> parent = peopleParent(projectType);
@@ -262,10 +264,11 @@ void BudgetDocument::jsdq()
         qCDebug(lcBudget) << "jsdq: no dispatch figures for project type" << projectType;
         return;
     }
-    hjz.set(Slot::PeopleDispatched, dispatchFigure(*this, *parent, u"subindex2"_s,
-                                           peopleBand(days, projectType), days));
-    hjz.set(Slot::UnitDispatchFee, dispatchFigure(*this, store::feilv::kDispatchFeeParent, u"subindex"_s,
-                                          dispatchDistanceBand(distance, state().libedition), distance));
+    hjz.set(Slot::PeopleDispatched,
+            dispatchFigure(*this, *parent, u"subindex2"_s, peopleBand(days, projectType), days));
+    hjz.set(Slot::UnitDispatchFee,
+            dispatchFigure(*this, store::feilv::kDispatchFeeParent, u"subindex"_s,
+                           dispatchDistanceBand(distance, state().libedition), distance));
 }
 
 void BudgetDocument::loadhj()

@@ -112,11 +112,14 @@ QString names(const TableModel &grid, int top, int bottom, const QStringList &co
 // The table of a material source in table four's summary.
 QString deletionSourceTable(const QString &source)
 {
-    static const QList<std::pair<QString, QString>> tables{
-        {kBoughtMaterials, u"B4J"_s},   {kUninstalledEquipment, u"B4J_BX"_s},
-        {kSuppliedMaterials, u"B4J_JL"_s}, {kInstalledEquipment, u"B4J_XY"_s},
-        {kImportedMaterials, u"B4Y_ZC"_s}, {kImportedEquipment, u"B4Y"_s},
-        {kImportedUninstalledEquipment, u"B4Y_BX"_s}};
+    static const QList<std::pair<QString, QString>> tables{{kBoughtMaterials, u"B4J"_s},
+                                                           {kUninstalledEquipment, u"B4J_BX"_s},
+                                                           {kSuppliedMaterials, u"B4J_JL"_s},
+                                                           {kInstalledEquipment, u"B4J_XY"_s},
+                                                           {kImportedMaterials, u"B4Y_ZC"_s},
+                                                           {kImportedEquipment, u"B4Y"_s},
+                                                           {kImportedUninstalledEquipment,
+                                                            u"B4Y_BX"_s}};
     for (const auto &[name, table] : tables) {
         if (name == source)
             return table;
@@ -161,7 +164,7 @@ Result<void> deleteMaterials(BudgetDocument &doc, const TableModel &grid, int to
 } // namespace
 
 Result<void> pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<qint64> &displayIds,
-               int currentRow, Progress &progress)
+                       int currentRow, Progress &progress)
 {
     if (clip.mode.isEmpty())
         return cancelled(); // nothing was cut or copied
@@ -181,10 +184,10 @@ Result<void> pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<q
     store::Transaction tx(db);
     int done = 0;
     for (int k = 0; k < ids.size(); ++k) {
-        const std::optional<qint64> added = db.insert(
-            u"INSERT INTO b3j ("_s + rowColumns + u", sort) SELECT "_s + rowColumns
-                + u", ? FROM b3j WHERE id=?"_s,
-            {currentRow + k, ids.at(k)});
+        const std::optional<qint64> added = db.insert(u"INSERT INTO b3j ("_s + rowColumns
+                                                          + u", sort) SELECT "_s + rowColumns
+                                                          + u", ? FROM b3j WHERE id=?"_s,
+                                                      {currentRow + k, ids.at(k)});
         if (!added)
             continue;
         progress.setValue(++done);
@@ -205,8 +208,8 @@ Result<void> pasteRows(BudgetDocument &doc, const ClipRange &clip, const QList<q
     return doc.jsb3();
 }
 
-int moveRows(BudgetDocument &doc, const QString &table, const TableModel &grid, int top,
-             int bottom, bool up)
+int moveRows(BudgetDocument &doc, const QString &table, const TableModel &grid, int top, int bottom,
+             bool up)
 {
     if (top > bottom)
         std::swap(top, bottom);
@@ -247,7 +250,8 @@ int moveRows(BudgetDocument &doc, const QString &table, const TableModel &grid, 
     return doc.newbh(table, 0, 0, grid.ids()) ? top : 0;
 }
 
-Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom, int current)
+Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, int bottom,
+                        int current)
 {
     if (top > bottom)
         std::swap(top, bottom);
@@ -280,7 +284,9 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
         for (int r = top; r <= end; ++r)
             ids << grid.id(r);
     } else if (key == View::Quotas) {
-        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"定额编号"_s, u"项目名称"_s}) + u"]子目?"_s))
+        if (!prompt.askYesNo(u"是否删除["_s
+                             + names(grid, top, bottom, {u"定额编号"_s, u"项目名称"_s})
+                             + u"]子目?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
@@ -298,7 +304,8 @@ Result<void> deleteRows(BudgetDocument &doc, const TableModel &grid, int top, in
         TELVANTA_TRY(doc.newbh(table, 0, 0));
         return recomputeTable(doc, table);
     } else if (key == View::Machines || key == View::Instruments) {
-        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"机械名称"_s}) + u"]机械或仪表?"_s))
+        if (!prompt.askYesNo(u"是否删除["_s + names(grid, top, bottom, {u"机械名称"_s})
+                             + u"]机械或仪表?"_s))
             return cancelled();
         for (int r = top; r <= bottom; ++r)
             ids << grid.id(r);
@@ -327,7 +334,8 @@ Result<void> beforeShowing(BudgetDocument &doc, const QString &table)
     const QString t = table.toLower();
     if (t != u"b3y"_s && t != u"b3b"_s)
         return {};
-    return doc.projconn().exec(u"DELETE FROM "_s + t + u" WHERE 数量=0 AND 项目编号=? AND subsort=1"_s,
+    return doc.projconn().exec(u"DELETE FROM "_s + t
+                                   + u" WHERE 数量=0 AND 项目编号=? AND subsort=1"_s,
                                {doc.curprojno});
 }
 
@@ -337,9 +345,8 @@ qint64 addDetailRow(BudgetDocument &doc, qint64 rowId, bool material)
         return 0;
     const std::optional<qint64> id = doc.projconn().insert(
         u"INSERT INTO hlb (bh, 项目编号, 数量, 系数, 材料编号, 类别, 来源, 输出) VALUES (?, ?, 0, 1, ?, ?, ?, ?)"_s,
-        { rowId, doc.curprojno, material ? u"ZC01"_s : u"JX01"_s,
-            material ? kSteel : kMachineFee,
-            material ? QVariant(kBoughtMaterials) : QVariant(), material ? 0 : 1 });
+        {rowId, doc.curprojno, material ? u"ZC01"_s : u"JX01"_s, material ? kSteel : kMachineFee,
+         material ? QVariant(kBoughtMaterials) : QVariant(), material ? 0 : 1});
     if (!id)
         return 0;
     if (material)

@@ -29,13 +29,15 @@ QString materialList(const QString &table)
 
 // The rows of `table` whose `code` column contains the text, or, when none does, whose `name`
 // column does. The names come from this file, never from data.
-Result<ListRows> codeThenName(store::Database &library, const QString &columns, const QString &table,
-                              const QString &code, const QString &name, const QString &text)
+Result<ListRows> codeThenName(store::Database &library, const QString &columns,
+                              const QString &table, const QString &code, const QString &name,
+                              const QString &text)
 {
     const QString byCode = code + u" LIKE ? ESCAPE '\\'"_s;
     const QVariantList params{containsPattern(text)};
-    const bool found = library.scalar(u"SELECT count(*) FROM "_s + table + u" WHERE "_s + byCode,
-                                      params, 0)
+    const bool found = library
+                           .scalar(u"SELECT count(*) FROM "_s + table + u" WHERE "_s + byCode,
+                                   params, 0)
                            .toInt()
                        > 0;
     return readListRows(library,
@@ -49,7 +51,8 @@ Result<ListRows> codeThenName(store::Database &library, const QString &columns, 
 
 Result<ListRows> firstQuotas(store::Database &library)
 {
-    return readListRows(library, u"SELECT "_s + quotaColumns + u" FROM dek WHERE id<=10 ORDER BY id"_s);
+    return readListRows(library,
+                        u"SELECT "_s + quotaColumns + u" FROM dek WHERE id<=10 ORDER BY id"_s);
 }
 
 Result<ListRows> chapterQuotas(store::Database &library, const QVariant &startCode)

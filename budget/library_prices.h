@@ -10,8 +10,8 @@ class BudgetDocument;
 // One data row of the material summary grid as miEbcjg reads it.
 struct PriceRow
 {
-    QString code; // 材料编号 (column 1)
-    QString price; // 单价 (column 6); empty counts as 0
+    QString code;   // 材料编号 (column 1)
+    QString price;  // 单价 (column 6); empty counts as 0
     QString source; // 材料来源 (column 9)
 };
 

@@ -133,7 +133,8 @@ Result<void> saveToUserList(BudgetDocument &doc, const SupplementaryMaterial &ma
             {material.name, material.unit, calc::readNumber(material.price).value_or(0),
              classCode(material.type), material.code});
     TELVANTA_TRY(tx.commit());
-    doc.prompt().inform(u"已成功补充["_s + material.code + u"] ["_s + material.name + u"]材料到库中"_s);
+    doc.prompt().inform(u"已成功补充["_s + material.code + u"] ["_s + material.name
+                        + u"]材料到库中"_s);
     return {};
 }
 

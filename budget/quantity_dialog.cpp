@@ -95,7 +95,7 @@ void QuantityDialogModel::recompute()
         const qsizetype open = a.text.indexOf(u'[');
         const qsizetype close = a.text.indexOf(u']', open + 1);
         const QString inner = open >= 0 && close > open ? a.text.mid(open + 1, close - open - 1)
-                                                         : QString();
+                                                        : QString();
         QStringList pieces = inner.split(u';');
         if (pieces.size() > 1)
             pieces.removeLast();

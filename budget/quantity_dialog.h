@@ -36,10 +36,10 @@ public:
     QuantityDialogModel(store::Database &library, const QString &code, const QString &index,
                         const QString &name, const QString &unit, const QString &quantity);
 
-    QString code;     // 定额编号 (read-only)
-    QString name;     // 工程名称 (editable)
-    QString quantity; // 工程量 text
-    QString unit;     // 单位 (read-only)
+    QString code;                           // 定额编号 (read-only)
+    QString name;                           // 工程名称 (editable)
+    QString quantity;                       // 工程量 text
+    QString unit;                           // 单位 (read-only)
     bool excludeDemolitionMaterials = true; // "拆除子目不计取主材"
 
     const QList<Adjustment> &adjustments() const { return m_adjustments; }
@@ -62,9 +62,9 @@ public:
 
     // The coefficient boxes "工日:", "机械:", "仪表:" as shown ("" or a product such as "*1.2").
     QString labourBox, machineBox, instrumentBox;
-    QString newName;          // the name an adjustment produced, "" when none
-    bool demolition = false;  // a checked adjustment is a demolition
-    QString materialCaption;  // the frame caption: "选择主材" or "选择主材[replacement]"
+    QString newName;         // the name an adjustment produced, "" when none
+    bool demolition = false; // a checked adjustment is a demolition
+    QString materialCaption; // the frame caption: "选择主材" or "选择主材[replacement]"
 
     // What storing the item uses.
     double labourFactor() const { return boxValue(labourBox); }

@@ -50,7 +50,8 @@ GridPoint BudgetDocument::endOfTable(const QString &table)
     QList<qint64> ids;
     if (table.compare(u"b3j"_s, Qt::CaseInsensitive) == 0) {
         QSqlQuery q = projconn().query(
-            u"SELECT id FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s, {curprojno});
+            u"SELECT id FROM b3j WHERE 项目编号=? AND subsort=1 ORDER BY subsort, sort, id"_s,
+            {curprojno});
         while (q.next())
             ids << q.value(0).toLongLong();
     } else {
@@ -62,20 +63,22 @@ GridPoint BudgetDocument::endOfTable(const QString &table)
     return at;
 }
 
-Result<void> BudgetDocument::newbh(const QString &table, int lb, int row, const QList<qint64> &displayIds)
+Result<void> BudgetDocument::newbh(const QString &table, int lb, int row,
+                                   const QList<qint64> &displayIds)
 {
     store::Database &db = projconn();
     store::Transaction tx(db);
     if (table.compare(u"b3j"_s, Qt::CaseInsensitive) == 0) {
         // The quota rows in their order get sort 1, 2, 3 …; those with a quota number are numbered
         // 1, 2, 3 … in the same order, the others keep their 序号. One statement for the table.
-        db.run(u"UPDATE b3j SET sort=r.k, 序号=CASE WHEN r.numbered THEN CAST(r.n AS TEXT) ELSE b3j.序号 END "
-               "FROM (SELECT id, row_number() OVER w AS k, coalesce(定额编号, '')<>'' AS numbered, "
-               "sum(coalesce(定额编号, '')<>'') OVER w AS n FROM b3j WHERE 项目编号=? AND subsort=1 "
-               "WINDOW w AS (ORDER BY subsort, sort, id ROWS UNBOUNDED PRECEDING)) AS r "
-               // Only rows whose number changes are written.
-               "WHERE b3j.id=r.id AND (b3j.sort IS NOT r.k OR (r.numbered AND b3j.序号 IS NOT CAST(r.n AS TEXT)))"_s,
-               {curprojno});
+        db.run(
+            u"UPDATE b3j SET sort=r.k, 序号=CASE WHEN r.numbered THEN CAST(r.n AS TEXT) ELSE b3j.序号 END "
+            "FROM (SELECT id, row_number() OVER w AS k, coalesce(定额编号, '')<>'' AS numbered, "
+            "sum(coalesce(定额编号, '')<>'') OVER w AS n FROM b3j WHERE 项目编号=? AND subsort=1 "
+            "WINDOW w AS (ORDER BY subsort, sort, id ROWS UNBOUNDED PRECEDING)) AS r "
+            // Only rows whose number changes are written.
+            "WHERE b3j.id=r.id AND (b3j.sort IS NOT r.k OR (r.numbered AND b3j.序号 IS NOT CAST(r.n AS TEXT)))"_s,
+            {curprojno});
         return tx.commit();
     }
     const QString t = db.table(table);
@@ -104,7 +107,7 @@ namespace {
 struct QuotaContents
 {
     QList<QVariantList> materials; // 材料编号, 材料名称, 规格程式, 单位, 数量, 单价, type
-    QList<QVariantList> machines;  // 机械编号, 机械名称, 单位, 台班数量, 备注, 台班单价
+    QList<QVariantList> machines; // 机械编号, 机械名称, 单位, 台班数量, 备注, 台班单价
 };
 
 // What addrcj reads besides the detail rows: the library's quota contents and the prices the
@@ -153,7 +156,8 @@ public:
         auto it = m_materials.find(key);
         if (it == m_materials.end()) {
             const QList<QVariantList> rows = m_db.rows(
-                u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=? LIMIT 1"_s, {code, project});
+                u"SELECT 单价, TYPE, SOURCE FROM b4 WHERE 材料编号=? AND 项目编号=? LIMIT 1"_s,
+                {code, project});
             it = m_materials.insert(key, rows.value(0));
         }
         return *it;
@@ -166,9 +170,10 @@ public:
         const QString key = table + u'\n' + project + u'\n' + number;
         auto it = m_prices.find(key);
         if (it == m_prices.end()) {
-            it = m_prices.insert(key, m_db.scalar(u"SELECT 单位单价 FROM "_s + table
-                                                      + u" WHERE 机械编号=? AND 项目编号=? ORDER BY id LIMIT 1"_s,
-                                                  {number, project}));
+            it = m_prices.insert(
+                key, m_db.scalar(u"SELECT 单位单价 FROM "_s + table
+                                     + u" WHERE 机械编号=? AND 项目编号=? ORDER BY id LIMIT 1"_s,
+                                 {number, project}));
         }
         return it->isNull() ? library : *it;
     }
@@ -182,8 +187,9 @@ private:
 };
 
 // addrcj with its sources; `fresh` when the row's detail rows are known to be gone already.
-Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int mode, const QString &project,
-                      qint64 id, const QString &code, double xs1, double xs2, bool fresh = false)
+Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int mode,
+                              const QString &project, qint64 id, const QString &code, double xs1,
+                              double xs2, bool fresh = false)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
@@ -214,7 +220,8 @@ Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int m
         const QString number = j.at(0).toString();
         const QString kind = j.at(4).toString();
         const bool machine = kind == kMachineFee;
-        const QVariant price = sources.ownPrice(machine ? u"b3y"_s : u"b3b"_s, number, project, j.at(5));
+        const QVariant price = sources.ownPrice(machine ? u"b3y"_s : u"b3b"_s, number, project,
+                                                j.at(5));
         db.run(insert, {id, project, number, j.at(1), QString(), j.at(2), j.at(3),
                         machine ? xs1 : xs2, 1, price, kind, QString()});
         doc.jxstale = true;
@@ -224,8 +231,8 @@ Result<void> deriveDetailRows(BudgetDocument &doc, DetailSources &sources, int m
 
 } // namespace
 
-Result<void> BudgetDocument::addrcj(int mode, const QString &project, qint64 id, const QString &code,
-                            double xs1, double xs2)
+Result<void> BudgetDocument::addrcj(int mode, const QString &project, qint64 id,
+                                    const QString &code, double xs1, double xs2)
 {
     if (code.isEmpty() || id == 0)
         return {};
@@ -236,7 +243,8 @@ Result<void> BudgetDocument::addrcj(int mode, const QString &project, qint64 id,
 Result<void> BudgetDocument::allrcj(int mode)
 {
     store::Database &db = projconn();
-    QSqlQuery q = db.query(u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
+    QSqlQuery q = db.query(
+        u"SELECT 项目编号, id, 定额编号1 FROM b3j WHERE 定额编号1<>'' ORDER BY 项目编号, id"_s);
     QList<std::tuple<QString, qint64, QString>> rows;
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toString()});
@@ -299,11 +307,12 @@ struct LibraryQuota
 Result<LibraryQuota> libraryQuota(store::Database &lib, const QString &code)
 {
     QSqlQuery q = lib.query(
-        u"SELECT 编号, 名称, 单位, 技工工日, 普工工日, 参数, 索引, 说明 FROM dek WHERE 编号=?"_s, {code});
+        u"SELECT 编号, 名称, 单位, 技工工日, 普工工日, 参数, 索引, 说明 FROM dek WHERE 编号=?"_s,
+        {code});
     if (!q.next())
         return store::missingOrFailed(q, u"定额库中没有编号 "_s + code);
     return LibraryQuota{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                        q.value(3).toDouble(),  q.value(4).toDouble(),  q.value(5),
+                        q.value(3).toDouble(), q.value(4).toDouble(), q.value(5),
                         q.value(6).toString(), q.value(7).toString()};
 }
 
@@ -313,8 +322,9 @@ QString chapterPrefixAbove(BudgetDocument &doc, const GridPoint &at)
 {
     const QList<qint64> ids = at.displayIds.isEmpty() ? doc.displayOrder(u"b3j"_s) : at.displayIds;
     for (int r = std::min<int>(at.row, int(ids.size())); r >= 1; --r) {
-        const QString number
-            = doc.projconn().scalar(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {ids.at(r - 1)}).toString();
+        const QString number = doc.projconn()
+                                   .scalar(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {ids.at(r - 1)})
+                                   .toString();
         const qsizetype dash = number.indexOf(u'-');
         if (dash >= 0)
             return number.left(dash + 1);
@@ -330,9 +340,9 @@ Result<AddResult> blankQuotaRow(BudgetDocument &doc, const RowRequest &req)
     const QString prefix = chapterPrefixAbove(doc, req.at);
     store::Transaction tx(db);
     TELVANTA_TRY(doc.newbh(u"b3j"_s, 0, req.at.row));
-    const Result<qint64> id
-        = inserted(db.insert(u"INSERT INTO b3j (项目编号, 序号, sort, 定额编号) VALUES (?, ?, ?, ?)"_s,
-                             {doc.curprojno, QString::number(req.at.row), req.at.row, prefix}));
+    const Result<qint64> id = inserted(
+        db.insert(u"INSERT INTO b3j (项目编号, 序号, sort, 定额编号) VALUES (?, ?, ?, ?)"_s,
+                  {doc.curprojno, QString::number(req.at.row), req.at.row, prefix}));
     if (!id)
         return id.failure();
     return committed(tx, {*id, 1});
@@ -357,14 +367,17 @@ void applyMaterialChoices(BudgetDocument &doc, qint64 id, const QuantityDialogMo
     store::Database &db = doc.projconn();
     for (const QuantityDialogModel::Material &m : dialog.materials()) {
         if (!m.checked) {
-            db.run(u"DELETE FROM hlb WHERE bh=? AND 材料编号=? AND 项目编号=?"_s, {id, m.code, doc.curprojno});
+            db.run(u"DELETE FROM hlb WHERE bh=? AND 材料编号=? AND 项目编号=?"_s,
+                   {id, m.code, doc.curprojno});
         } else if (!m.replacement.isEmpty()) {
             QSqlQuery r = doc.libconn().query(
-                u"SELECT 材料编号, 材料名称, 规格程式, 单位, 单价 FROM clk WHERE 材料编号=?"_s, {m.replacement});
+                u"SELECT 材料编号, 材料名称, 规格程式, 单位, 单价 FROM clk WHERE 材料编号=?"_s,
+                {m.replacement});
             if (r.next()) {
                 db.run(u"UPDATE hlb SET 材料编号=?, 材料名称=?, 规格程式=?, 单位=?, 单价=? "
                        "WHERE bh=? AND 材料编号=? AND 项目编号=?"_s,
-                       {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), id, m.code, doc.curprojno});
+                       {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), id, m.code,
+                        doc.curprojno});
             }
         }
     }
@@ -374,8 +387,8 @@ void applyMaterialChoices(BudgetDocument &doc, qint64 id, const QuantityDialogMo
 // library values, the dialog's name, quantity and labour factor, the detail rows with the
 // dialog's machine and instrument factors and material choices, the 说明 as the shown number;
 // then the rows are numbered again and table three is recomputed (grid column 4).
-Result<AddResult> storeQuota(BudgetDocument &doc, const RowRequest &req, qint64 id, const LibraryQuota &quota,
-                             const QuantityDialogModel &dialog)
+Result<AddResult> storeQuota(BudgetDocument &doc, const RowRequest &req, qint64 id,
+                             const LibraryQuota &quota, const QuantityDialogModel &dialog)
 {
     store::Database &db = doc.projconn();
     const int row = req.at.row;
@@ -388,19 +401,22 @@ Result<AddResult> storeQuota(BudgetDocument &doc, const RowRequest &req, qint64 
     if (!quotaRowsNumbered(doc))
         TELVANTA_TRY(doc.newbh(u"b3j"_s, 0, row));
     if (id == 0) {
-        const Result<qint64> added = inserted(db.insert(u"INSERT INTO b3j (项目编号, 序号, sort) VALUES (?, ?, ?)"_s,
-                                                        {doc.curprojno, QString::number(row), row}));
+        const Result<qint64> added = inserted(
+            db.insert(u"INSERT INTO b3j (项目编号, 序号, sort) VALUES (?, ?, ?)"_s,
+                      {doc.curprojno, QString::number(row), row}));
         if (!added)
             return added.failure();
         id = *added;
     }
     db.run(u"UPDATE b3j SET 定额编号=?, 定额编号1=?, 项目名称=?, 单位=?, 单位技工=?, 单位普工=?, "
            "option1=?, 章号=?, 数量=?, 结算技工=?, 结算普工=? WHERE id=?"_s,
-           {linked, linked, dialog.storedName(), quota.unit, quota.skilled, quota.unskilled, quota.parameter,
-            beforeDash(quota.number), qty, qty * labour * quota.skilled, qty * labour * quota.unskilled, id});
+           {linked, linked, dialog.storedName(), quota.unit, quota.skilled, quota.unskilled,
+            quota.parameter, beforeDash(quota.number), qty, qty * labour * quota.skilled,
+            qty * labour * quota.unskilled, id});
     if (labour != 1.0)
         db.run(u"UPDATE b3j SET rate=?, rate1=? WHERE id=?"_s, {labour, labour, id});
-    TELVANTA_TRY(doc.addrcj(1, doc.curprojno, id, linked, dialog.machineFactor(), dialog.instrumentFactor()));
+    TELVANTA_TRY(doc.addrcj(1, doc.curprojno, id, linked, dialog.machineFactor(),
+                            dialog.instrumentFactor()));
     applyMaterialChoices(doc, id, dialog);
     if (!quota.note.isEmpty())
         db.run(u"UPDATE b3j SET 定额编号=? WHERE id=?"_s, {quota.note, id});
@@ -427,7 +443,8 @@ Result<AddResult> quotaRow(BudgetDocument &doc, const RowRequest &req)
     const Result<LibraryQuota> quota = libraryQuota(doc.libconn(), req.code);
     if (!quota)
         return quota.failure();
-    QuantityDialogModel dialog(doc.libconn(), quota->number, quota->index, quota->name, quota->unit, quantity);
+    QuantityDialogModel dialog(doc.libconn(), quota->number, quota->index, quota->name, quota->unit,
+                               quantity);
     if (doc.quantityDialog)
         doc.quantityDialog->exec(dialog);
     else
@@ -447,14 +464,16 @@ Result<AddResult> quotaTableRow(BudgetDocument &doc, const RowRequest &req)
 
 // A row after grid row `at.row` (sort row + 1) that copies `columns` of the insertion point's row
 // (of the single project shown when `ofProject`); grid column 0.
-Result<AddResult> copyOfInsertionPoint(BudgetDocument &doc, const GridPoint &at, const QString &table,
-                                       const QStringList &columns, bool ofProject)
+Result<AddResult> copyOfInsertionPoint(BudgetDocument &doc, const GridPoint &at,
+                                       const QString &table, const QStringList &columns,
+                                       bool ofProject)
 {
     store::Database &db = doc.projconn();
     QStringList quotedColumns;
     for (const QString &c : columns)
         quotedColumns << store::quoted(c);
-    QString sql = u"SELECT "_s + quotedColumns.join(u',') + u" FROM "_s + store::quoted(table) + u" WHERE id=?"_s;
+    QString sql = u"SELECT "_s + quotedColumns.join(u',') + u" FROM "_s + store::quoted(table)
+                  + u" WHERE id=?"_s;
     QVariantList params{at.id};
     if (ofProject) {
         sql += u" AND 项目编号=?"_s;
@@ -471,10 +490,10 @@ Result<AddResult> copyOfInsertionPoint(BudgetDocument &doc, const GridPoint &at,
     }
     src.finish();
     TELVANTA_TRY(doc.newbh(table, 0, at.row));
-    const Result<qint64> id
-        = inserted(db.insert(u"INSERT INTO "_s + store::quoted(table) + u" (项目编号, sort, "_s
-                                 + quotedColumns.join(u',') + u") VALUES (?, ?, "_s + marks.join(u',') + u')',
-                             values));
+    const Result<qint64> id = inserted(
+        db.insert(u"INSERT INTO "_s + store::quoted(table) + u" (项目编号, sort, "_s
+                      + quotedColumns.join(u',') + u") VALUES (?, ?, "_s + marks.join(u',') + u')',
+                  values));
     if (!id)
         return id.failure();
     return AddResult{*id, 0};
@@ -484,7 +503,8 @@ Result<AddResult> copyOfInsertionPoint(BudgetDocument &doc, const GridPoint &at,
 Result<AddResult> tableOneRow(BudgetDocument &doc, const RowRequest &req)
 {
     store::Transaction tx(doc.projconn());
-    const Result<AddResult> added = copyOfInsertionPoint(doc, req.at, u"B1"_s, {u"RecType"_s, u"subsort"_s}, false);
+    const Result<AddResult> added = copyOfInsertionPoint(doc, req.at, u"B1"_s,
+                                                         {u"RecType"_s, u"subsort"_s}, false);
     if (!added)
         return added;
     doc.projconn().run(u"UPDATE B1 SET auto=0 WHERE id=?"_s, {added->id});
@@ -495,8 +515,9 @@ Result<AddResult> tableOneRow(BudgetDocument &doc, const RowRequest &req)
 Result<AddResult> tableTwoRow(BudgetDocument &doc, const RowRequest &req)
 {
     store::Transaction tx(doc.projconn());
-    const Result<AddResult> added
-        = copyOfInsertionPoint(doc, req.at, u"B2"_s, {u"subsort"_s, u"OPTION"_s, u"base"_s}, false);
+    const Result<AddResult> added = copyOfInsertionPoint(doc, req.at, u"B2"_s,
+                                                         {u"subsort"_s, u"OPTION"_s, u"base"_s},
+                                                         false);
     return added ? committed(tx, *added) : added;
 }
 
@@ -504,8 +525,9 @@ Result<AddResult> tableTwoRow(BudgetDocument &doc, const RowRequest &req)
 Result<AddResult> tableFiveRow(BudgetDocument &doc, const RowRequest &req)
 {
     store::Transaction tx(doc.projconn());
-    const Result<AddResult> added
-        = copyOfInsertionPoint(doc, req.at, u"B5J"_s, {u"option"_s, u"subsort"_s, u"base"_s}, true);
+    const Result<AddResult> added = copyOfInsertionPoint(doc, req.at, u"B5J"_s,
+                                                         {u"option"_s, u"subsort"_s, u"base"_s},
+                                                         true);
     return added ? committed(tx, *added) : added;
 }
 
@@ -517,11 +539,15 @@ Result<AddResult> importedTableFiveRow(BudgetDocument &doc, const RowRequest &re
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
-    if (db.scalar(u"SELECT count(*) FROM B5Y WHERE 项目编号=? AND SUBSORT=2"_s, {doc.curprojno}, 0).toInt() == 0)
-        db.run(u"INSERT INTO B5Y (项目编号, 费用名称, NEEDED, SUBSORT) VALUES (?, '总计', 1, 2)"_s, {doc.curprojno});
+    if (db.scalar(u"SELECT count(*) FROM B5Y WHERE 项目编号=? AND SUBSORT=2"_s, {doc.curprojno}, 0)
+            .toInt()
+        == 0)
+        db.run(u"INSERT INTO B5Y (项目编号, 费用名称, NEEDED, SUBSORT) VALUES (?, '总计', 1, 2)"_s,
+               {doc.curprojno});
     TELVANTA_TRY(doc.newbh(u"B5Y"_s, 0, req.at.row));
-    const Result<qint64> id = inserted(db.insert(u"INSERT INTO B5Y (项目编号, sort, NEEDED) VALUES (?, ?, 0)"_s,
-                                                 {doc.curprojno, req.at.row + 1}));
+    const Result<qint64> id = inserted(
+        db.insert(u"INSERT INTO B5Y (项目编号, sort, NEEDED) VALUES (?, ?, 0)"_s,
+                  {doc.curprojno, req.at.row + 1}));
     if (!id)
         return id.failure();
     return committed(tx, {*id, 0});
@@ -538,9 +564,10 @@ Result<AddResult> machineRow(BudgetDocument &doc, const RowRequest &req)
     qint64 id = req.at.id;
     if (req.lb == 0) {
         TELVANTA_TRY(doc.newbh(req.table, 0, req.at.row));
-        const Result<qint64> added = inserted(
-            db.insert(u"INSERT INTO "_s + table + u" (项目编号, 序号, sort, auto, 数量, 单位数量) VALUES (?, ?, ?, 0, 0, 1)"_s,
-                      {doc.curprojno, QString::number(req.at.row), req.at.row}));
+        const Result<qint64> added = inserted(db.insert(
+            u"INSERT INTO "_s + table
+                + u" (项目编号, 序号, sort, auto, 数量, 单位数量) VALUES (?, ?, ?, 0, 0, 1)"_s,
+            {doc.curprojno, QString::number(req.at.row), req.at.row}));
         if (!added)
             return added.failure();
         id = *added;
@@ -549,9 +576,11 @@ Result<AddResult> machineRow(BudgetDocument &doc, const RowRequest &req)
     }
     if (req.code.isEmpty())
         return committed(tx, {id, req.lb == 0 ? 1 : 5});
-    QSqlQuery m = doc.libconn().query(u"SELECT 机械名称, 单位, 台班单价, 机械编号 FROM jxk WHERE 机械编号=?"_s, {req.code});
+    QSqlQuery m = doc.libconn().query(
+        u"SELECT 机械名称, 单位, 台班单价, 机械编号 FROM jxk WHERE 机械编号=?"_s, {req.code});
     if (m.next()) {
-        db.run(u"UPDATE "_s + table + u" SET 机械名称=?, 单位=?, 单位单价=?, 机械编号=? WHERE id=?"_s,
+        db.run(u"UPDATE "_s + table
+                   + u" SET 机械名称=?, 单位=?, 单位单价=?, 机械编号=? WHERE id=?"_s,
                {m.value(0), m.value(1), m.value(2), m.value(3), id});
     }
     return committed(tx, {id, 5});
@@ -571,12 +600,13 @@ Result<ListMaterial> listMaterial(BudgetDocument &doc, const RowRequest &req)
     if (req.lb == 2)
         lists = {req.at.materialList == MaterialList::User ? u"clk_yh"_s : u"clk"_s};
     for (const QString &list : lists) {
-        QSqlQuery m = doc.libconn().query(u"SELECT type, 材料编号, 材料名称, 规格程式, 单位, 单价 FROM "_s + list
-                                              + u" WHERE 材料编号=?"_s,
-                                          {req.code});
+        QSqlQuery m = doc.libconn()
+                          .query(u"SELECT type, 材料编号, 材料名称, 规格程式, 单位, 单价 FROM "_s
+                                     + list + u" WHERE 材料编号=?"_s,
+                                 {req.code});
         if (m.next())
-            return ListMaterial{m.value(1), m.value(2), m.value(3), m.value(4), m.value(5),
-                                materialClass(m.value(0).toString())};
+            return ListMaterial{m.value(1), m.value(2), m.value(3),
+                                m.value(4), m.value(5), materialClass(m.value(0).toString())};
         if (!m.isActive())
             return store::Database::lastFailure();
     }
@@ -588,29 +618,33 @@ Result<ListMaterial> listMaterial(BudgetDocument &doc, const RowRequest &req)
 Result<qint64> newMaterialRow(BudgetDocument &doc, const RowRequest &req)
 {
     store::Database &db = doc.projconn();
-    if (db.scalar(u"SELECT count(*) FROM b4 WHERE 材料编号=? AND 项目编号=?"_s, {req.code, doc.curprojno}, 0).toInt()
+    if (db.scalar(u"SELECT count(*) FROM b4 WHERE 材料编号=? AND 项目编号=?"_s,
+                  {req.code, doc.curprojno}, 0)
+            .toInt()
         > 0) {
         doc.prompt().warn(kMaterialExists);
         return cancelled(kMaterialExists);
     }
     TELVANTA_TRY(doc.newbh(u"b4"_s, 1, req.at.row));
     const int row = req.at.row + 1;
-    return inserted(db.insert(u"INSERT INTO b4 (项目编号, 序号, sort, auto, 数量, 材料编号) VALUES (?, ?, ?, 0, 1, ?)"_s,
-                              {doc.curprojno, QString::number(row), row, QString(u"bc"_s + QString::number(row))}));
+    return inserted(db.insert(
+        u"INSERT INTO b4 (项目编号, 序号, sort, auto, 数量, 材料编号) VALUES (?, ?, ?, 0, 1, ?)"_s,
+        {doc.curprojno, QString::number(row), row, QString(u"bc"_s + QString::number(row))}));
 }
 
 // Row `id` of table four takes the material: its values and class; a material of a class also
 // prices the project's detail rows of it, and the per-source tables follow (the material the row
 // held leaves its table, the new one joins the table of its source). True when it was priced.
-Result<bool> takeMaterial(BudgetDocument &doc, qint64 id, const ListMaterial &m, const QString &oldCode,
-                          const QString &oldSource)
+Result<bool> takeMaterial(BudgetDocument &doc, qint64 id, const ListMaterial &m,
+                          const QString &oldCode, const QString &oldSource)
 {
     store::Database &db = doc.projconn();
     db.run(u"UPDATE b4 SET 材料编号=?, 名称=?, 规格程式=?, 单位=?, 单价=?, 合计=?, TYPE=?, SOURCE=? WHERE id=?"_s,
            {m.code, m.name, m.sizeAndType, m.unit, m.price, m.price, m.cls.type, m.cls.source, id});
     if (m.cls.type.isEmpty())
         return false;
-    db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=? AND 输出=0"_s, {m.price, m.code, doc.curprojno});
+    db.run(u"UPDATE hlb SET 单价=? WHERE 材料编号=? AND 项目编号=? AND 输出=0"_s,
+           {m.price, m.code, doc.curprojno});
     const QString code = m.code.toString();
     if (!oldCode.isEmpty() && oldCode != code)
         TELVANTA_TRY(rercj(doc, oldCode, oldSource, QString()));
@@ -666,21 +700,17 @@ struct RowEntry
 const QList<RowEntry> &rowEntries()
 {
     static const QList<RowEntry> entries{
-        {u"b3j"_s, quotaTableRow},
-        {u"b1"_s, tableOneRow},
-        {u"b2"_s, tableTwoRow},
-        {u"b5j"_s, tableFiveRow},
-        {u"b5y"_s, importedTableFiveRow},
-        {u"b3y"_s, machineRow},
-        {u"b3b"_s, machineRow},
-        {u"b4"_s, materialRow},
+        {u"b3j"_s, quotaTableRow}, {u"b1"_s, tableOneRow},           {u"b2"_s, tableTwoRow},
+        {u"b5j"_s, tableFiveRow},  {u"b5y"_s, importedTableFiveRow}, {u"b3y"_s, machineRow},
+        {u"b3b"_s, machineRow},    {u"b4"_s, materialRow},
     };
     return entries;
 }
 
 } // namespace
 
-Result<AddResult> BudgetDocument::addh(const QString &table, const QString &deh, int lb, const GridPoint &at)
+Result<AddResult> BudgetDocument::addh(const QString &table, const QString &deh, int lb,
+                                       const GridPoint &at)
 {
     if (const RowEntry *entry = ruleFor(rowEntries(), table.toLower(), &RowEntry::table))
         return entry->add(*this, {entry->table, deh, lb, at});

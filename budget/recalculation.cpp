@@ -68,8 +68,9 @@ Result<void> settleShifts(BudgetDocument &doc)
     for (const QString &table : {u"b3y"_s, u"b3b"_s}) {
         db.run(u"UPDATE "_s + table + u" SET 结算数量="_s + shifts
                    + u", 结算合价=CASE WHEN 单位单价 IS NULL THEN 结算合价 ELSE "_s + shifts
-                   + u"*单位单价 END WHERE 项目编号=? AND subsort=1 AND (结算数量 IS NOT "_s + shifts
-                   + u" OR (单位单价 IS NOT NULL AND 结算合价 IS NOT "_s + shifts + u"*单位单价))"_s,
+                   + u"*单位单价 END WHERE 项目编号=? AND subsort=1 AND (结算数量 IS NOT "_s
+                   + shifts + u" OR (单位单价 IS NOT NULL AND 结算合价 IS NOT "_s + shifts
+                   + u"*单位单价))"_s,
                {doc.curprojno});
     }
     return tx.commit();
@@ -158,7 +159,10 @@ Result<void> jsall(BudgetDocument &doc, Progress *progress)
 Result<void> recalculate(BudgetDocument &doc, Progress &progress)
 {
     // The money rows of machines and instruments are computed once, in jsall's steps.
-    const QList<Step> steps = QList<Step>{{u"表三 机械、仪表"_s, [](BudgetDocument &d) { return d.rebuildMachineLines(); }},
+    const QList<Step> steps = QList<Step>{{u"表三 机械、仪表"_s,
+                                           [](BudgetDocument &d) {
+                                               return d.rebuildMachineLines();
+                                           }},
                                           {u"表四"_s, rcj}}
                               + wholeSteps();
     return runSteps(doc, steps, &progress);

@@ -13,7 +13,8 @@ QString smallWorkdayName(const QString &engineeringType, store::Edition edition,
         work = u"杆路工程"_s;
     else if (engineeringType.isEmpty())
         work = u"线路工程"_s;
-    else if (const auto name = byWorkKind(engineeringType, u"线路工程"_s, u"设备安装工程"_s, u"管道工程"_s))
+    else if (const auto name = byWorkKind(engineeringType, u"线路工程"_s, u"设备安装工程"_s,
+                                          u"管道工程"_s))
         work = *name;
     return work + u"小工日调整(小计×"_s + QString::number(percent) + u"%)"_s;
 }

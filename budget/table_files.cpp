@@ -67,11 +67,11 @@ QString placeholders(qsizetype n)
 std::optional<TableFileKind> tableFileOf(View view)
 {
     if (view == View::TableOne)
-        return TableFileKind { u"qvb1"_s, u"表一"_s };
+        return TableFileKind{u"qvb1"_s, u"表一"_s};
     if (view == View::TableTwo)
-        return TableFileKind { u"qvb2"_s, u"表二"_s };
+        return TableFileKind{u"qvb2"_s, u"表二"_s};
     if (view == View::OtherCosts)
-        return TableFileKind { u"qvb5"_s, u"表五"_s };
+        return TableFileKind{u"qvb5"_s, u"表五"_s};
     return std::nullopt;
 }
 
@@ -93,12 +93,12 @@ Result<TableFileLoad> loadTableFile(BudgetDocument &doc, View view, const QStrin
             columns << c;
     }
     QSqlQuery rows = file.query(u"SELECT "_s + quotedList(columns) + u" FROM "_s + file.table(table)
-        + u" ORDER BY rowid"_s);
+                                + u" ORDER BY rowid"_s);
     if (!rows.isActive())
         return store::Database::lastFailure();
     QList<QVariantList> values;
     while (rows.next()) {
-        QVariantList row { doc.curprojno };
+        QVariantList row{doc.curprojno};
         for (int c = 0; c < columns.size(); ++c)
             row << rows.value(c);
         values << row;
@@ -112,9 +112,9 @@ Result<TableFileLoad> loadTableFile(BudgetDocument &doc, View view, const QStrin
     store::Database &db = doc.projconn();
     const QString target = db.table(table);
     store::Transaction tx(db);
-    db.run(u"DELETE FROM "_s + target + u" WHERE 项目编号=?"_s, { doc.curprojno });
+    db.run(u"DELETE FROM "_s + target + u" WHERE 项目编号=?"_s, {doc.curprojno});
     const QString insert = u"INSERT INTO "_s + target + u" (项目编号, "_s + quotedList(columns)
-        + u") VALUES ("_s + placeholders(columns.size() + 1) + u")"_s;
+                           + u") VALUES ("_s + placeholders(columns.size() + 1) + u")"_s;
     for (const QVariantList &row : values)
         db.run(insert, row);
     if (view == View::TableOne) {
@@ -135,22 +135,23 @@ Result<void> saveTableFile(BudgetDocument &doc, View view, const QString &path)
     const QString table = tableOf(view);
     if (table.isEmpty() || !tableFileOf(view)
         || !path.endsWith(u'.' + tableFileOf(view)->extension, Qt::CaseInsensitive))
-        return Error{u"不是"_s + (tableFileOf(view) ? tableFileOf(view)->name : QString()) + u"文件："_s + path,
+        return Error{u"不是"_s + (tableFileOf(view) ? tableFileOf(view)->name : QString())
+                         + u"文件："_s + path,
                      ErrorKind::Input};
     // An existing file is replaced by an empty table file.
     TELVANTA_TRY(store::createEmptyFile(store::FileKind::TableFile, path));
     const QStringList columns = sharedColumns(table);
     store::Database &db = doc.projconn();
     QSqlQuery rows = db.query(u"SELECT "_s + quotedList(columns) + u" FROM "_s + db.table(table)
-            + u" WHERE 项目编号=? ORDER BY id"_s,
-        { doc.curprojno });
+                                  + u" WHERE 项目编号=? ORDER BY id"_s,
+                              {doc.curprojno});
     if (!rows.isActive())
         return store::Database::lastFailure();
     store::Database file(store::FileKind::TableFile);
     TELVANTA_TRY(file.open(path));
     store::Transaction tx(file);
     const QString insert = u"INSERT INTO "_s + file.table(table) + u" ("_s + quotedList(columns)
-        + u") VALUES ("_s + placeholders(columns.size()) + u")"_s;
+                           + u") VALUES ("_s + placeholders(columns.size()) + u")"_s;
     while (rows.next()) {
         QVariantList row;
         for (int c = 0; c < columns.size(); ++c)

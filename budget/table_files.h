@@ -16,7 +16,7 @@ class BudgetDocument;
 struct TableFileKind
 {
     QString extension; // "qvb1", "qvb2", "qvb5"
-    QString name; // "表一", "表二", "表五": the dialogs' titles and filters
+    QString name;      // "表一", "表二", "表五": the dialogs' titles and filters
 };
 
 // The table file kind of a view (but11, but21, but51); nothing for every other view.
@@ -24,7 +24,7 @@ std::optional<TableFileKind> tableFileOf(View view);
 
 enum class TableFileLoad {
     Loaded, // the single project's rows were replaced and the table recomputed
-    Empty, // the file's table has no rows: nothing changed
+    Empty,  // the file's table has no rows: nothing changed
 };
 
 // miEopen: the rows of the table file at `path` replace the rows of the single project shown in

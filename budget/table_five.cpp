@@ -49,8 +49,9 @@ Result<void> jsb5(BudgetDocument &doc)
         return store::Database::lastFailure();
     QList<Line> lines;
     while (q.next()) {
-        lines.append({q.value(0).toLongLong(), q.value(1), q.value(2).toLongLong(), q.value(3).toBool(),
-                      q.value(4).toString(), q.value(5), q.value(6), q.value(7)});
+        lines.append({q.value(0).toLongLong(), q.value(1), q.value(2).toLongLong(),
+                      q.value(3).toBool(), q.value(4).toString(), q.value(5), q.value(6),
+                      q.value(7)});
     }
     q.finish();
     QHash<qint64, QList<const Line *>> children;
@@ -105,9 +106,11 @@ Result<void> jsb52(BudgetDocument &doc)
     const QVariant yuan = q.value(1);
     q.finish();
     if (!foreign.isNull())
-        db.run(u"UPDATE B5Y SET 合计_外币=? WHERE 项目编号=? AND SUBSORT=2"_s, {foreign.toDouble(), doc.curprojno});
+        db.run(u"UPDATE B5Y SET 合计_外币=? WHERE 项目编号=? AND SUBSORT=2"_s,
+               {foreign.toDouble(), doc.curprojno});
     if (!yuan.isNull())
-        db.run(u"UPDATE B5Y SET 合计_折合人民币=? WHERE 项目编号=? AND SUBSORT=2"_s, {yuan.toDouble(), doc.curprojno});
+        db.run(u"UPDATE B5Y SET 合计_折合人民币=? WHERE 项目编号=? AND SUBSORT=2"_s,
+               {yuan.toDouble(), doc.curprojno});
     TELVANTA_TRY(tx.commit());
     if (!foreign.isNull())
         doc.hjz.set(Slot::ImportedOtherForeign, foreign.toDouble());

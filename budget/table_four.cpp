@@ -90,7 +90,9 @@ const QStringList &cableSources()
 // materials supplied by the owner (K40), else own purchase.
 QString cableSource(const BudgetDocument &doc)
 {
-    return doc.cableequip ? kInstalledEquipment : doc.cablesupplied ? kSuppliedMaterials : kBoughtMaterials;
+    return doc.cableequip      ? kInstalledEquipment
+           : doc.cablesupplied ? kSuppliedMaterials
+                               : kBoughtMaterials;
 }
 
 // Copies the b4 row of material `code` into per-source table `table` in place of the material's
@@ -102,12 +104,12 @@ void copyFromSummary(BudgetDocument &doc, const QString &code, const QString &ta
     const QString t = db.table(table);
     store::removeMaterial(db, table, doc.curprojno, code);
     db.run(u"INSERT INTO "_s + t
-                          + u" (序号, 项目编号, 材料编号, 名称, 规格程式, 单位, 数量, 单价, 合计, TYPE, "
-                            "SOURCE, subsort, 备注, auto, sort1, sort) "
-                            "SELECT 序号, 项目编号, 材料编号, 名称, 规格程式, 单位, 数量, 单价, 合计, TYPE, "
-                            "SOURCE, subsort, 备注, CASE WHEN auto THEN 1 ELSE 0 END, "
-                            "CASE WHEN ?='利旧主材' THEN 2 ELSE 1 END, sort FROM b4 "
-                            "WHERE 项目编号=? AND 材料编号=? AND coalesce(名称,'')<>'' ORDER BY id LIMIT 1"_s,
+               + u" (序号, 项目编号, 材料编号, 名称, 规格程式, 单位, 数量, 单价, 合计, TYPE, "
+                 "SOURCE, subsort, 备注, auto, sort1, sort) "
+                 "SELECT 序号, 项目编号, 材料编号, 名称, 规格程式, 单位, 数量, 单价, 合计, TYPE, "
+                 "SOURCE, subsort, 备注, CASE WHEN auto THEN 1 ELSE 0 END, "
+                 "CASE WHEN ?='利旧主材' THEN 2 ELSE 1 END, sort FROM b4 "
+                 "WHERE 项目编号=? AND 材料编号=? AND coalesce(名称,'')<>'' ORDER BY id LIMIT 1"_s,
            {source, doc.curprojno, code});
 }
 
@@ -125,7 +127,8 @@ void addClassLines(store::Database &db, const QString &t, const QString &project
                    const QString &cls, const QString &source)
 {
     const QVariantList p{projectNo, cls};
-    if (db.scalar(u"SELECT count(*) FROM "_s + t + u" WHERE 项目编号=? AND TYPE=? AND subsort>1"_s, p, 0)
+    if (db.scalar(u"SELECT count(*) FROM "_s + t + u" WHERE 项目编号=? AND TYPE=? AND subsort>1"_s,
+                  p, 0)
             .toInt()
         > 0)
         return;
@@ -134,7 +137,9 @@ void addClassLines(store::Database &db, const QString &t, const QString &project
     const QString order = u" ORDER BY rowid"_s;
     if (cls == kEquipment) {
         db.run(insert + u"来源=? AND 是否=1"_s + order,
-               p + QVariantList{source == kUninstalledEquipment ? kUninstalledEquipment : kInstalledEquipment});
+               p
+                   + QVariantList{source == kUninstalledEquipment ? kUninstalledEquipment
+                                                                  : kInstalledEquipment});
     }
     db.run(insert + u"来源='0'"_s + order, p);
     db.run(insert + u"来源=? AND 是否=1"_s + order,
@@ -155,7 +160,9 @@ void replaceTotalLines(store::Database &db, const QString &t, const QString &pro
                p + QVariantList{source});
     } else {
         db.run(insert + u"来源=? ORDER BY rowid"_s,
-               p + QVariantList{source == kSuppliedMaterials ? kSuppliedMaterials : kBoughtMaterials});
+               p
+                   + QVariantList{source == kSuppliedMaterials ? kSuppliedMaterials
+                                                               : kBoughtMaterials});
     }
 }
 
@@ -185,16 +192,19 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
     // quantity and amount when the material is gathered there (`gathered`, true or false for the
     // row r and its sum s), else quantity 0 with its amount kept. Only the rows whose figures
     // change are written.
-    const auto takeSums = [&](const QString &table, const QString &gathered, const QVariantList &params) {
+    const auto takeSums = [&](const QString &table, const QString &gathered,
+                              const QVariantList &params) {
         const QString t = db.table(table);
         const QString quantity = u"CASE WHEN x.gathered THEN x.qty ELSE 0 END"_s;
-        const QString amount = u"CASE WHEN x.gathered THEN "_s + t + u".单价*x.qty ELSE "_s + t + u".合计 END"_s;
+        const QString amount = u"CASE WHEN x.gathered THEN "_s + t + u".单价*x.qty ELSE "_s + t
+                               + u".合计 END"_s;
         db.run(u"UPDATE "_s + t + u" SET 数量="_s + quantity + u", 合计="_s + amount
-                   + u" FROM (SELECT r.id AS rid, s.qty AS qty, "_s + gathered + u" AS gathered FROM "_s + t
+                   + u" FROM (SELECT r.id AS rid, s.qty AS qty, "_s + gathered
+                   + u" AS gathered FROM "_s + t
                    + u" r LEFT JOIN temp.material_sums s ON s.code=r.材料编号 WHERE r.项目编号=? AND r.auto=1) AS x "
                      "WHERE "_s
-                   + t + u".id=x.rid AND ("_s + t + u".数量 IS NOT "_s + quantity + u" OR "_s + t + u".合计 IS NOT "_s
-                   + amount + u')',
+                   + t + u".id=x.rid AND ("_s + t + u".数量 IS NOT "_s + quantity + u" OR "_s + t
+                   + u".合计 IS NOT "_s + amount + u')',
                params + QVariantList{p});
     };
     takeSums(u"b4"_s, u"s.code IS NOT NULL"_s, {});
@@ -203,7 +213,8 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
         const QStringList own = sourcesOf(table);
         takeSums(table,
                  u"s.code IS NOT NULL AND EXISTS (SELECT 1 FROM b4 WHERE b4.材料编号=s.code AND b4.项目编号=? "
-                 "AND b4.SOURCE IN ("_s + placeholders(own.size()) + u"))"_s,
+                 "AND b4.SOURCE IN ("_s
+                     + placeholders(own.size()) + u"))"_s,
                  QVariantList{p} + toVariants(own));
     }
 
@@ -212,21 +223,22 @@ void gatherQuantities(BudgetDocument &doc, const QStringList &tables)
     const QString target = cableSource(doc);
     db.run(kMaterialSums
                + u", n AS (SELECT count(*) AS c FROM b4 WHERE 项目编号=?) "
-                       "INSERT INTO b4 (序号, sort, 项目编号, 材料编号, 名称, 规格程式, 单位, 单价, TYPE, "
-                       "SOURCE, 数量, 合计, auto, subsort) "
-                       "SELECT CAST(n.c + row_number() OVER (ORDER BY s.code) AS TEXT), "
-                       "n.c + row_number() OVER (ORDER BY s.code), ?, s.code, h.材料名称, h.规格程式, "
-                       "h.单位, h.单价, h.类别, "
-                       "CASE WHEN h.类别 IN ('光缆', '电缆') AND h.来源 IN (?, ?, ?) THEN ? ELSE h.来源 END, "
-                       "s.qty, s.qty*h.单价, 1, 1 FROM s INNER JOIN hlb h ON h.id=s.first, n "
-                       "WHERE NOT EXISTS (SELECT 1 FROM b4 WHERE b4.项目编号=? AND b4.材料编号=s.code)"_s,
+                 "INSERT INTO b4 (序号, sort, 项目编号, 材料编号, 名称, 规格程式, 单位, 单价, TYPE, "
+                 "SOURCE, 数量, 合计, auto, subsort) "
+                 "SELECT CAST(n.c + row_number() OVER (ORDER BY s.code) AS TEXT), "
+                 "n.c + row_number() OVER (ORDER BY s.code), ?, s.code, h.材料名称, h.规格程式, "
+                 "h.单位, h.单价, h.类别, "
+                 "CASE WHEN h.类别 IN ('光缆', '电缆') AND h.来源 IN (?, ?, ?) THEN ? ELSE h.来源 END, "
+                 "s.qty, s.qty*h.单价, 1, 1 FROM s INNER JOIN hlb h ON h.id=s.first, n "
+                 "WHERE NOT EXISTS (SELECT 1 FROM b4 WHERE b4.项目编号=? AND b4.材料编号=s.code)"_s,
            QVariantList{p, p} + toVariants(cableSources()) + QVariantList{target, p});
 
     for (const QString &table : tables) {
         const QStringList own = sourcesOf(table);
         QSqlQuery missing = db.query(
-            kMaterialSums + u"SELECT b4.材料编号, b4.SOURCE FROM b4 INNER JOIN s ON s.code=b4.材料编号 "
-                            "WHERE b4.项目编号=? AND b4.SOURCE IN ("_s
+            kMaterialSums
+                + u"SELECT b4.材料编号, b4.SOURCE FROM b4 INNER JOIN s ON s.code=b4.材料编号 "
+                  "WHERE b4.项目编号=? AND b4.SOURCE IN ("_s
                 + placeholders(own.size()) + u") AND NOT EXISTS (SELECT 1 FROM "_s + db.table(table)
                 + u" t WHERE t.项目编号=b4.项目编号 AND t.材料编号=b4.材料编号 AND t.auto=1) ORDER BY b4.id"_s,
             QVariantList{p} + toVariants(own));
@@ -263,7 +275,8 @@ namespace {
 
 // jsb4 with a class: the class's fee lines from yfset when the table has none, and its total
 // lines anew.
-void prepareClassLines(BudgetDocument &doc, const QString &t, const QString &cls, const QString &source)
+void prepareClassLines(BudgetDocument &doc, const QString &t, const QString &cls,
+                       const QString &source)
 {
     store::Database &db = doc.projconn();
     addClassLines(db, t, doc.curprojno, cls, source);
@@ -285,7 +298,8 @@ Result<void> computeTable(BudgetDocument &doc, const QString &t, Slot slot)
     const QString classSum = u"coalesce((SELECT sum(m.合计) FROM "_s + t + u" m WHERE m.项目编号="_s
                              + t + u".项目编号 AND m.subsort=1 AND m.TYPE="_s + t
                              + u".TYPE AND coalesce(m.SOURCE,'')<>'利旧主材'), 0)"_s;
-    db.run(u"UPDATE "_s + t + u" SET 合计="_s + classSum + u" WHERE 项目编号=? AND subsort=2"_s, {p});
+    db.run(u"UPDATE "_s + t + u" SET 合计="_s + classSum + u" WHERE 项目编号=? AND subsort=2"_s,
+           {p});
     db.run(u"UPDATE "_s + t + u" SET 合计="_s + classSum
                + u"*coalesce(rate,0)/100 WHERE 项目编号=? AND subsort=3"_s,
            {p});
@@ -300,13 +314,18 @@ Result<void> computeTable(BudgetDocument &doc, const QString &t, Slot slot)
     db.run(u"UPDATE "_s + t + u" SET 合计=?*coalesce(rate,0)/100 WHERE 项目编号=? AND subsort=5"_s,
            {materials, p});
 
-    const double fees =
-        db.scalar(u"SELECT sum(合计) FROM "_s + t + u" WHERE 项目编号=? AND subsort IN (3, 5)"_s, {p}, 0.0)
-            .toDouble();
-    const bool hasMaterials =
-        db.scalar(u"SELECT count(*) FROM "_s + t + u" WHERE 项目编号=? AND subsort=1"_s, {p}, 0).toInt() > 0;
+    const double fees = db.scalar(u"SELECT sum(合计) FROM "_s + t
+                                      + u" WHERE 项目编号=? AND subsort IN (3, 5)"_s,
+                                  {p}, 0.0)
+                            .toDouble();
+    const bool hasMaterials = db.scalar(u"SELECT count(*) FROM "_s + t
+                                            + u" WHERE 项目编号=? AND subsort=1"_s,
+                                        {p}, 0)
+                                  .toInt()
+                              > 0;
     if (hasMaterials)
-        db.run(u"UPDATE "_s + t + u" SET 合计=? WHERE 项目编号=? AND subsort=6"_s, {roundHalfAway(fees, 2), p});
+        db.run(u"UPDATE "_s + t + u" SET 合计=? WHERE 项目编号=? AND subsort=6"_s,
+               {roundHalfAway(fees, 2), p});
     const double grand = roundHalfAway(fees + materials, 2);
     db.run(u"UPDATE "_s + t + u" SET 合计=? WHERE 项目编号=? AND subsort=7"_s, {grand, p});
     TELVANTA_TRY(tx.commit());
@@ -316,7 +335,8 @@ Result<void> computeTable(BudgetDocument &doc, const QString &t, Slot slot)
 
 } // namespace
 
-Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source)
+Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls,
+                  const QString &source)
 {
     store::Database &db = doc.projconn();
     const QString t = db.table(table);
@@ -331,7 +351,7 @@ Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls,
 }
 
 Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
-           const QString &newSource)
+                   const QString &newSource)
 {
     store::Database &db = doc.projconn();
     store::Transaction tx(db);
@@ -342,9 +362,10 @@ Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldS
     }
     const QString newTable = sourceTable(newSource);
     if (!newTable.isEmpty() && !code.isEmpty()) {
-        const QString cls = db.scalar(u"SELECT TYPE FROM b4 WHERE 项目编号=? AND 材料编号=? ORDER BY id LIMIT 1"_s,
-                                      {doc.curprojno, code})
-                                .toString();
+        const QString cls
+            = db.scalar(u"SELECT TYPE FROM b4 WHERE 项目编号=? AND 材料编号=? ORDER BY id LIMIT 1"_s,
+                        {doc.curprojno, code})
+                  .toString();
         copyFromSummary(doc, code, newTable, newSource);
         TELVANTA_TRY(jsb4(doc, newTable, cls, newSource));
     }
@@ -395,7 +416,8 @@ Result<void> rcj(BudgetDocument &doc)
                {p});
     }
     for (const QString &table : gathered) {
-        db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 项目编号=? AND auto=1 AND coalesce(subsort,1)<>1"_s,
+        db.run(u"DELETE FROM "_s + db.table(table)
+                   + u" WHERE 项目编号=? AND auto=1 AND coalesce(subsort,1)<>1"_s,
                {p});
     }
 

@@ -31,22 +31,23 @@ Result<void> rcj(BudgetDocument &doc);
 // the old table loses it and is recomputed, the new one gets a fresh copy of its b4 row and is
 // recomputed for the material's class.
 Result<void> rercj(BudgetDocument &doc, const QString &code, const QString &oldSource,
-           const QString &newSource);
+                   const QString &newSource);
 
 // jsb4: recomputes per-source table `table` of the single project shown: with a class (`cls`),
 // first its fee lines for that class and source from yfset when missing and its total lines
 // anew; then the class subtotals and fees, the material total, the fees on it, the fee total
 // and the grand total, which also goes into the table's slot of hjz. Sets b2stale.
-Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls, const QString &source);
+Result<void> jsb4(BudgetDocument &doc, const QString &table, const QString &cls,
+                  const QString &source);
 
 // A material entered by hand in the supplementary material dialog; texts as typed.
 struct SupplementaryMaterial
 {
-    QString code;           // 材料编号
-    QString type;           // class (类别)
-    QString name;           // 名称
-    QString model;          // 规格程式
-    QString unit;           // 单位
+    QString code;  // 材料编号
+    QString type;  // class (类别)
+    QString name;  // 名称
+    QString model; // 规格程式
+    QString unit;  // 单位
     QString quantity = QStringLiteral("1");
     QString price = QStringLiteral("0"); // 单价
     QString source = QStringLiteral("自购主材");

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The six amount columns of a line, in the order of the subtotal sums.
-const std::array<QString, 6> kAmounts{u"建筑工程"_s,   u"安装工程"_s, u"需要安装的设备"_s,
+const std::array<QString, 6> kAmounts{u"建筑工程"_s,       u"安装工程"_s, u"需要安装的设备"_s,
                                       u"不需安装的设备"_s, u"其他费用"_s, u"预备费"_s};
 enum Amount { Building, Installation, EquipmentInstall, EquipmentNoInstall, Other, Contingency };
 
@@ -92,14 +92,19 @@ Result<void> jsb1(BudgetDocument &doc)
     store::Database &db = doc.projconn();
     const QString &p = doc.curprojno;
     doc.b5stale = false;
-    QSqlQuery q = db.query(u"SELECT id, 表编号, 工程或费用名称, auto, "_s + QStringList(kAmounts.begin(), kAmounts.end()).join(u", "_s)
+    QSqlQuery q = db.query(u"SELECT id, 表编号, 工程或费用名称, auto, "_s
+                               + QStringList(kAmounts.begin(), kAmounts.end()).join(u", "_s)
                                + u" FROM B1 WHERE 项目编号=? ORDER BY sort, id"_s,
                            {p});
     if (!q.isActive())
         return store::Database::lastFailure();
     QList<Line> lines;
     while (q.next()) {
-        Line line{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toBool(), {}};
+        Line line{q.value(0).toLongLong(),
+                  q.value(1).toString(),
+                  q.value(2).toString(),
+                  q.value(3).toBool(),
+                  {}};
         for (std::size_t i = 0; i < kAmounts.size(); ++i)
             line.amounts[i] = q.value(4 + int(i));
         lines.append(line);
@@ -129,8 +134,10 @@ Result<void> jsb1(BudgetDocument &doc)
 
     // Subtotals: each kind's line takes the sums of the lines added into it (subsort = kind).
     QStringList sums;
-    for (const QString &column : QStringList(kAmounts.begin(), kAmounts.end()) + QStringList{u"总价值_人民币"_s, u"总价值_外币"_s})
-        sums << column + u"=(SELECT coalesce(sum(s."_s + column + u"), 0) FROM B1 s WHERE s.项目编号=B1.项目编号 AND s.subsort=?)"_s;
+    for (const QString &column : QStringList(kAmounts.begin(), kAmounts.end())
+                                     + QStringList{u"总价值_人民币"_s, u"总价值_外币"_s})
+        sums << column + u"=(SELECT coalesce(sum(s."_s + column
+                    + u"), 0) FROM B1 s WHERE s.项目编号=B1.项目编号 AND s.subsort=?)"_s;
     for (const int kind : {2, 3, 4, 5}) {
         db.run(u"UPDATE B1 SET "_s + sums.join(u", "_s)
                    + u" WHERE id=(SELECT id FROM B1 WHERE 项目编号=? AND RecType=? ORDER BY sort, id LIMIT 1)"_s,
@@ -143,8 +150,9 @@ Result<void> jsb1(BudgetDocument &doc)
 
 std::optional<double> tableOneTotal(store::Database &db, const QString &projectNo)
 {
-    QSqlQuery q = db.query(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND RecType=4 ORDER BY sort, id LIMIT 1"_s,
-                           {projectNo});
+    QSqlQuery q = db.query(
+        u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND RecType=4 ORDER BY sort, id LIMIT 1"_s,
+        {projectNo});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toDouble();

@@ -104,26 +104,29 @@ public:
         const auto [others, ids] = idsIn(concatenatedIds);
         if (ids.isEmpty())
             return;
-        QSqlQuery q = db.query(u"SELECT id, mainsort=8, mainsort=1, mainsort=-1, mainsort>=7, mainsort=6, "
-                               "mainsort=2, mainsort=3, subsort=2, subsort=3, rate, rate1 FROM b3j WHERE id"_s
-                                   + others + u" ORDER BY id"_s,
-                               ids);
+        QSqlQuery q = db.query(
+            u"SELECT id, mainsort=8, mainsort=1, mainsort=-1, mainsort>=7, mainsort=6, "
+            "mainsort=2, mainsort=3, subsort=2, subsort=3, rate, rate1 FROM b3j WHERE id"_s
+                + others + u" ORDER BY id"_s,
+            ids);
         while (q.next()) {
-            m_rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(), q.value(3).toBool(),
-                           q.value(4).toBool(), q.value(5).toBool(), q.value(6).toBool(), q.value(7).toBool(),
-                           q.value(8).toBool(), q.value(9).toBool(), q.value(10).toDouble(),
-                           q.value(11).toDouble()});
+            m_rows.append({q.value(0).toLongLong(), q.value(1).toBool(), q.value(2).toBool(),
+                           q.value(3).toBool(), q.value(4).toBool(), q.value(5).toBool(),
+                           q.value(6).toBool(), q.value(7).toBool(), q.value(8).toBool(),
+                           q.value(9).toBool(), q.value(10).toDouble(), q.value(11).toDouble()});
         }
     }
 
     QList<OtherRow> &rows() { return m_rows; }
     bool any(bool OtherRow::*is) const
     {
-        return std::any_of(m_rows.cbegin(), m_rows.cend(), [is](const OtherRow &row) { return row.*is; });
+        return std::any_of(m_rows.cbegin(), m_rows.cend(),
+                           [is](const OtherRow &row) { return row.*is; });
     }
     const OtherRow *first(bool OtherRow::*is) const
     {
-        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(), [is](const OtherRow &row) { return row.*is; });
+        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                        [is](const OtherRow &row) { return row.*is; });
         return found != m_rows.cend() ? &*found : nullptr;
     }
 
@@ -134,7 +137,8 @@ public:
         for (const OtherRow &row : std::as_const(m_rows)) {
             if (row.*is && !row.gone) {
                 const auto [skilled, unskilled] = days(row);
-                m_db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s, {skilled, unskilled, row.id});
+                m_db.run(u"UPDATE b3j SET 结算技工=?, 结算普工=? WHERE id=?"_s,
+                         {skilled, unskilled, row.id});
             }
         }
     }
@@ -168,8 +172,8 @@ private:
 
 // Small-workday adjustment: below the limits the row takes the rate and the name of its band;
 // at or above them it is deleted.
-void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal, const QString &engineeringType,
-                     store::Edition edition)
+void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal,
+                     const QString &engineeringType, store::Edition edition)
 {
     for (OtherRow &row : rows.rows()) {
         if (!row.smallWork)
@@ -178,7 +182,8 @@ void adjustSmallWork(store::Database &db, OtherRows &rows, double baseTotal, con
             const int percent = baseTotal < kFewDays ? kFewDaysPercent : kSmallJobPercent;
             row.rate = row.rate1 = percent / 100.0;
             db.run(u"UPDATE b3j SET 项目名称=?, rate=?, rate1=? WHERE id=?"_s,
-                   {smallWorkdayName(engineeringType, edition, percent), row.rate, row.rate1, row.id});
+                   {smallWorkdayName(engineeringType, edition, percent), row.rate, row.rate1,
+                    row.id});
         } else {
             row.gone = true;
             db.run(u"DELETE FROM b3j WHERE id=?"_s, {row.id});
@@ -191,10 +196,11 @@ void sumHeadings(store::Database &db, const OtherRows &rows, const QString &proj
 {
     if (!rows.any(&OtherRow::heading))
         return;
-    db.run(u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
-            "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
-            "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
-            {projectNo});
+    db.run(
+        u"UPDATE b3j SET 结算技工=(SELECT sum(x.结算技工) FROM b3j x WHERE x.项目编号=b3j.项目编号 "
+        "AND x.章号=b3j.定额编号1), 结算普工=(SELECT sum(x.结算普工) FROM b3j x "
+        "WHERE x.项目编号=b3j.项目编号 AND x.章号=b3j.定额编号1) WHERE 项目编号=? AND mainsort=-1"_s,
+        {projectNo});
 }
 
 // The coefficients of the discount row (1 and 1 without one).
@@ -209,13 +215,18 @@ struct Discount
 void sumAndDiscount(OtherRows &rows, const Discount &discount)
 {
     const auto [sumSkilled, sumUnskilled] = rows.daySums(&OtherRow::plus2);
-    rows.write(&OtherRow::sumRow, [&](const OtherRow &) { return std::pair{sumSkilled, sumUnskilled}; });
+    rows.write(&OtherRow::sumRow, [&](const OtherRow &) {
+        return std::pair{sumSkilled, sumUnskilled};
+    });
     if (!discount.present)
         return;
-    const double skilled = discount.rate > 1 ? (discount.rate - 1) * sumSkilled : r2(-(sumSkilled * discount.rate));
+    const double skilled = discount.rate > 1 ? (discount.rate - 1) * sumSkilled
+                                             : r2(-(sumSkilled * discount.rate));
     const double unskilled = discount.rate1 > 1 ? (discount.rate1 - 1) * sumUnskilled
                                                 : r2(-(sumUnskilled * discount.rate1));
-    rows.write(&OtherRow::discount, [&](const OtherRow &) { return std::pair{skilled, unskilled}; });
+    rows.write(&OtherRow::discount, [&](const OtherRow &) {
+        return std::pair{skilled, unskilled};
+    });
 }
 
 } // namespace
@@ -234,9 +245,12 @@ Result<void> BudgetDocument::jsb3()
     const QuotaSums &sums = *read;
     OtherRows rows(db, sums.otherIds);
 
-    adjustSmallWork(db, rows, sums.baseTotal, variable(u"C"_s, kEngineeringType), m_state.libedition);
+    adjustSmallWork(db, rows, sums.baseTotal, variable(u"C"_s, kEngineeringType),
+                    m_state.libedition);
     // 小计 over every quota row.
-    rows.write(&OtherRow::subtotal, [&](const OtherRow &) { return std::pair{sums.subSkilled, sums.subUnskilled}; });
+    rows.write(&OtherRow::subtotal, [&](const OtherRow &) {
+        return std::pair{sums.subSkilled, sums.subUnskilled};
+    });
     sumHeadings(db, rows, curprojno);
     // Adjustment rows: their coefficients on 小计, the broadcast small-workday row on its base.
     rows.write(&OtherRow::adjustment, [&](const OtherRow &row) {
@@ -253,13 +267,16 @@ Result<void> BudgetDocument::jsb3()
     const auto [totalSkilled, totalUnskilled] = rows.daySums(&OtherRow::plus3);
     hjz.set(Slot::SkilledDays, totalSkilled);
     hjz.set(Slot::UnskilledDays, totalUnskilled);
-    rows.write(&OtherRow::totalRow, [&](const OtherRow &) { return std::pair{totalSkilled, totalUnskilled}; });
+    rows.write(&OtherRow::totalRow, [&](const OtherRow &) {
+        return std::pair{totalSkilled, totalUnskilled};
+    });
 
     // Antenna and feeder days, less the discount: slots 19 and 20.
     hjz.set(Slot::AntennaSkilled,
             sums.feederSkilled.isNull() ? 0 : (1 - discount.rate) * sums.feederSkilled.toDouble());
-    hjz.set(Slot::AntennaUnskilled,
-            sums.feederUnskilled.isNull() ? 0 : (1 - discount.rate1) * sums.feederUnskilled.toDouble());
+    hjz.set(Slot::AntennaUnskilled, sums.feederUnskilled.isNull()
+                                        ? 0
+                                        : (1 - discount.rate1) * sums.feederUnskilled.toDouble());
     TELVANTA_TRY(tx.commit());
 
     // The shares hold the discount row's coefficients until the formula words overwrite them.
@@ -288,14 +305,17 @@ void rebuildLines(store::Database &db, const QString &projectNo)
     const QString quantity = u"coalesce(b3j.数量, 0)"_s;
     const QString perUnit = u"coalesce(hlb.数量 * hlb.系数, 0)"_s;
     const QString price = u"coalesce(hlb.单价, 0)"_s;
-    for (const auto &[kind, table] : {std::pair{kMachineFee, u"b3y"_s}, {kInstrumentFee, u"b3b"_s}}) {
-        db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s, {projectNo});
+    for (const auto &[kind, table] :
+         {std::pair{kMachineFee, u"b3y"_s}, {kInstrumentFee, u"b3b"_s}}) {
+        db.run(u"DELETE FROM "_s + table + u" WHERE 项目编号=? AND auto=1 AND subsort=1"_s,
+               {projectNo});
         db.run(u"INSERT INTO "_s + table
                    + u" (序号, sort, 项目编号, 定额编号, 项目名称, 数量, 机械编号, 机械名称, 单位, 单位数量, "
                      "单位单价, 结算数量, 结算合价, subsort, auto) SELECT CAST("_s
                    + k + u" AS TEXT), "_s + k + u", ?, b3j.定额编号, b3j.项目名称, "_s + quantity
-                   + u", hlb.材料编号, hlb.材料名称, hlb.单位, "_s + perUnit + u", "_s + price + u", "_s
-                   + quantity + u" * "_s + perUnit + u", "_s + price + u" * ("_s + quantity + u" * "_s + perUnit
+                   + u", hlb.材料编号, hlb.材料名称, hlb.单位, "_s + perUnit + u", "_s + price
+                   + u", "_s + quantity + u" * "_s + perUnit + u", "_s + price + u" * ("_s
+                   + quantity + u" * "_s + perUnit
                    + u"), 1, 1 FROM temp.machine_lines AS n CROSS JOIN hlb ON hlb.id = n.hid "
                      "CROSS JOIN b3j ON b3j.id = n.bid WHERE n.kind=? ORDER BY n.k"_s,
                {kind, kind, projectNo, kind});
@@ -334,19 +354,19 @@ Result<void> BudgetDocument::jsb32()
          {std::pair{u"b3y"_s, Slot::MachineFee}, {u"b3b"_s, Slot::InstrumentFee}}) {
         // One pass: the sum of the lines and the ids of the subtotal, adjustment, total, discount
         // and grand-total rows, which are then read and written by their ids.
-        const QList<QVariantList> pass = db.rows(
-            u"SELECT sum(CASE WHEN subsort=1 THEN 结算合价 END), "
-            "group_concat(CASE WHEN subsort IN (2, 3, 4, 5, 6) THEN id END) FROM "_s
-                + table + u" WHERE 项目编号=?"_s,
-            {curprojno});
+        const QList<QVariantList>
+            pass = db.rows(u"SELECT sum(CASE WHEN subsort=1 THEN 结算合价 END), "
+                           "group_concat(CASE WHEN subsort IN (2, 3, 4, 5, 6) THEN id END) FROM "_s
+                               + table + u" WHERE 项目编号=?"_s,
+                           {curprojno});
         if (pass.isEmpty())
             return store::Database::lastFailure();
         const double subtotal = r2(pass.first().at(0).toDouble());
         const auto [totals, totalIds] = idsIn(pass.first().at(1));
         QList<std::tuple<qint64, int, double>> rows;
         if (!totalIds.isEmpty()) {
-            QSqlQuery q = db.query(u"SELECT id, subsort, 数量 FROM "_s + table + u" WHERE id"_s + totals
-                                       + u" ORDER BY id"_s,
+            QSqlQuery q = db.query(u"SELECT id, subsort, 数量 FROM "_s + table + u" WHERE id"_s
+                                       + totals + u" ORDER BY id"_s,
                                    totalIds);
             while (q.next())
                 rows.append({q.value(0).toLongLong(), q.value(1).toInt(), q.value(2).toDouble()});
@@ -393,11 +413,12 @@ Result<void> BudgetDocument::sortChapters()
     q.finish();
 
     const auto heading = [&](const QString &chapter) {
-        return libconn().scalar(u"SELECT 内容 FROM desyb WHERE 章号=? ORDER BY id LIMIT 1"_s, {chapter});
+        return libconn().scalar(u"SELECT 内容 FROM desyb WHERE 章号=? ORDER BY id LIMIT 1"_s,
+                                {chapter});
     };
     const auto addHeading = [&](const QString &text, const QString &code, int sort) {
         db.run(u"INSERT INTO b3j (项目编号, 项目名称, 定额编号1, mainsort, sort) VALUES (?, ?, ?, -1, ?)"_s,
-                {curprojno, text, code, sort});
+               {curprojno, text, code, sort});
     };
     QString previous;
     int k = 0;
@@ -405,7 +426,7 @@ Result<void> BudgetDocument::sortChapters()
         const qsizetype dash = number.indexOf(u'-');
         if (chapterNo.isEmpty()) {
             db.run(u"UPDATE b3j SET 章号=? WHERE id=?"_s,
-                    {dash >= 0 ? number.left(dash) : u"TX1"_s, id});
+                   {dash >= 0 ? number.left(dash) : u"TX1"_s, id});
         }
         if (dash >= 0) {
             const QString chapter = number.left(dash);

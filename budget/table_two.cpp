@@ -22,8 +22,8 @@ namespace {
 struct Line
 {
     qint64 id = 0;
-    QString number; // 序号
-    QString name;   // 费用名称
+    QString number;  // 序号
+    QString name;    // 费用名称
     QString formula; // 依据和算法
     int option = 0;
     QVariant base;

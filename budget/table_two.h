@@ -18,9 +18,9 @@ Result<void> jsb2(BudgetDocument &doc);
 
 // The single projects whose parent links sjfyb builds.
 enum class ParentLinks {
-    AllProjects = 0,   // tables two and five of every single project (the format upgrade)
-    TableTwo = 1,      // table two of the single project shown
-    TableFive = 2,     // table five of the single project shown
+    AllProjects = 0, // tables two and five of every single project (the format upgrade)
+    TableTwo = 1,    // table two of the single project shown
+    TableFive = 2,   // table five of the single project shown
 };
 
 // sjfyb: builds the parent links (base) of table two (the line whose sort is a line's subsort)

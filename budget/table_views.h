@@ -56,7 +56,8 @@ std::optional<TableView> findView(const QString &keyOrTable, store::Edition edit
 // The view's statement; its one parameter is the single project's 项目编号.
 QString viewStatement(const TableView &view);
 // The rows a view shows of a single project, each with the view's columns in order.
-Result<QList<QVariantList>> readView(store::Database &db, const TableView &view, const QString &project);
+Result<QList<QVariantList>> readView(store::Database &db, const TableView &view,
+                                     const QString &project);
 // The view's ORDER BY list; rows with equal keys keep the order they were added in.
 QString viewOrder(const TableView &view);
 

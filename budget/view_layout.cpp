@@ -76,8 +76,8 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
     if (key == View::TableOne) {
         c.widths({{u"表编号", 800}, {u"工程或费用名称", 2500}});
         c.fit({u"工程或费用名称"});
-        c.formats({u"建筑工程", u"需要安装的设备", u"安装工程", u"不需安装的设备", u"其他费用", u"预备费",
-                   u"总价值_人民币", u"总价值_外币"},
+        c.formats({u"建筑工程", u"需要安装的设备", u"安装工程", u"不需安装的设备", u"其他费用",
+                   u"预备费", u"总价值_人民币", u"总价值_外币"},
                   u"0.00"_s);
         c.highlight({u"总价值_人民币", u"总价值_外币"});
     } else if (key == View::TableTwo) {
@@ -131,14 +131,21 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
         l.totalColumn = c.indexOf(u"合计");
         l.outlineColumn = c.indexOf(u"option");
     } else if (key == View::ImportedOtherCosts) {
-        c.widths({{u"费用名称", 3000}, {u"合计_外币", 1200}, {u"合计_折合人民币", 1200}, {u"备注", 2000}});
+        c.widths({{u"费用名称", 3000},
+                  {u"合计_外币", 1200},
+                  {u"合计_折合人民币", 1200},
+                  {u"备注", 2000}});
         c.fit({u"费用名称"});
         c.formats({u"合计_外币", u"合计_折合人民币"}, u"0.00"_s);
         c.highlight({u"合计_外币", u"合计_折合人民币"});
     } else if (isMaterialView(key)) {
         // The per-source tables show their 备注 where the summary shows the source.
         const QStringView sourceOrRemark = key == View::MaterialSummary ? u"SOURCE" : u"备注";
-        c.widths({{u"名称", 3000}, {u"规格程式", 1000}, {u"外文名称", 1000}, {u"单位", 800}, {u"TYPE", 1000},
+        c.widths({{u"名称", 3000},
+                  {u"规格程式", 1000},
+                  {u"外文名称", 1000},
+                  {u"单位", 800},
+                  {u"TYPE", 1000},
                   {sourceOrRemark, 1000}});
         c.fit({u"名称", u"规格程式", u"外文名称"});
         c.centered({u"单位", u"TYPE", sourceOrRemark});

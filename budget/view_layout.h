@@ -24,7 +24,7 @@ enum class RowTint {
     None,
     GeneratedRows, // b3j: the rows after the last row with a 定额编号1, light cyan
     LastRow,       // b3y, b3b: the last row, light yellow
-    ManualRows,    // table four: rows whose 自动 box is unchecked, light cyan (column 1 to before id)
+    ManualRows, // table four: rows whose 自动 box is unchecked, light cyan (column 1 to before id)
 };
 
 // The column layout and styling of a view of the budget window.

@@ -22,7 +22,7 @@ constexpr int kMaxDepth = 500;
 
 const QStringList &reservedNames()
 {
-    static const QStringList names{u"SIN"_s, u"COS"_s, u"ABS"_s, u"TAN"_s, u"ATN"_s, u"EXP"_s,
+    static const QStringList names{u"SIN"_s, u"COS"_s, u"ABS"_s, u"TAN"_s,  u"ATN"_s, u"EXP"_s,
                                    u"LOG"_s, u"INT"_s, u"FIX"_s, u"SQRT"_s, u"SQR"_s};
     return names;
 }
@@ -48,7 +48,6 @@ bool isNameChar(QChar c)
 {
     return isAsciiLetter(c) || isAsciiDigit(c) || c == u'_';
 }
-
 
 clsExpressionParser::clsExpressionParser()
 {
@@ -179,7 +178,10 @@ bool clsExpressionParser::ParseNumExp(double &out)
     struct DepthGuard
     {
         int &depth;
-        explicit DepthGuard(int &d) : depth(++d) {}
+        explicit DepthGuard(int &d)
+            : depth(++d)
+        {
+        }
         ~DepthGuard() { --depth; }
     } guard(m_depth);
     if (m_depth > kMaxDepth)
@@ -336,8 +338,7 @@ bool clsExpressionParser::callFunction(const QString &name, double x, double &ou
     } else if (key == u"FIX"_s) {
         result = std::trunc(x);
     } else {
-        return fail(ParserErrorCode::UnknownFunction,
-                    u"Function "_s + name + u" Does not exist"_s);
+        return fail(ParserErrorCode::UnknownFunction, u"Function "_s + name + u" Does not exist"_s);
     }
     return checked(result, out);
 }

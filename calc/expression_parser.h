@@ -25,8 +25,8 @@ enum class ParserErrorCode : quint32 {
     ConstantExists = 0x80040207,       // "The constant already exists"
     UnknownConstant = 0x80040208,      // "Constant name NAME does not exist"
     // Failures of the arithmetic itself, numbered as the runtime numbers them.
-    InvalidArgument = 5, // "Invalid procedure call or argument": LOG of 0 or of a negative number
-    Overflow = 6,        // "Overflow": a number or a result beyond the range of a double
+    InvalidArgument = 5,  // "Invalid procedure call or argument": LOG of 0 or of a negative number
+    Overflow = 6,         // "Overflow": a number or a result beyond the range of a double
     OutOfStackSpace = 28, // "Out of stack space": brackets nested deeper than the parser allows
 };
 

@@ -43,7 +43,8 @@ int initHome(Context &ctx, const QStringList &)
     store::ProcessState state(folder);
     const bool libraryOpen = app::loadMain(state);
     const document::UserSettings settings = document::loadSettings(state);
-    ctx.out << "library: " << folder.libraryPath() << (libraryOpen ? " (open)" : " (missing)") << '\n';
+    ctx.out << "library: " << folder.libraryPath() << (libraryOpen ? " (open)" : " (missing)")
+            << '\n';
     if (libraryOpen) {
         const auto count = [&](const QString &table) { return state.libconn.rowCount(table); };
         ctx.out << "library edition: \"" << store::editionText(state.libedition) << "\"\n"

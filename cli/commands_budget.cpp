@@ -69,14 +69,15 @@ int addQuota(Context &ctx, const QStringList &arguments)
     session.doc.quantityDialog = &dialog;
     session.doc.curtable = u"b3j"_s;
     // After the last quota row, as the grid's insertion point there would be.
-    const Result<budget::AddResult> added =
-        session.doc.addh(u"b3j"_s, args.at(1), 0, session.doc.endOfTable(u"b3j"_s));
+    const Result<budget::AddResult> added = session.doc.addh(u"b3j"_s, args.at(1), 0,
+                                                             session.doc.endOfTable(u"b3j"_s));
     if (!added) {
         ctx.err << "not added: " << added.error() << Qt::endl;
         return 1;
     }
     if (!dialog.unknown.isEmpty()) {
-        ctx.err << "not offered for " << args.at(1) << ": " << dialog.unknown.join(u", "_s) << Qt::endl;
+        ctx.err << "not offered for " << args.at(1) << ": " << dialog.unknown.join(u", "_s)
+                << Qt::endl;
         return 1;
     }
     if (session.doc.jxstale && !session.doc.rejxb()) {
@@ -107,8 +108,8 @@ int addMaterial(Context &ctx, const QStringList &arguments)
     store::Transaction tx(doc.projconn());
     // Picked in the material list after the last row of table four, then its quantity typed into
     // the row's 数量 as in the grid: 合计, the table of its source and that table's totals follow.
-    const Result<budget::AddResult> added =
-        doc.addh(u"b4"_s, args.at(1), 2, doc.endOfTable(u"b4"_s));
+    const Result<budget::AddResult> added = doc.addh(u"b4"_s, args.at(1), 2,
+                                                     doc.endOfTable(u"b4"_s));
     if (!added) {
         // A refusal the prompt has shown already needs no second line.
         if (!added.cancelled())
@@ -116,8 +117,8 @@ int addMaterial(Context &ctx, const QStringList &arguments)
         return 1;
     }
     const budget::TableView view = budget::viewFor(u"b4"_s, doc.state().libedition);
-    const budget::EditResult typed =
-        budget::editCell(doc, view, added->id, view.indexOf(u"数量"_s), args.at(2).trimmed());
+    const budget::EditResult typed = budget::editCell(doc, view, added->id, view.indexOf(u"数量"_s),
+                                                      args.at(2).trimmed());
     if (typed == budget::EditResult::Refused || !tx.commit()) {
         ctx.err << "cannot store the material" << Qt::endl;
         return 1;
@@ -178,7 +179,9 @@ int show(Context &ctx, const QStringList &arguments)
     // Reading does not change the file: it is opened read-only, without a working copy.
     store::Database library(store::FileKind::Library);
     // Without a library the edition reads as the broadcast one, as at start-up.
-    if (Result<void> r = library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly); !r)
+    if (Result<void> r = library.open(ctx.folder().libraryPath(),
+                                      store::Database::OpenMode::ReadOnly);
+        !r)
         ctx.err << "library: " << r.error() << Qt::endl;
     const store::Edition edition = app::readEdition(library);
     store::Database db(store::FileKind::Project);
@@ -219,10 +222,11 @@ int show(Context &ctx, const QStringList &arguments)
                 o.insert(header.at(i), row.at(i));
             array.append(o);
         }
-        ctx.out << QString::fromUtf8(QJsonDocument(QJsonObject{{u"table"_s, view.table},
-                                                               {u"view"_s, budget::viewKey(view.key)},
-                                                               {u"rows"_s, array}})
-                                         .toJson(QJsonDocument::Indented));
+        ctx.out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{u"table"_s, view.table},
+                                      {u"view"_s, budget::viewKey(view.key)},
+                                      {u"rows"_s, array}})
+                .toJson(QJsonDocument::Indented));
     } else {
         const QChar sep = format == u"csv"_s ? u',' : u'\t';
         const auto line = [&](const QStringList &cells) {

@@ -61,8 +61,8 @@ bool readBindings(Context &ctx, const QStringList &bindings, QList<std::pair<QSt
 {
     for (const QString &binding : bindings) {
         const qsizetype at = binding.indexOf(u'=');
-        const auto value =
-            at > 0 ? calc::readNumber(QStringView(binding).mid(at + 1)) : std::nullopt;
+        const auto value = at > 0 ? calc::readNumber(QStringView(binding).mid(at + 1))
+                                  : std::nullopt;
         if (!value) {
             ctx.err << "not a binding (NAME=NUMBER): " << binding << Qt::endl;
             return false;
@@ -98,8 +98,8 @@ QJsonObject answerFormula(budget::BudgetDocument &doc,
     if (!o.contains(u"labels"_s))
         labels = givenLabels;
     const QJsonObject words = o.value(u"words"_s).toObject();
-    const budget::FeeFormulaValue v =
-        budget::evaluateFeeFormula(formula, labels, [&](const QString &word) {
+    const budget::FeeFormulaValue v = budget::evaluateFeeFormula(
+        formula, labels, [&](const QString &word) {
             if (const auto given = words.constFind(word); given != words.constEnd())
                 return given->toDouble();
             return givenWords.contains(word) ? givenWords.value(word) : doc.jsbl(word);
@@ -161,10 +161,12 @@ int formulaCommand(Context &ctx, const QStringList &arguments)
         }
         return 0;
     }
-    const budget::FeeFormulaValue v =
-        budget::evaluateFeeFormula(args.last(), labels, [&](const QString &word) {
-            return words.contains(word) ? words.value(word) : doc.jsbl(word);
-        });
+    const budget::FeeFormulaValue v = budget::evaluateFeeFormula(args.last(), labels,
+                                                                 [&](const QString &word) {
+                                                                     return words.contains(word)
+                                                                                ? words.value(word)
+                                                                                : doc.jsbl(word);
+                                                                 });
     ctx.out << numberText(v.value) << Qt::endl;
     return 0;
 }

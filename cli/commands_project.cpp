@@ -38,7 +38,8 @@ int newProject(Context &ctx, const QStringList &arguments)
     if (!session.open(path))
         return 1;
     if (!name.isEmpty()) {
-        if (Result<void> named = document::nameConstructionProject(session.doc.projconn(), name); !named) {
+        if (Result<void> named = document::nameConstructionProject(session.doc.projconn(), name);
+            !named) {
             ctx.err << "cannot name the project: " << named.error() << Qt::endl;
             return 1;
         }
@@ -54,8 +55,8 @@ int info(Context &ctx, const QStringList &args)
     if (args.size() != 1)
         return 2;
     store::Database db(store::FileKind::Project);
-    if (Result<void> r = db.open(args.first(), store::Database::OpenMode::ReadOnly); !r
-        || !db.hasTable(u"gcxx")) {
+    if (Result<void> r = db.open(args.first(), store::Database::OpenMode::ReadOnly);
+        !r || !db.hasTable(u"gcxx")) {
         ctx.err << "无法正常打开工程文件!" << Qt::endl;
         return 1;
     }
@@ -65,7 +66,8 @@ int info(Context &ctx, const QStringList &args)
     for (int i = 0; i < nodes.size(); ++i) {
         const document::ProjectNode &node = nodes.at(i);
         ctx.out << QString(node.level() * 2, u' ') << node.index << "  " << node.number << "  "
-                << node.name << "  " << telvanta::format(document::nodeFigures(db, nodes, i).cost, 2) << '\n';
+                << node.name << "  "
+                << telvanta::format(document::nodeFigures(db, nodes, i).cost, 2) << '\n';
     }
     ctx.out.flush();
     return 0;

@@ -48,7 +48,6 @@ private:
     int m_maximum = 0;
 };
 
-
 QString amountText(const std::optional<double> &amount)
 {
     return amount ? format(*amount, 2) : u"-"_s;
@@ -67,14 +66,16 @@ int recalc(Context &ctx, const QStringList &arguments)
     document::connectEngine(session.file);
     if (!session.open(args.first()))
         return 1;
-    const QStringList projects = all ? document::singleProjectNumbers(session.doc.projconn()) : QStringList{project};
+    const QStringList projects = all ? document::singleProjectNumbers(session.doc.projconn())
+                                     : QStringList{project};
     QList<std::pair<QString, std::optional<double>>> totals;
     for (const QString &number : projects) {
         if (!session.selectProject(number))
             return 2;
         CounterProgress progress(ctx.err, number);
         if (Result<void> done = budget::recalculate(session.doc, progress); !done) {
-            ctx.err << "\n造价计算失败 (" << number << ", the file is unchanged): " << done.error() << Qt::endl;
+            ctx.err << "\n造价计算失败 (" << number << ", the file is unchanged): " << done.error()
+                    << Qt::endl;
             return 1;
         }
         totals.append({number, budget::tableOneTotal(session.doc.projconn(), number)});
@@ -100,8 +101,8 @@ int totals(Context &ctx, const QStringList &arguments)
         || (format != u"text"_s && format != u"json"_s))
         return 2;
     store::Database db(store::FileKind::Project);
-    if (Result<void> r = db.open(args.first(), store::Database::OpenMode::ReadOnly); !r
-        || !db.hasTable(u"gcxx")) {
+    if (Result<void> r = db.open(args.first(), store::Database::OpenMode::ReadOnly);
+        !r || !db.hasTable(u"gcxx")) {
         ctx.err << "无法正常打开工程文件!" << Qt::endl;
         return 1;
     }
@@ -128,8 +129,8 @@ int totals(Context &ctx, const QStringList &arguments)
     } else {
         for (int i = 0; i < budget::Totals::size; ++i) {
             const auto slot = budget::Slot(i);
-            ctx.out << i << '\t' << budget::Totals::name(slot) << '\t' << plainDecimal(hjz.get(slot))
-                    << '\n';
+            ctx.out << i << '\t' << budget::Totals::name(slot) << '\t'
+                    << plainDecimal(hjz.get(slot)) << '\n';
         }
         ctx.out << "表一总计\t" << amountText(total) << '\n';
     }

@@ -80,15 +80,16 @@ int settingsCommand(Context &ctx, const QStringList &arguments)
     // The command line shows no project tree: loading it only selects the single project.
     hooks.loadlist = [&](const QString &name) { document::loadlist(doc, name); };
     hooks.loadfile = [&] { return session.file.loadfile(QString()).has_value(); };
-    const settings::ConfirmResult confirmed = settings::confirmSettings(doc, model, doc.curprojname, hooks);
+    const settings::ConfirmResult confirmed = settings::confirmSettings(doc, model, doc.curprojname,
+                                                                        hooks);
     switch (confirmed.outcome) {
     case settings::Confirmation::Done:
         break;
     case settings::Confirmation::Refused:
         return 2; // the message is on standard error
     case settings::Confirmation::Failed:
-        ctx.err << "the settings could not be stored; the file is unchanged: " << confirmed.error.message
-                << Qt::endl;
+        ctx.err << "the settings could not be stored; the file is unchanged: "
+                << confirmed.error.message << Qt::endl;
         return 1;
     case settings::Confirmation::RecalculationFailed:
         ctx.err << "the settings are stored, but the recalculation after them failed: "
@@ -118,7 +119,8 @@ int tableTwoCommand(Context &ctx, const QStringList &arguments)
     if (!args.isEmpty() || (format != u"text"_s && format != u"json"_s))
         return 2;
     store::Database library(store::FileKind::Library);
-    if (Result<void> r = library.open(ctx.folder().libraryPath(), store::Database::OpenMode::ReadOnly);
+    if (Result<void> r = library.open(ctx.folder().libraryPath(),
+                                      store::Database::OpenMode::ReadOnly);
         !r) {
         ctx.err << "library: " << r.error() << Qt::endl;
         return 1;
@@ -133,8 +135,8 @@ int tableTwoCommand(Context &ctx, const QStringList &arguments)
             return 2;
         }
     }
-    const Result<QList<settings::TableTwoLine>> lines =
-        settings::tableTwoLines(library, edition, model.values());
+    const Result<QList<settings::TableTwoLine>> lines = settings::tableTwoLines(library, edition,
+                                                                                model.values());
     if (!lines) {
         ctx.err << "cannot read the fee-rate table: " << lines.error() << Qt::endl;
         return 1;
@@ -150,7 +152,8 @@ int tableTwoCommand(Context &ctx, const QStringList &arguments)
                                      {u"subsort"_s, line.subsort}});
         }
         ctx.out << QString::fromUtf8(
-            QJsonDocument(QJsonObject{{u"edition"_s, store::editionText(edition)}, {u"lines"_s, array}})
+            QJsonDocument(
+                QJsonObject{{u"edition"_s, store::editionText(edition)}, {u"lines"_s, array}})
                 .toJson(QJsonDocument::Indented));
     } else {
         ctx.out << "序号\t费用名称\t依据和算法\tOPTION\tsort\tsubsort\n";
@@ -167,14 +170,15 @@ int tableTwoCommand(Context &ctx, const QStringList &arguments)
 
 void addSettingsCommands(QList<Command> &commands)
 {
-    commands << Command{u"settings"_s,
-                        u"FILE (--project N | --new-single NUMBER NAME) [--set NAME=VALUE]... [--show]"_s,
-                        u"change and confirm the settings of a single project, or make a new one"_s,
-                        settingsCommand}
-             << Command{u"table-two"_s, u"[--set NAME=VALUE]... [--format text|json]"_s,
-                        u"print the table two lines the settings give from the library's fee-rate "
-                        u"table (the designed settings with the changes given)"_s,
-                        tableTwoCommand};
+    commands
+        << Command{u"settings"_s,
+                   u"FILE (--project N | --new-single NUMBER NAME) [--set NAME=VALUE]... [--show]"_s,
+                   u"change and confirm the settings of a single project, or make a new one"_s,
+                   settingsCommand}
+        << Command{u"table-two"_s, u"[--set NAME=VALUE]... [--format text|json]"_s,
+                   u"print the table two lines the settings give from the library's fee-rate "
+                   u"table (the designed settings with the changes given)"_s,
+                   tableTwoCommand};
 }
 
 } // namespace telvanta::cli

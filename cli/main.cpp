@@ -66,7 +66,11 @@ int main(int argc, char *argv[])
     cli::addLibraryCommands(commands);
 
     QStringList args = app.arguments().mid(1);
-    cli::Context ctx{cli::takeOption(args, u"--home"_s), cli::takeFlag(args, u"--yes"_s), out, err, {}};
+    cli::Context ctx{cli::takeOption(args, u"--home"_s),
+                     cli::takeFlag(args, u"--yes"_s),
+                     out,
+                     err,
+                     {}};
     ctx.prompt.defaultYes = ctx.yes;
     ctx.prompt.defaultAnswer = ctx.yes ? Prompt::Answer::Yes : Prompt::Answer::Cancel;
     ctx.prompt.echo = true;

@@ -33,7 +33,8 @@ ProjectSession::~ProjectSession()
     // Leaving without saving: the user's file stays as it was.
     if (file.isOpen())
         std::ignore = file.close(closeMode());
-    document::saveSettings(state, settings, settings.folders.value(0, state.folder().projectsFolder()));
+    document::saveSettings(state, settings,
+                           settings.folders.value(0, state.folder().projectsFolder()));
 }
 
 document::CloseMode ProjectSession::closeMode() const

@@ -50,8 +50,9 @@ Result<void> moveinstruments(budget::BudgetDocument &doc)
         rows.append({q.value(0).toLongLong(), q.value(1).toString()});
     q.finish();
     for (const auto &[id, name] : rows) {
-        QSqlQuery kind = doc.libconn().query(u"SELECT 备注 FROM jxk WHERE 机械名称=? ORDER BY id LIMIT 1"_s,
-                                             {name});
+        QSqlQuery kind = doc.libconn()
+                             .query(u"SELECT 备注 FROM jxk WHERE 机械名称=? ORDER BY id LIMIT 1"_s,
+                                    {name});
         if (!kind.isActive())
             return store::Database::lastFailure();
         if (kind.next() && kind.value(0).toString() == u"仪表费"_s)
@@ -59,7 +60,8 @@ Result<void> moveinstruments(budget::BudgetDocument &doc)
     }
     const QString list = columns.join(u',');
     for (qint64 id : ids) {
-        TELVANTA_TRY(db.exec(u"INSERT INTO b3b ("_s + list + u") SELECT "_s + list + u" FROM b3y WHERE id=?"_s,
+        TELVANTA_TRY(db.exec(u"INSERT INTO b3b ("_s + list + u") SELECT "_s + list
+                                 + u" FROM b3y WHERE id=?"_s,
                              {id}));
     }
     return {};
@@ -76,7 +78,8 @@ Result<void> addcolumns(budget::BudgetDocument &doc)
     }
     for (const QString &table : {u"b3y"_s, u"b3b"_s}) {
         if (!db.hasColumn(table, u"机械编号"))
-            TELVANTA_TRY(db.exec(u"ALTER TABLE "_s + db.table(table) + u" ADD 机械编号 VARCHAR(20)"_s));
+            TELVANTA_TRY(
+                db.exec(u"ALTER TABLE "_s + db.table(table) + u" ADD 机械编号 VARCHAR(20)"_s));
     }
     return {};
 }
@@ -132,7 +135,8 @@ Result<QString> upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QS
         Result<void> stored = upgraded ? tx.commit() : Result<void>(upgraded.failure());
         if (!stored) {
             doc.hasversion = hadVersion;
-            return Error{u"工程文件格式升级失败（文件未改变）："_s + stored.error(), stored.errorKind()};
+            return Error{u"工程文件格式升级失败（文件未改变）："_s + stored.error(),
+                         stored.errorKind()};
         }
     }
     // Files of every version get the indexes the computations look rows up by.

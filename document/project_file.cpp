@@ -129,8 +129,8 @@ std::optional<ViewState> ProjectFile::opengcfile(const QString &path)
     const bool previousIsCopy = hadFile && previousWork != previousPath;
     if (previousIsCopy && isModified()) {
         // 取消 leaves the open file as it is and opens nothing.
-        const Prompt::Answer answer
-            = prompt.askYesNoCancel(u"打开新文件,是否保存["_s + basename(previousPath) + u"]工程？"_s);
+        const Prompt::Answer answer = prompt.askYesNoCancel(
+            u"打开新文件,是否保存["_s + basename(previousPath) + u"]工程？"_s);
         if (answer == Prompt::Answer::Cancel)
             return std::nullopt;
         if (answer == Prompt::Answer::Yes && !writeBack(previousWork, previousPath))
@@ -219,13 +219,12 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
             return std::nullopt;
         }
 
-        const QString shownName
-            = db.scalar(u"SELECT nr FROM xtxx WHERE mc='工程名称'"_s).toString();
+        const QString shownName = db.scalar(u"SELECT nr FROM xtxx WHERE mc='工程名称'"_s).toString();
 
         const std::optional<QString> stored = storedVersion(db);
         m_doc.hasversion = stored.has_value();
-        const Result<QString> upgraded = upgradeFormat(m_doc, stored.has_value(), stored.value_or(QString()),
-                                                       upgradeHooks);
+        const Result<QString> upgraded = upgradeFormat(m_doc, stored.has_value(),
+                                                       stored.value_or(QString()), upgradeHooks);
         if (!upgraded) {
             // A file that cannot be upgraded is not opened; it is as it was.
             qCWarning(lcApp) << "project not upgraded:" << upgraded.error();
@@ -249,8 +248,10 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
     m_doc.b5stale = false;
     view.status = statusTexts();
     readVariables();
-    view.hasQuotaRows
-        = db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=?"_s, {m_doc.curprojno}, 0).toInt() > 0;
+    view.hasQuotaRows = db.scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=?"_s, {m_doc.curprojno},
+                                  0)
+                            .toInt()
+                        > 0;
     // The totals vector, slot 13 (table five's 总计) among them.
     m_doc.loadhj();
     return view;
@@ -259,10 +260,11 @@ std::optional<ViewState> ProjectFile::loadfile(const QString &workingPath)
 QList<budget::View> ProjectFile::hiddenButtons()
 {
     QList<budget::View> keys;
-    QSqlQuery hidden = m_doc.projconn().query(u"SELECT 数据表 FROM bgset WHERE 显示=0 ORDER BY id"_s);
+    QSqlQuery hidden = m_doc.projconn().query(
+        u"SELECT 数据表 FROM bgset WHERE 显示=0 ORDER BY id"_s);
     while (hidden.next()) {
-        const std::optional<budget::TableView> view
-            = budget::findView(hidden.value(0).toString(), m_doc.state().libedition);
+        const std::optional<budget::TableView> view = budget::findView(hidden.value(0).toString(),
+                                                                       m_doc.state().libedition);
         if (view)
             keys << view->key;
     }
@@ -352,8 +354,8 @@ Result<void> ProjectFile::save()
 bool ProjectFile::saveAs()
 {
     const QString folder = QFileInfo(m_doc.gcpath).absolutePath();
-    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, folder,
-                                    u"另存工程文件"_s, u"通信工程|*.qvgc|"_s, u"qvgc"_s);
+    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, folder, u"另存工程文件"_s,
+                                    u"通信工程|*.qvgc|"_s, u"qvgc"_s);
     if (path.isEmpty())
         return false;
     return saveAsPath(path);
@@ -429,8 +431,8 @@ bool ProjectFile::close(CloseMode mode)
     bool yes = false;
     if (mode == CloseMode::Ask && !shared && isModified()) {
         // Asked only when something is unsaved; 取消 keeps the file open as it is.
-        const Prompt::Answer answer
-            = m_doc.prompt().askYesNoCancel(u"退出本系统，是否保存["_s + name + u"]工程文件！"_s);
+        const Prompt::Answer answer = m_doc.prompt().askYesNoCancel(u"退出本系统，是否保存["_s
+                                                                    + name + u"]工程文件！"_s);
         if (answer == Prompt::Answer::Cancel)
             return false;
         yes = answer == Prompt::Answer::Yes;

@@ -55,7 +55,8 @@ QStringList singleProjectNumbers(store::Database &db)
 
 QString singleProjectName(store::Database &db, const QString &number)
 {
-    return db.scalar(u"SELECT 项目名称 FROM gcxx WHERE 项目编号=? AND length(索引)=6"_s, {number}).toString();
+    return db.scalar(u"SELECT 项目名称 FROM gcxx WHERE 项目编号=? AND length(索引)=6"_s, {number})
+        .toString();
 }
 
 NodeFigures nodeFigures(store::Database &db, const QList<ProjectNode> &nodes, int node)
@@ -67,8 +68,9 @@ NodeFigures nodeFigures(store::Database &db, const QList<ProjectNode> &nodes, in
     f.caption = u"项目属性("_s + n.number + u")"_s;
     // A single project's own figures; a group's or the construction project's the sums over the
     // single projects whose 索引 begins with its own.
-    const QString cost = u"SELECT coalesce(sum(总价值_人民币), 0) FROM B1 WHERE rectype=4 AND 项目编号 IN "
-                         "(SELECT 项目编号 FROM gcxx WHERE length(索引)=6 AND substr(索引, 1, ?)=?)"_s;
+    const QString cost
+        = u"SELECT coalesce(sum(总价值_人民币), 0) FROM B1 WHERE rectype=4 AND 项目编号 IN "
+          "(SELECT 项目编号 FROM gcxx WHERE length(索引)=6 AND substr(索引, 1, ?)=?)"_s;
     const QString fee = u"SELECT coalesce(sum(合计), 0) FROM B2 WHERE option=0 AND 项目编号 IN "
                         "(SELECT 项目编号 FROM gcxx WHERE length(索引)=6 AND substr(索引, 1, ?)=?)"_s;
     const QVariantList under{n.index.size(), n.index};

@@ -15,9 +15,9 @@ struct UserSettings;
 // One listed recent file, as the quick wizard's list shows it.
 struct RecentEntry
 {
-    int number = 0;   // 1, 2, … in the list
-    QString name;     // mc: the file's base name
-    QString size;     // "N" + "KB"
+    int number = 0; // 1, 2, … in the list
+    QString name;   // mc: the file's base name
+    QString size;   // "N" + "KB"
     QDateTime modified;
     QString path;
 };

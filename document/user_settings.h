@@ -13,10 +13,10 @@ namespace telvanta::document {
 // loads and writes them back when it unloads.
 struct UserSettings
 {
-    int nextfileid = 1;       // 保存编号: next id of the recent-file table
-    QStringList folders;      // 浏览: recently used project folders
-    int xp = 0;               // XP: command-bar style 0..3
-    bool loaded = false;      // the settings file existed and was read
+    int nextfileid = 1;  // 保存编号: next id of the recent-file table
+    QStringList folders; // 浏览: recently used project folders
+    int xp = 0;          // XP: command-bar style 0..3
+    bool loaded = false; // the settings file existed and was read
 };
 
 // Opens sysconn on qvsd.sys when the file exists and reads xtb: every row with a non-empty value

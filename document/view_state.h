@@ -23,13 +23,13 @@ struct StatusTexts
 // the hidden view buttons and whether its grid and view bar are usable.
 struct ViewState
 {
-    QString caption;             // the budget window's caption: gcpath
-    document::ProjectTree tree; // the project tree and the single project chosen
+    QString caption;                   // the budget window's caption: gcpath
+    document::ProjectTree tree;        // the project tree and the single project chosen
     QList<budget::View> hiddenButtons; // the views whose table's bgset row has 显示 false
     StatusTexts status;
-    QString formatVersion;       // 版本 after the upgrade
-    bool hasQuotaRows = false;   // the single project shown has b3j rows: document commands on
-    bool reloaded = false;       // loadfile("") after a change of single project: tree unchanged
+    QString formatVersion;     // 版本 after the upgrade
+    bool hasQuotaRows = false; // the single project shown has b3j rows: document commands on
+    bool reloaded = false;     // loadfile("") after a change of single project: tree unchanged
 };
 
 } // namespace telvanta::document

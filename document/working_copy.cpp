@@ -219,8 +219,9 @@ QStringList cleanupWorkingCopies(const store::ProgramFolder &folder, const QStri
             deleted << name;
     }
     // Side files, records and locks whose copy is gone.
-    static const QRegularExpression orphan(u"^(.*~\\$.*\\.qvgc)(-journal|-wal|-shm|\\.source|\\.lock)$"_s,
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression
+        orphan(u"^(.*~\\$.*\\.qvgc)(-journal|-wal|-shm|\\.source|\\.lock)$"_s,
+               QRegularExpression::CaseInsensitiveOption);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
         const QRegularExpressionMatch m = orphan.match(name);
         if (!m.hasMatch())
@@ -244,7 +245,8 @@ Result<QString> recoverWorkingCopy(const store::ProgramFolder &folder, const QSt
     // The copy goes back over its own file; another file of the same name is never replaced.
     const QString source = recordedSource(workingCopy);
     for (int n = 1; QFileInfo::exists(target) && source != normalPath(target); ++n) {
-        target = projects + u'/' + name + (n == 1 ? u"(恢复)"_s : u"(恢复%1)"_s.arg(n)) + u".qvgc"_s;
+        target = projects + u'/' + name + (n == 1 ? u"(恢复)"_s : u"(恢复%1)"_s.arg(n))
+                 + u".qvgc"_s;
     }
     if (Result<void> r = snapshotFile(workingCopy, target); !r)
         return Error{r.error()};

@@ -68,7 +68,8 @@ QByteArray drawFormulaPicture(const QString &shape)
         p.drawLine(c, c + QPointF(50, 0));
         label(p, c + QPointF(25, -10), var(0));
         if (kind != u"circle"_s)
-            label(p, QPointF(c.x(), Height - 12), var(1) + (var(2).isEmpty() ? QString() : u" × "_s + var(2)));
+            label(p, QPointF(c.x(), Height - 12),
+                  var(1) + (var(2).isEmpty() ? QString() : u" × "_s + var(2)));
     } else if (kind == u"ring"_s) {
         p.drawEllipse(c, 60, 60);
         p.setBrush(Qt::white);
@@ -106,8 +107,10 @@ QByteArray drawFormulaPicture(const QString &shape)
     } else if (kind == u"pit"_s) {
         p.drawRect(QRectF(40, 25, 160, 110));
         p.drawRect(QRectF(80, 55, 80, 50));
-        for (const auto &[a, b] : {std::pair{QPointF(40, 25), QPointF(80, 55)}, {QPointF(200, 25), QPointF(160, 55)},
-                                   {QPointF(40, 135), QPointF(80, 105)}, {QPointF(200, 135), QPointF(160, 105)}})
+        for (const auto &[a, b] : {std::pair{QPointF(40, 25), QPointF(80, 55)},
+                                   {QPointF(200, 25), QPointF(160, 55)},
+                                   {QPointF(40, 135), QPointF(80, 105)},
+                                   {QPointF(200, 135), QPointF(160, 105)}})
             p.drawLine(a, b);
         label(p, {120, 14}, var(0));
         label(p, {22, 80}, var(1));
@@ -167,7 +170,8 @@ Result<int> drawFormulaPictures(store::Database &library, const QString &gsTable
         const QString shape = row.at(shapeColumn);
         if (shape.isEmpty())
             continue;
-        if (library.exec(u"UPDATE gs SET pic=? WHERE gsmc=?"_s, {drawFormulaPicture(shape), row.at(nameColumn)}))
+        if (library.exec(u"UPDATE gs SET pic=? WHERE gsmc=?"_s,
+                         {drawFormulaPicture(shape), row.at(nameColumn)}))
             ++drawn;
     }
     if (!tx.commit())

@@ -85,7 +85,7 @@ QString newProjectFile(const store::ProgramFolder &program, Prompt &prompt, cons
     }
     const bool fullPath = templateText.contains(u'/') || templateText.contains(u'\\');
     QString source = fullPath ? templateText
-                                    : program.path(u"模板文件/"_s + templateText + u".qvgc"_s);
+                              : program.path(u"模板文件/"_s + templateText + u".qvgc"_s);
     if (fullPath ? !QFileInfo(source).isAbsolute() : !isPlainName(templateText))
         source.clear();
     if (!QFileInfo(source).isFile()) {

@@ -20,8 +20,8 @@ namespace telvanta::navigation {
 // One project file of a folder as the quick wizard's file list shows it.
 struct FolderEntry
 {
-    QString name;  // the file name without folder and extension
-    QString size;  // the length divided by 1024, "0" pattern, followed by "KB"
+    QString name; // the file name without folder and extension
+    QString size; // the length divided by 1024, "0" pattern, followed by "KB"
     QDateTime modified;
 };
 
@@ -63,6 +63,7 @@ bool deleteProjectFile(const store::ProgramFolder &program, Prompt &prompt, cons
 // Gives the new path.
 Result<QString> renameFolder(const QString &folder, const QString &newName);
 // Renames project file `oldName` of `folder` to `newName` (both without extension).
-Result<void> renameProjectFile(const QString &folder, const QString &oldName, const QString &newName);
+Result<void> renameProjectFile(const QString &folder, const QString &oldName,
+                               const QString &newName);
 
 } // namespace telvanta::navigation

@@ -163,18 +163,22 @@ int OtherProjectFile::copyRows(budget::BudgetDocument &doc, const QList<qint64> 
         QSqlQuery source = m_db.query(u"SELECT "_s + rowColumns + u" FROM b3j WHERE id=?"_s, {id});
         if (!source.next())
             continue; // the row is gone from the other file
-        const std::optional<qint64> made =
-            insertRow(db, u"b3j"_s, knownColumns(db, u"b3j"_s, source.record()),
-                      {{u"项目编号"_s, doc.curprojno}, {u"sort"_s, row + place}});
+        const std::optional<qint64> made = insertRow(db, u"b3j"_s,
+                                                     knownColumns(db, u"b3j"_s, source.record()),
+                                                     {{u"项目编号"_s, doc.curprojno},
+                                                      {u"sort"_s, row + place}});
         source.finish();
         progress.setValue(place);
         if (!made)
             continue; // the failure makes the unit refuse to commit
         ++copied;
-        QSqlQuery details = m_db.query(u"SELECT "_s + detailColumns + u" FROM hlb WHERE bh=?"_s, {id});
+        QSqlQuery details = m_db.query(u"SELECT "_s + detailColumns + u" FROM hlb WHERE bh=?"_s,
+                                       {id});
         while (details.next()) {
             std::ignore = insertRow(db, u"hlb"_s, knownColumns(db, u"hlb"_s, details.record()),
-                                    {{u"bh"_s, *made}, {u"项目编号"_s, doc.curprojno}, {u"系数"_s, 1}});
+                                    {{u"bh"_s, *made},
+                                     {u"项目编号"_s, doc.curprojno},
+                                     {u"系数"_s, 1}});
         }
     }
     progress.setValue(0);

@@ -29,10 +29,9 @@ QString twoDigits(int n)
 // The tables that hold the rows of a single project, in the order they are copied.
 QStringList rowTables(store::Edition edition)
 {
-    QStringList tables{u"B1"_s,     u"B2"_s,     u"b3j"_s,    u"b3y"_s,    u"b4"_s,
-                       u"B4J"_s,    u"B4J_BX"_s, u"B4J_JL"_s, u"B4J_XY"_s, u"B4Y"_s,
-                       u"B4Y_BX"_s, u"B4Y_ZC"_s, u"B5J"_s,    u"B5Y"_s,    u"xtbl"_s,
-                       u"yfset"_s};
+    QStringList tables{u"B1"_s,     u"B2"_s,     u"b3j"_s,    u"b3y"_s,  u"b4"_s,     u"B4J"_s,
+                       u"B4J_BX"_s, u"B4J_JL"_s, u"B4J_XY"_s, u"B4Y"_s,  u"B4Y_BX"_s, u"B4Y_ZC"_s,
+                       u"B5J"_s,    u"B5Y"_s,    u"xtbl"_s,   u"yfset"_s};
     // Edition "1" has no instrument table; the detail rows (hlb) follow table three in every
     // edition, or the next gathering of materials would find none.
     if (edition != store::Edition::Earlier)
@@ -149,12 +148,16 @@ std::optional<QString> confirmNode(budget::BudgetDocument &doc, const ProjectTre
     // No two nodes share a number, groups included: deleting or editing one must never reach
     // another.
     const QString own = kind == NodeDialog::EditNode ? node.index : QString();
-    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=? AND 索引 IS NOT ?"_s, {number, own}, 0).toInt() > 0) {
+    if (db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=? AND 索引 IS NOT ?"_s, {number, own},
+                  0)
+            .toInt()
+        > 0) {
         doc.prompt().inform(u"项目编号已存在,请重新输入!"_s);
         return std::nullopt;
     }
     if (kind == NodeDialog::EditNode) {
-        if (!db.exec(u"UPDATE gcxx SET 项目编号=?, 项目名称=? WHERE 索引=?"_s, {number, name, node.index}))
+        if (!db.exec(u"UPDATE gcxx SET 项目编号=?, 项目名称=? WHERE 索引=?"_s,
+                     {number, name, node.index}))
             return std::nullopt;
         return name;
     }
@@ -177,7 +180,8 @@ std::optional<QString> confirmNode(budget::BudgetDocument &doc, const ProjectTre
             for (qsizetype i = end - 1; i > selected; --i) {
                 const ProjectNode &next = tree.nodes.at(i);
                 db.run(u"UPDATE gcxx SET 索引=? WHERE 项目名称=?"_s,
-                       {QString(next.index.left(4) + twoDigits(next.index.mid(4).toInt() + 1)), next.name});
+                       {QString(next.index.left(4) + twoDigits(next.index.mid(4).toInt() + 1)),
+                        next.name});
             }
             index = node.index.left(4) + twoDigits(node.index.right(2).toInt() + 1);
         } else {
@@ -225,15 +229,15 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
             while (q.next())
                 ids << q.value(0).toLongLong();
             q.finish();
-            const QString statement =
-                copyStatement(db, table, {u"项目编号"_s}, u"id=?"_s);
+            const QString statement = copyStatement(db, table, {u"项目编号"_s}, u"id=?"_s);
             for (qint64 id : ids) {
                 const std::optional<qint64> made = db.insert(statement, {to, id});
                 if (made) // a failed insert makes the enclosing unit refuse to commit
                     copied.insert(id, *made);
             }
         } else if (table == u"hlb"_s) {
-            const QString linked = copyStatement(db, table, {u"bh"_s, u"项目编号"_s}, u"项目编号=? AND bh=?"_s);
+            const QString linked = copyStatement(db, table, {u"bh"_s, u"项目编号"_s},
+                                                 u"项目编号=? AND bh=?"_s);
             for (auto it = copied.cbegin(); it != copied.cend(); ++it)
                 db.run(linked, {it.value(), to, from, it.key()});
             // Rows that belong to no table-three row of the single project keep their bh.
@@ -244,13 +248,14 @@ void copySingleProject(budget::BudgetDocument &doc, const QString &from, const Q
             db.run(copyStatement(db, table, {u"项目编号"_s}, u"项目编号=?"_s), {to, from});
         }
     }
-    const QVariant cost =
-        db.scalar(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND rectype=4"_s, {to});
+    const QVariant cost = db.scalar(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号=? AND rectype=4"_s,
+                                    {to});
     if (cost.isValid())
         store::storeProjectCost(db, to, cost);
     for (const auto &[number, value] : {std::pair{0, to}, std::pair{2, name}}) {
         db.run(u"DELETE FROM xtbl WHERE 项目编号=? AND 变量='T' AND 编号=?"_s, {to, number});
-        db.run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'T', ?, ?)"_s, {to, number, value});
+        db.run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'T', ?, ?)"_s,
+               {to, number, value});
     }
 }
 
@@ -274,14 +279,16 @@ Result<void> renumberSingleProjects(budget::BudgetDocument &doc)
 {
     store::Database &db = doc.projconn();
     QList<std::pair<QString, QString>> rows;
-    QSqlQuery q = db.query(u"SELECT 项目编号, 索引 FROM gcxx WHERE length(索引)=6 ORDER BY 项目编号"_s);
+    QSqlQuery q = db.query(
+        u"SELECT 项目编号, 索引 FROM gcxx WHERE length(索引)=6 ORDER BY 项目编号"_s);
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
     q.finish();
     store::Transaction tx(db);
     int k = 0;
     for (const auto &[number, index] : rows)
-        db.run(u"UPDATE gcxx SET 索引=? WHERE 项目编号=?"_s, {QString(index.left(4) + twoDigits(++k)), number});
+        db.run(u"UPDATE gcxx SET 索引=? WHERE 项目编号=?"_s,
+               {QString(index.left(4) + twoDigits(++k)), number});
     return tx.commit();
 }
 

@@ -15,7 +15,6 @@ namespace telvanta::navigation {
 using document::ProjectNode;
 using document::ProjectTree;
 
-
 // The parent of each node: a group under the last construction project before it, a single
 // project under the last group (or construction project) before it; -1 for a root.
 QList<int> parentsOf(const ProjectTree &tree);

@@ -360,9 +360,7 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
     const double rh = t.rowHeight;
     const double top = y;
     // The top of heading row r (the row of column numbers is lower than the others).
-    auto rowTop = [&](int r) {
-        return top + headRowTop(t, r);
-    };
+    auto rowTop = [&](int r) { return top + headRowTop(t, r); };
     const QFont cellFont = fontOf(t.fontSize, false);
     const QFont headFont = fontOf(t.fontSize, true);
     const QFont numberFont = fontOf(t.fontSize * 0.85, false);

@@ -26,7 +26,8 @@ QStringList statusTexts(const ProjectSettings &model)
     const SettingsValues &v = model.values();
     if (model.libedition() == store::Edition::Earlier)
         return {v.contractorGrade(), v.engineeringType(), v.projectClass(), v.region()};
-    return {v.region(), v.dispatchDistanceKm() + u"公里"_s, v.engineeringType(), v.installationType()};
+    return {v.region(), v.dispatchDistanceKm() + u"公里"_s, v.engineeringType(),
+            v.installationType()};
 }
 
 ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,

@@ -69,6 +69,7 @@ QStringList statusTexts(const ProjectSettings &model);
 // the dialog is shown. A change of the exchange rate alone (flag 6) regenerates and recalculates
 // nothing.
 ConfirmResult confirmSettings(budget::BudgetDocument &doc, ProjectSettings &model,
-                              const QString &selectedNode = QString(), const ConfirmHooks &hooks = {});
+                              const QString &selectedNode = QString(),
+                              const ConfirmHooks &hooks = {});
 
 } // namespace telvanta::settings

@@ -48,7 +48,8 @@ void FeeRateEditor::load()
 bool FeeRateEditor::select(const QString &key)
 {
     m_marked.fill(false);
-    QSqlQuery q = m_lib.query(u"SELECT 费率名称, 费率, 依据和算法 FROM feilv WHERE 编号=?"_s, {key.mid(1)});
+    QSqlQuery q = m_lib.query(u"SELECT 费率名称, 费率, 依据和算法 FROM feilv WHERE 编号=?"_s,
+                              {key.mid(1)});
     if (!q.next())
         return false;
     m_key = key;

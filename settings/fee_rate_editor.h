@@ -20,8 +20,8 @@ namespace telvanta::settings {
 // One node of the fee-rate tree of Frmfl: a row of feilv in syid order.
 struct FeeRateNode
 {
-    QString key;    // "i" followed by the row's 编号
-    QString name;   // 费率名称
+    QString key;     // "i" followed by the row's 编号
+    QString name;    // 费率名称
     int parent = -1; // index of the parent node in the list; -1 for a top node
 };
 

@@ -34,7 +34,8 @@ struct FeeRow
     QString mainindex; // the fee's name
 };
 
-std::optional<FeeRow> feeRow(store::Database &lib, const QString &condition, const QVariantList &params)
+std::optional<FeeRow> feeRow(store::Database &lib, const QString &condition,
+                             const QVariantList &params)
 {
     QSqlQuery q = lib.query(u"SELECT 费率, 依据和算法, mainindex FROM feilv WHERE "_s + condition
                                 + u" ORDER BY syid, id LIMIT 1"_s,
@@ -57,9 +58,12 @@ std::pair<int, QString> transportRows(int classNumber)
 const QList<MaterialClass> &materialClasses()
 {
     static const QList<MaterialClass> classes{
-        {budget::kOpticalCable, kOpticalCableHaulKm}, {budget::kElectricCable, kElectricCableHaulKm},
-        {budget::kSteel, kSteelHaulKm},               {budget::kPlastics, kPlasticHaulKm},
-        {budget::kTimber, kTimberHaulKm},             {budget::kCement, kCementHaulKm},
+        {budget::kOpticalCable, kOpticalCableHaulKm},
+        {budget::kElectricCable, kElectricCableHaulKm},
+        {budget::kSteel, kSteelHaulKm},
+        {budget::kPlastics, kPlasticHaulKm},
+        {budget::kTimber, kTimberHaulKm},
+        {budget::kCement, kCementHaulKm},
         {budget::kEquipment, kEquipmentHaulKm},
     };
     return classes;
@@ -102,10 +106,12 @@ public:
     {
         m_db.run(u"INSERT INTO yfset (项目编号, 费用名称, 来源, 材料类别, subsort, 费率, 是否) "
                  "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                 {m_project, name, source, cls, subsort, rate, charged.isValid() ? charged : QVariant(0)});
+                 {m_project, name, source, cls, subsort, rate,
+                  charged.isValid() ? charged : QVariant(0)});
     }
     // A line on both kinds of equipment, needing installation and not.
-    void onEquipment(const QString &name, const QString &cls, int subsort, const QVariant &rate, bool charged)
+    void onEquipment(const QString &name, const QString &cls, int subsort, const QVariant &rate,
+                     bool charged)
     {
         append(name, kInstalledEquipment, cls, subsort, rate, yes(charged));
         append(name, kUninstalledEquipment, cls, subsort, rate, yes(charged));
@@ -123,7 +129,8 @@ public:
         for (const QString &source : {kBoughtMaterials, kSuppliedMaterials}) {
             for (int i = 0; i < 6; ++i) {
                 const QString &cls = materialClasses().at(i).name;
-                if (cablesAsEquipment && (cls == budget::kOpticalCable || cls == budget::kElectricCable))
+                if (cablesAsEquipment
+                    && (cls == budget::kOpticalCable || cls == budget::kElectricCable))
                     continue;
                 append(row.mainindex + u'(' + row.formula + u')', source, cls, 3, row.rate,
                        yes(source == kBoughtMaterials ? own : owner));
@@ -150,7 +157,8 @@ void transportLines(FeeLines &out, const Inputs &in, const MaterialClass &c, int
         return;
     const int band = transportBand(*km);
     const auto [parent, column] = transportRows(classNumber);
-    const auto row = feeRow(in.lib, u"parent=? AND "_s + in.lib.column(u"feilv"_s, column) + u"=?"_s,
+    const auto row = feeRow(in.lib,
+                            u"parent=? AND "_s + in.lib.column(u"feilv"_s, column) + u"=?"_s,
                             {parent, band});
     if (!row)
         return;
@@ -196,30 +204,34 @@ void materialFee(FeeLines &out, const Inputs &in, const std::optional<FeeRow> &r
     if (perClass)
         out.perClass(*row, own, owner, in.v.cablesAsEquipment());
     else
-        out.onSources((name.isEmpty() ? row->mainindex : name) + u'(' + row->formula + u')', *row, own, owner);
+        out.onSources((name.isEmpty() ? row->mainindex : name) + u'(' + row->formula + u')', *row,
+                      own, owner);
 }
 
 // Transport insurance of materials (row 67; per class with K39).
 void materialInsurance(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialTransportInsurance}), v.insurancePerClass(), v.boughtInsurance(), v.suppliedInsurance(), u"运输保险费"_s);
+    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialTransportInsurance}),
+                v.insurancePerClass(), v.boughtInsurance(), v.suppliedInsurance(), u"运输保险费"_s);
 }
 
 // Transport insurance of equipment (row 664).
 void equipmentInsurance(FeeLines &out, const Inputs &in)
 {
     if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kEquipmentTransportInsurance}))
-        out.onEquipment(u"运输保险费("_s + row->formula + u')', kSubtotal, 5, row->rate, in.v.equipmentInsurance());
+        out.onEquipment(u"运输保险费("_s + row->formula + u')', kSubtotal, 5, row->rate,
+                        in.v.equipmentInsurance());
 }
 
 // Purchase and storage of materials, by the engineering type (per class with K37).
 void materialStorage(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"parent=? AND 费率名称=?"_s,
-                                {store::feilv::kMaterialStorageParent, v.engineeringType()}), v.storagePerClass(), v.boughtStorage(), v.suppliedStorage(),
-                u"采购及保管费"_s);
+    materialFee(out, in,
+                feeRow(in.lib, u"parent=? AND 费率名称=?"_s,
+                       {store::feilv::kMaterialStorageParent, v.engineeringType()}),
+                v.storagePerClass(), v.boughtStorage(), v.suppliedStorage(), u"采购及保管费"_s);
 }
 
 // Purchase and storage of equipment needing installation (row 666) and not (row 667).
@@ -227,16 +239,19 @@ void equipmentStorage(FeeLines &out, const Inputs &in)
 {
     const QVariant charged = yes(in.v.equipmentStorage());
     if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kInstalledEquipmentStorage}))
-        out.append(u"采购及保管费("_s + row->formula + u')', kInstalledEquipment, kSubtotal, 5, row->rate, charged);
+        out.append(u"采购及保管费("_s + row->formula + u')', kInstalledEquipment, kSubtotal, 5,
+                   row->rate, charged);
     if (const auto row = feeRow(in.lib, u"id=?"_s, {store::feilv::kUninstalledEquipmentStorage}))
-        out.append(u"采购及保管费("_s + row->formula + u')', kUninstalledEquipment, kSubtotal, 5, row->rate, charged);
+        out.append(u"采购及保管费("_s + row->formula + u')', kUninstalledEquipment, kSubtotal, 5,
+                   row->rate, charged);
 }
 
 // The agency fee of materials (row 250; per class with K36).
 void materialAgency(FeeLines &out, const Inputs &in)
 {
     const SettingsValues &v = in.v;
-    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialAgencyFee}), v.agencyFeePerClass(), v.boughtHandlingFee(), v.suppliedHandlingFee(), QString());
+    materialFee(out, in, feeRow(in.lib, u"id=?"_s, {store::feilv::kMaterialAgencyFee}),
+                v.agencyFeePerClass(), v.boughtHandlingFee(), v.suppliedHandlingFee(), QString());
 }
 
 // The supply or agency fee of equipment: in edition "1" the supply department's with two
@@ -245,10 +260,12 @@ void equipmentSupply(FeeLines &out, const Inputs &in)
 {
     using namespace store::feilv;
     const int id = in.edition == store::Edition::Earlier
-                       ? (in.v.twoTransfers() ? kEquipmentSupplyTwoTransfers : kEquipmentSupplyNoTransfer)
+                       ? (in.v.twoTransfers() ? kEquipmentSupplyTwoTransfers
+                                              : kEquipmentSupplyNoTransfer)
                        : kEquipmentAgencyFee;
     if (const auto row = feeRow(in.lib, u"id=?"_s, {id}))
-        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kSubtotal, 5, row->rate, in.v.equipmentHandlingFee());
+        out.onEquipment(row->mainindex + u'(' + row->formula + u')', kSubtotal, 5, row->rate,
+                        in.v.equipmentHandlingFee());
 }
 
 // The groups of material fee lines in the order they are written, each by its name.

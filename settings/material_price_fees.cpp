@@ -82,7 +82,8 @@ MaterialPriceFeeGrid loadMaterialPriceFees(budget::BudgetDocument &doc)
             return std::optional<QString>(rateText(q.value(0)));
         };
         row.transport = rate(u"运杂费"_s).value_or(QString());
-        for (const auto &[word, column] : {std::pair{u"服务费"_s, 6}, {u"保管费"_s, 4}, {u"保险费"_s, 5}}) {
+        for (const auto &[word, column] :
+             {std::pair{u"服务费"_s, 6}, {u"保管费"_s, 4}, {u"保险费"_s, 5}}) {
             if (const std::optional<QString> r = rate(word)) {
                 cell(row, column) = *r;
                 perClass = true;
@@ -121,8 +122,9 @@ Result<void> confirmMaterialPriceFees(budget::BudgetDocument &doc, const Materia
         const MaterialPriceFeeRow &row = grid.at(std::size_t(i));
         db.run(u"UPDATE xtbl SET 值=? WHERE 项目编号=? AND 变量='T' AND 编号=?"_s,
                {row.distance, p, classes.at(i).distance});
-        QSqlQuery q = db.query(u"SELECT rowid, 费用名称 FROM yfset WHERE 项目编号=? AND 材料类别=? AND subsort=3"_s,
-                               {p, classes.at(i).name});
+        QSqlQuery q = db.query(
+            u"SELECT rowid, 费用名称 FROM yfset WHERE 项目编号=? AND 材料类别=? AND subsort=3"_s,
+            {p, classes.at(i).name});
         QList<std::pair<qint64, QString>> lines;
         while (q.next())
             lines.append({q.value(0).toLongLong(), q.value(1).toString()});

@@ -36,7 +36,8 @@ QString newSingleIndex(store::Database &db, const QString &nodeIndex)
     return prefix + (next < 10 ? u"0"_s : QString()) + QString::number(next);
 }
 
-Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode)
+Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model,
+                   const QString &selectedNode)
 {
     const SettingsValues &v = model.values();
     const QString number = v.projectNumber().trimmed();

@@ -21,7 +21,8 @@ namespace telvanta::settings {
 // single project shown runs (zjs), a gcxx row is added under the tree node named
 // `selectedNode` (索引 from newSingleIndex, 项目名称 "[T0]T2"), and the new single project becomes
 // the one shown (curprojno, gcname).
-Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model, const QString &selectedNode);
+Result<void> addgc(budget::BudgetDocument &doc, const ProjectSettings &model,
+                   const QString &selectedNode);
 
 // The 索引 of a new single project under the tree node whose 索引 is `nodeIndex`: the group's key
 // (the construction project's key followed by "01"; a single project's first four characters),
@@ -32,7 +33,7 @@ QString newSingleIndex(store::Database &db, const QString &nodeIndex);
 // The settings dialog opened for a new single project ("新建工程"): the settings of the single
 // project shown, T0 and T2 emptied, T1 the construction project's name, then T0 = `number` and
 // T2 = `name` entered.
-void prepareNewSingleProject(budget::BudgetDocument &doc, ProjectSettings &model, const QString &number,
-                             const QString &name);
+void prepareNewSingleProject(budget::BudgetDocument &doc, ProjectSettings &model,
+                             const QString &number, const QString &name);
 
 } // namespace telvanta::settings

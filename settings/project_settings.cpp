@@ -73,34 +73,39 @@ ProjectSettings::ProjectSettings(store::Database &library, store::Edition libedi
     v.projectClass() = u"三类工程"_s;
     v.region() = budget::kPlainRegion;
     v.documentKind() = u"预算"_s;
-    for (QString *haul : {&v.opticalCableHaulKm(), &v.electricCableHaulKm(), &v.steelHaulKm(),
-                          &v.plasticHaulKm(), &v.timberHaulKm(), &v.cementHaulKm(),
-                          &v.equipmentHaulKm()})
+    for (QString *haul :
+         {&v.opticalCableHaulKm(), &v.electricCableHaulKm(), &v.steelHaulKm(), &v.plasticHaulKm(),
+          &v.timberHaulKm(), &v.cementHaulKm(), &v.equipmentHaulKm()})
         *haul = u"0"_s;
     v.skilledDayPrice() = u"24"_s;
     v.organisedDayPrice() = u"16.8"_s;
     v.unskilledDayPrice() = u"16.8"_s;
     v.foreignAmount() = u"1"_s;
     v.yuanAmount() = u"1"_s;
-    v.chargeDomesticInstalledEquipment() = v.chargeDomesticUninstalledEquipment() = v.adjustSmallJobDays() = v.cablesAsEquipment() = true;
+    v.chargeDomesticInstalledEquipment() = v.chargeDomesticUninstalledEquipment()
+        = v.adjustSmallJobDays() = v.cablesAsEquipment() = true;
     v.noTransfer() = true;
     v.newBuild() = true;
     v.buriedLongLine() = true;
     v.upTo24Cores() = true;
 
     m_lists[kContractMode] = {budget::kLabourAndMaterials, budget::kLabourOnly};
-    m_lists[kContractorGrade] = {u"一级施工企业"_s, u"二级施工企业"_s, u"三级施工企业"_s, u"四级施工企业"_s};
-    m_lists[kEngineeringType] = m_edition == store::Edition::Broadcast ? QStringList{budget::kBroadcastLineProject, budget::kBroadcastInstallationProject}
-                                     : QStringList{kLineProject, kInstallationProject, budget::kPipeProject};
+    m_lists[kContractorGrade] = {u"一级施工企业"_s, u"二级施工企业"_s, u"三级施工企业"_s,
+                                 u"四级施工企业"_s};
+    m_lists[kEngineeringType] = m_edition == store::Edition::Broadcast
+                                    ? QStringList{budget::kBroadcastLineProject,
+                                                  budget::kBroadcastInstallationProject}
+                                    : QStringList{kLineProject, kInstallationProject,
+                                                  budget::kPipeProject};
     m_lists[kProjectClass] = {u"一类工程"_s, u"二类工程"_s, u"三类工程"_s, u"四类工程"_s};
-    m_lists[kRegion] = {budget::kPlainRegion, budget::kPlateauRegion, u"原始森林地区(室外)及沼泽地区"_s,
-                  u"非固定沙漠地带(室外)"_s};
+    m_lists[kRegion] = {budget::kPlainRegion, budget::kPlateauRegion,
+                        u"原始森林地区(室外)及沼泽地区"_s, u"非固定沙漠地带(室外)"_s};
     m_lists[kAltitude] = {u"海拔2000米以上"_s, u"海拔3000米以上"_s, u"海拔4000米以上"_s};
     m_lists[kInstrumentItem] = designedInstrumentItems();
     m_lists[kDocumentKind] = {u"概算"_s, u"预算"_s, u"结算"_s, u"决算"_s};
     m_lists[kInstallationType] = {u"无线通信"_s, u"移动通信基站"_s, u"有线通信"_s, u"通信电源"_s};
     m_lists[kCurrency] = {u"美元"_s, u"欧元"_s, u"韩元"_s, u"日元"_s,
-                   u"加元"_s, u"澳元"_s, u"英镑"_s, u"港元"_s};
+                          u"加元"_s, u"澳元"_s, u"英镑"_s, u"港元"_s};
 
     if (m_edition == store::Edition::Current) {
         v.skilledDayPrice() = u"48"_s;
@@ -132,20 +137,20 @@ bool ProjectSettings::isVisible(const QString &control) const
 {
     // The custom labour prices' frame is never shown.
     static const QSet<QString> never{u"T17"_s, u"T18"_s, u"T19"_s};
-    static const QSet<QString> longDistance{u"K26"_s, u"T22"_s, u"T23"_s, u"O3.0"_s,
+    static const QSet<QString> longDistance{u"K26"_s,  u"T22"_s,  u"T23"_s, u"O3.0"_s,
                                             u"O3.1"_s, u"O3.2"_s, u"O3.3"_s};
     if (never.contains(control))
         return false;
     QSet<QString> hidden;
     if (m_edition == store::Edition::Current) {
-        hidden = {u"C4"_s, u"C6"_s, u"C12"_s, u"T5"_s, u"T15"_s, u"K18"_s, u"K20"_s,
-                  u"O1.0"_s, u"O1.1"_s};
+        hidden = {u"C4"_s,  u"C6"_s,  u"C12"_s,  u"T5"_s,  u"T15"_s,
+                  u"K18"_s, u"K20"_s, u"O1.0"_s, u"O1.1"_s};
         hidden.unite(longDistance);
     } else if (m_edition == store::Edition::Earlier) {
         hidden = {u"C14"_s, u"K30"_s, u"K31"_s, u"K33"_s};
     } else {
-        hidden = {u"C4"_s, u"C6"_s, u"C12"_s, u"C14"_s, u"T5"_s, u"T15"_s, u"K18"_s, u"K20"_s,
-                  u"K22"_s, u"K25"_s, u"K27"_s, u"K30"_s, u"K31"_s, u"K33"_s};
+        hidden = {u"C4"_s,  u"C6"_s,  u"C12"_s, u"C14"_s, u"T5"_s,  u"T15"_s, u"K18"_s,
+                  u"K20"_s, u"K22"_s, u"K25"_s, u"K27"_s, u"K30"_s, u"K31"_s, u"K33"_s};
         hidden.unite(longDistance);
     }
     return !hidden.contains(control);
@@ -153,7 +158,7 @@ bool ProjectSettings::isVisible(const QString &control) const
 
 bool ProjectSettings::isEnabled(const QString &control) const
 {
-    static const QSet<QString> longDistance{u"T22"_s, u"T23"_s, u"O3.0"_s,
+    static const QSet<QString> longDistance{u"T22"_s,  u"T23"_s,  u"O3.0"_s,
                                             u"O3.1"_s, u"O3.2"_s, u"O3.3"_s};
     return !longDistance.contains(control) || m_values.longDistanceLine();
 }
@@ -161,7 +166,8 @@ bool ProjectSettings::isEnabled(const QString &control) const
 QString ProjectSettings::checkCaption(int index) const
 {
     if (m_edition == store::Edition::Current) {
-        if (index == kBoughtHandlingFee || index == kSuppliedHandlingFee || index == kEquipmentHandlingFee)
+        if (index == kBoughtHandlingFee || index == kSuppliedHandlingFee
+            || index == kEquipmentHandlingFee)
             return u"采购代理服务费"_s;
         if (index == kImportedOrTaxLessCables)
             return u"计算表二税金时扣除光缆电缆费用"_s;
@@ -231,11 +237,13 @@ void ProjectSettings::refillInstrumentList()
     if (m_library.isOpen()) {
         const QString type = m_values.engineeringType();
         QSqlQuery q = type == kInstallationProject
-                          ? m_library.query(u"SELECT 费率名称 FROM feilv WHERE parent=? ORDER BY id"_s,
-                                            {store::feilv::kInstallationInstrumentsParent})
+                          ? m_library
+                                .query(u"SELECT 费率名称 FROM feilv WHERE parent=? ORDER BY id"_s,
+                                       {store::feilv::kInstallationInstrumentsParent})
                           : m_library.query(u"SELECT 费率名称 FROM feilv WHERE id=?"_s,
-                                            {type == kLineProject ? store::feilv::kLineInstruments
-                                                                  : store::feilv::kOtherInstruments});
+                                            {type == kLineProject
+                                                 ? store::feilv::kLineInstruments
+                                                 : store::feilv::kOtherInstruments});
         while (q.next())
             items << q.value(0).toString();
     }
@@ -268,7 +276,7 @@ void ProjectSettings::setText(int index, const QString &text)
     case kLabourDiscountPercent:
         mark({LabourAdjustFlag});
         break;
-    case kNewStaff: // new staff: 生产准备费 of table one and of table five
+    case kNewStaff:             // new staff: 生产准备费 of table one and of table five
     case kPreparationAllowance: // production preparation allowance: the same two lines
         mark({TableOneFlag, TableFiveFlag});
         break;
@@ -299,11 +307,25 @@ void ProjectSettings::setChecked(int index, bool on)
         return;
     m_values.K.at(std::size_t(index)) = on;
     switch (index) {
-    case kChargeContingency: case kChargeContractFee: case kChargeDomesticInstalledEquipment: case kChargeDomesticUninstalledEquipment:
-    case kChargeImportedInstalledEquipment: case kChargeImportedUninstalledEquipment: case kChargeConstructionInterest:
+    case kChargeContingency:
+    case kChargeContractFee:
+    case kChargeDomesticInstalledEquipment:
+    case kChargeDomesticUninstalledEquipment:
+    case kChargeImportedInstalledEquipment:
+    case kChargeImportedUninstalledEquipment:
+    case kChargeConstructionInterest:
         mark({TableOneFlag});
         break;
-    case kChargeTechTraining: case kChargeSuppliedMaterials: case kChargeInstruments: case kChargeSpecialRegion: case kTaxOnMaterialsAndMachines: case kLongDistanceLine: case kOutdoorAntennaFeeder: case kDisturbedArea: case kNightWork: case kDispatchBeyond35Km:
+    case kChargeTechTraining:
+    case kChargeSuppliedMaterials:
+    case kChargeInstruments:
+    case kChargeSpecialRegion:
+    case kTaxOnMaterialsAndMachines:
+    case kLongDistanceLine:
+    case kOutdoorAntennaFeeder:
+    case kDisturbedArea:
+    case kNightWork:
+    case kDispatchBeyond35Km:
     case kMainMaterialsUndiscounted:
         mark({TableTwoFlag});
         break;
@@ -313,13 +335,15 @@ void ProjectSettings::setChecked(int index, bool on)
     case kAdjustSmallJobDays:
         mark({LabourAdjustFlag});
         break;
-    case kChargeSupervision: case kPreparatoryOffice:
+    case kChargeSupervision:
+    case kPreparatoryOffice:
         mark({TableFiveFlag});
         break;
     case kCablesAsEquipment: // cables as equipment: the material fee lines and 辅助材料费 of table two
         mark({MaterialFeeFlag, TableTwoFlag});
         break;
-    case kRegenerateMaterials: case kCablesSupplied: // read when the materials are gathered again
+    case kRegenerateMaterials:
+    case kCablesSupplied: // read when the materials are gathered again
         mark({MaterialFeeFlag});
         break;
     default:

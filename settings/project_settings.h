@@ -26,13 +26,13 @@ enum class OptionGroup { O1, O2, O3 };
 
 // The change flags (dirty 0 to 6): which groups of fee lines confirming regenerates.
 enum Flag {
-    TableOneFlag = 0,       // table one lines
-    TableTwoFlag = 1,       // table two lines
-    LabourAdjustFlag = 2,   // 表三甲 adjustment lines
-    MachineAdjustFlag = 3,  // 表三乙 and 表三丙 adjustment lines
-    MaterialFeeFlag = 4,    // material fee lines and repricing
-    TableFiveFlag = 5,      // table five lines
-    ExchangeRateFlag = 6,   // exchange rate only: no regeneration
+    TableOneFlag = 0,      // table one lines
+    TableTwoFlag = 1,      // table two lines
+    LabourAdjustFlag = 2,  // 表三甲 adjustment lines
+    MachineAdjustFlag = 3, // 表三乙 and 表三丙 adjustment lines
+    MaterialFeeFlag = 4,   // material fee lines and repricing
+    TableFiveFlag = 5,     // table five lines
+    ExchangeRateFlag = 6,  // exchange rate only: no regeneration
 };
 inline constexpr int kFlagCount = 7;
 
@@ -56,13 +56,21 @@ struct SettingsValues
     std::array<bool, 4> O3{};
     bool unify = false; // "统一设置": apply C13 to every single project on confirmation (not stored)
 
-#define TELVANTA_ACCESSOR(array, type, index, accessor)                                          \
-    type &accessor() { return array[index]; }                                                  \
-    const type &accessor() const { return array[index]; }
-#define TELVANTA_C(index, accessor, Constant, caption) TELVANTA_ACCESSOR(C, QString, index, accessor)
-#define TELVANTA_T(index, accessor, Constant, caption) TELVANTA_ACCESSOR(T, QString, index, accessor)
+#define TELVANTA_ACCESSOR(array, type, index, accessor) \
+    type &accessor() \
+    { \
+        return array[index]; \
+    } \
+    const type &accessor() const \
+    { \
+        return array[index]; \
+    }
+#define TELVANTA_C(index, accessor, Constant, caption) \
+    TELVANTA_ACCESSOR(C, QString, index, accessor)
+#define TELVANTA_T(index, accessor, Constant, caption) \
+    TELVANTA_ACCESSOR(T, QString, index, accessor)
 #define TELVANTA_K(index, accessor, Constant, caption) TELVANTA_ACCESSOR(K, bool, index, accessor)
-#define TELVANTA_O(group, index, accessor, Constant, caption)                                    \
+#define TELVANTA_O(group, index, accessor, Constant, caption) \
     TELVANTA_ACCESSOR(group, bool, index, accessor)
     TELVANTA_SETTINGS_COMBOS(TELVANTA_C)
     TELVANTA_SETTINGS_TEXTS(TELVANTA_T)

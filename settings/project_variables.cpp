@@ -132,7 +132,8 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
         for (const int category : {kClient, kContractor, kCompilingUnit}) {
             const QString name = v.C.at(std::size_t(category));
             if (name.isEmpty()
-                || lib.scalar(u"SELECT count(*) FROM list_gs WHERE 公司名称=?"_s, {name}, 1).toInt() > 0)
+                || lib.scalar(u"SELECT count(*) FROM list_gs WHERE 公司名称=?"_s, {name}, 1).toInt()
+                       > 0)
                 continue;
             if (!lib.exec(u"INSERT INTO list_gs (类别, 公司名称) VALUES (?, ?)"_s, {category, name}))
                 continue;
@@ -158,7 +159,8 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
             db.run(append, {doc.curprojno, u"C"_s, i, v.C.at(std::size_t(i))});
     }
     if (v.unify)
-        db.run(u"UPDATE xtbl SET 值=? WHERE 变量='C' AND 编号=?"_s, {v.documentKind(), kDocumentKind});
+        db.run(u"UPDATE xtbl SET 值=? WHERE 变量='C' AND 编号=?"_s,
+               {v.documentKind(), kDocumentKind});
     for (int i = 0; i < kTextCount; ++i) {
         if (!v.T.at(std::size_t(i)).isEmpty())
             db.run(append, {doc.curprojno, u"T"_s, i, v.T.at(std::size_t(i))});
@@ -199,7 +201,8 @@ Result<void> saveset(budget::BudgetDocument &doc, ProjectSettings &model)
 QList<TableSetting> tableSettings(budget::BudgetDocument &doc)
 {
     QList<TableSetting> out;
-    QSqlQuery q = doc.projconn().query(u"SELECT 显示, 表格名称, 报表标题, 表格编号, id FROM bgset ORDER BY id"_s);
+    QSqlQuery q = doc.projconn().query(
+        u"SELECT 显示, 表格名称, 报表标题, 表格编号, id FROM bgset ORDER BY id"_s);
     while (q.next())
         out.append({q.value(0).toBool(), q.value(1).toString(), q.value(2).toString(),
                     q.value(3).toString(), q.value(4).toLongLong()});
@@ -207,7 +210,7 @@ QList<TableSetting> tableSettings(budget::BudgetDocument &doc)
 }
 
 Result<void> setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
-                     const QVariant &value)
+                             const QVariant &value)
 {
     static const QStringList columns{u"显示"_s, u"表格名称"_s, u"报表标题"_s, u"表格编号"_s};
     if (!columns.contains(column))

@@ -49,6 +49,6 @@ QList<TableSetting> tableSettings(budget::BudgetDocument &doc);
 // `text` (显示 as a check box state). False when the column is not one of the grid's or the
 // statement failed.
 Result<void> setTableSetting(budget::BudgetDocument &doc, qint64 id, const QString &column,
-                     const QVariant &value);
+                             const QVariant &value);
 
 } // namespace telvanta::settings

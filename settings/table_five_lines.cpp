@@ -78,8 +78,8 @@ int managementBand(double cost)
 
 int supervisionBand(double cost)
 {
-    const int b = budget::band(cost, {50, 100, 300, 500, 800, 1000, 3000, 5000, 8000, 10000,
-                                      30000, 50000, 100000});
+    const int b = budget::band(cost, {50, 100, 300, 500, 800, 1000, 3000, 5000, 8000, 10000, 30000,
+                                      50000, 100000});
     return b == 99 ? 14 : b;
 }
 
@@ -99,7 +99,8 @@ void dispatchedPeople(store::Database &lib, const QString &type, double days, Di
         return;
     const int people = budget::peopleBand(days, type);
     if (const std::optional<RateRow> row = rateRow(
-            lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex2=?"_s, {*parent, people})) {
+            lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex2=?"_s,
+            {*parent, people})) {
         out.people = bandFigure(*row, people, days);
         out.peopleText = people == 99 ? whole(out.people) : out.people;
     }
@@ -108,9 +109,9 @@ void dispatchedPeople(store::Database &lib, const QString &type, double days, Di
 // The fee per person by the distance band, and the dispatch text of the people.
 void feePerPerson(store::Database &lib, int band, double km, DispatchFigures &out)
 {
-    const std::optional<RateRow> feeRow = rateRow(
-        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
-        {store::feilv::kDispatchFeeParent, band});
+    const std::optional<RateRow>
+        feeRow = rateRow(lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
+                         {store::feilv::kDispatchFeeParent, band});
     if (feeRow)
         out.fee = bandFigure(*feeRow, band, km);
     if (!out.peopleText.isEmpty())
@@ -129,15 +130,16 @@ void organisedWorkers(store::Database &lib, const SettingsValues &v, int band, d
     int organisedBand = band;
     if ((type == budget::kLineProject || type == budget::kBroadcastLineProject) && km > 2000)
         organisedBand = 99;
-    const int count = budget::band(organisedDays, {1000, 2000, 4000, 6000, 8000, 10000, 12000, 14000,
-                                                   16000, 18000, 20000});
+    const int count = budget::band(organisedDays, {1000, 2000, 4000, 6000, 8000, 10000, 12000,
+                                                   14000, 16000, 18000, 20000});
     if (const std::optional<RateRow> row = rateRow(
             lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex2=?"_s,
             {store::feilv::kOrganisedPeopleParent, count}))
         out.organised = whole(bandFigure(*row, count, organisedDays));
-    const std::optional<RateRow> organisedRow = rateRow(
-        lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
-        {store::feilv::kOrganisedDispatchFeeParent, organisedBand});
+    const std::optional<RateRow>
+        organisedRow = rateRow(lib,
+                               u"SELECT 费率, 依据和算法 FROM feilv WHERE parent=? AND subindex=?"_s,
+                               {store::feilv::kOrganisedDispatchFeeParent, organisedBand});
     if (organisedRow)
         out.organisedFee = bandFigure(*organisedRow, organisedBand, km);
     if (!out.organised.isEmpty())
@@ -152,9 +154,10 @@ DispatchFigures dispatchFigures(budget::BudgetDocument &doc, const SettingsValue
     if (v.dispatchDistanceKm().isEmpty())
         return out;
     store::Database &lib = doc.libconn();
-    const double days = roundHalfEven(
-        store::quotaDays(doc.projconn(), doc.curprojno, store::QuotaChapters::All).skilled.toDouble(),
-        0);
+    const double days = roundHalfEven(store::quotaDays(doc.projconn(), doc.curprojno,
+                                                       store::QuotaChapters::All)
+                                          .skilled.toDouble(),
+                                      0);
     const std::optional<double> distance = numberIn(v.dispatchDistanceKm());
     dispatchedPeople(lib, v.engineeringType(), days, out);
     if (!distance)
@@ -170,7 +173,10 @@ namespace {
 // The formula of the first fee-rate row a condition selects, "" when there is none.
 QString formulaWhere(store::Database &lib, const QString &condition, const QVariantList &params)
 {
-    const std::optional<RateRow> row = rateRow(lib, u"SELECT 费率, 依据和算法 FROM feilv WHERE "_s + condition, params);
+    const std::optional<RateRow> row = rateRow(lib,
+                                               u"SELECT 费率, 依据和算法 FROM feilv WHERE "_s
+                                                   + condition,
+                                               params);
     return row ? row->formula : QString();
 }
 
@@ -187,7 +193,8 @@ struct ChosenFormulas
 
 // 建设单位管理费 by the cost band: in edition "1" by the engineering type, and halved without a
 // preparatory office (K28).
-QString managementFormula(store::Database &lib, store::Edition edition, const SettingsValues &v, double cost)
+QString managementFormula(store::Database &lib, store::Edition edition, const SettingsValues &v,
+                          double cost)
 {
     const int mband = managementBand(cost);
     QString management;
@@ -201,7 +208,8 @@ QString managementFormula(store::Database &lib, store::Edition edition, const Se
 }
 
 // Supervision of the design and construction stages by the cost band, only when charged (K24).
-void supervisionFormulas(store::Database &lib, const SettingsValues &v, double cost, ChosenFormulas &out)
+void supervisionFormulas(store::Database &lib, const SettingsValues &v, double cost,
+                         ChosenFormulas &out)
 {
     if (!v.chargeSupervision())
         return;
@@ -217,11 +225,12 @@ ChosenFormulas chooseFormulas(budget::BudgetDocument &doc, const SettingsValues 
     store::Database &lib = doc.libconn();
     ChosenFormulas out;
     out.dispatch = dispatchFigures(doc, v);
-    const double cost =
-        doc.projconn()
-            .scalar(u"SELECT 合计 FROM B2 WHERE 项目编号=? AND sort=1 ORDER BY id LIMIT 1"_s, {doc.curprojno}, 0)
-            .toDouble()
-        / 10000;
+    const double cost
+        = doc.projconn()
+              .scalar(u"SELECT 合计 FROM B2 WHERE 项目编号=? AND sort=1 ORDER BY id LIMIT 1"_s,
+                      {doc.curprojno}, 0)
+              .toDouble()
+          / 10000;
     out.management = managementFormula(lib, doc.state().libedition, v, cost);
     supervisionFormulas(lib, v, cost, out);
     out.quality = formulaWhere(lib, u"parent=? AND 费率名称=?"_s,
@@ -240,8 +249,9 @@ struct FeeRow
 Result<QList<FeeRow>> readFeeRows(store::Database &lib)
 {
     QList<FeeRow> rows;
-    QSqlQuery q = lib.query(u"SELECT 费率名称, 依据和算法 FROM feilv WHERE syid LIKE '0102%' AND sc<>0 "
-                            "ORDER BY syid, id"_s);
+    QSqlQuery q = lib.query(
+        u"SELECT 费率名称, 依据和算法 FROM feilv WHERE syid LIKE '0102%' AND sc<>0 "
+        "ORDER BY syid, id"_s);
     while (q.next())
         rows.append({q.value(0).toString(), q.value(1).toString()});
     if (!q.isActive())
@@ -261,7 +271,7 @@ struct Pass
     budget::BudgetDocument &doc;
     const SettingsValues &v;
     const ChosenFormulas &formulas;
-    int numbered = 0;     // numbered lines so far (the first row is the 总计 line)
+    int numbered = 0; // numbered lines so far (the first row is the 总计 line)
     int nextSort = 1;
     int previousSort = 0; // sort of the line before
     int parentSort = 0;   // sort of the line the (2) sub-line belongs to
@@ -293,7 +303,8 @@ void preparation(Line &line, const FeeRow &r, Pass &p)
     const double staff = numberIn(p.v.newStaff()).value_or(0);
     const double allowance = numberIn(p.v.preparationAllowance()).value_or(0);
     line.total = positive(p.v.newStaff())
-                     ? p.doc.jsgs(r.formula, {{u"新增定员人数"_s, staff}, {u"生产准备费指标"_s, allowance}})
+                     ? p.doc.jsgs(r.formula,
+                                  {{u"新增定员人数"_s, staff}, {u"生产准备费指标"_s, allowance}})
                      : 0.0;
     line.needed = 0;
     line.subsort = 0;
@@ -305,18 +316,19 @@ void heavyMachinery(Line &line, const FeeRow &r, Pass &p)
 {
     const double tonnage = numberIn(p.v.machineDispatchTonnage()).value_or(0);
     const double distance = numberIn(p.v.dispatchDistanceKm()).value_or(0);
-    line.total = p.v.machineDispatchTonnage().isEmpty() ? 0.0
-                                     : p.doc.jsgs(r.formula, {{u"大型施工机械调遣总吨位"_s, tonnage},
-                                                              {u"调遣里程"_s, distance},
-                                                              {u"调遣运距"_s, distance},
-                                                              {u"总吨位"_s, tonnage}});
+    line.total = p.v.machineDispatchTonnage().isEmpty()
+                     ? 0.0
+                     : p.doc.jsgs(r.formula, {{u"大型施工机械调遣总吨位"_s, tonnage},
+                                              {u"调遣里程"_s, distance},
+                                              {u"调遣运距"_s, distance},
+                                              {u"总吨位"_s, tonnage}});
     line.needed = 0;
     ordinary(line, r, p);
 }
 
 // A dispatch sub-line: its text, and the people and their fee per person where known.
-void dispatchLine(int which, Line &line, const FeeRow &r, const QString &text, const QString &people,
-                  const QString &fee, Pass &p)
+void dispatchLine(int which, Line &line, const FeeRow &r, const QString &text,
+                  const QString &people, const QString &fee, Pass &p)
 {
     subLine(which, line, r, text, p);
     if (!people.isEmpty())

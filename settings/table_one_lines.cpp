@@ -60,28 +60,32 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
     {
         bool when;
         QString name;
-        QString code;         // 表编号
-        QVariant subsort;     // invalid: not written
-        QVariant rectype;     // invalid: not written
-        QVariant other = {};  // 其他费用
+        QString code;        // 表编号
+        QVariant subsort;    // invalid: not written
+        QVariant rectype;    // invalid: not written
+        QVariant other = {}; // 其他费用
         bool automatic = true;
     };
 
     const auto bracketed = [&](const QString &head, const QString &condition,
-                                const QVariantList &params) -> QString {
+                               const QVariantList &params) -> QString {
         const auto row = feeRow(lib, condition, params);
         return head + u'[' + (row ? row->second : QString()) + u']';
     };
-    const QString contract = bracketed(u"施工项目承包费"_s, u"费率名称=? AND subindex=? AND mainindex='施工项目承包费'"_s,
+    const QString contract = bracketed(u"施工项目承包费"_s,
+                                       u"费率名称=? AND subindex=? AND mainindex='施工项目承包费'"_s,
                                        {type, v.contractMode() == budget::kLabourOnly ? 2 : 1});
-    const QString contingency = bracketed(u"预备费"_s, u"费率名称=? AND mainindex='预备费'"_s, {type});
+    const QString contingency = bracketed(u"预备费"_s, u"费率名称=? AND mainindex='预备费'"_s,
+                                          {type});
     const bool staff = positive(v.newStaff());
     QString preparation;
     QVariant preparationAmount;
     if (const auto row = feeRow(lib, u"mainindex='生产准备费'"_s, {})) {
         preparation = u"生产准备费["_s + row->second + u']';
-        preparationAmount = doc.jsgs(row->second, {{u"新增定员人数"_s, numberIn(v.newStaff()).value_or(0)},
-                                                   {u"生产准备费指标"_s, numberIn(v.preparationAllowance()).value_or(0)}});
+        preparationAmount = doc.jsgs(row->second,
+                                     {{u"新增定员人数"_s, numberIn(v.newStaff()).value_or(0)},
+                                      {u"生产准备费指标"_s,
+                                       numberIn(v.preparationAllowance()).value_or(0)}});
     }
     QString discountCode;
     if (const std::optional<double> d = numberIn(v.tableOneDiscountPercent()))
@@ -92,15 +96,26 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
         {v.chargeDomesticInstalledEquipment(), u"(国内)需要安装的设备"_s, u"B4J_XY"_s, 2, {}},
         {v.chargeImportedInstalledEquipment(), u"(引进)需要安装的设备"_s, u"B4Y_XY"_s, 2, {}},
         {v.chargeImportedUninstalledEquipment(), u"(引进)不需安装的设备"_s, u"B4Y_BX"_s, 2, {}},
-        {true, v.chargeImportedInstalledEquipment() ? u"工程费(建筑安装工程费+设备费)"_s : u"小计(工程费)"_s, QString(), 3, 2},
+        {true,
+         v.chargeImportedInstalledEquipment() ? u"工程费(建筑安装工程费+设备费)"_s
+                                              : u"小计(工程费)"_s,
+         QString(), 3, 2},
         {true, u"工程建设其它费"_s, u"B5J"_s, 3, {}},
-        {importedProject(v.importedOrTaxLessCables(), doc.state().libedition), u"引进工程建设其它费"_s, u"B5y"_s, 3, {}},
+        {importedProject(v.importedOrTaxLessCables(), doc.state().libedition),
+         u"引进工程建设其它费"_s,
+         u"B5y"_s,
+         3,
+         {}},
         {true, u"小计(工程费+其他费)"_s, QString(), 4, 3},
-        {!v.tableOneDiscountPercent().isEmpty(), u"折扣[(工程费+其他费)×"_s + v.tableOneDiscountPercent() + u"%]"_s, discountCode, 4, 3},
+        {!v.tableOneDiscountPercent().isEmpty(),
+         u"折扣[(工程费+其他费)×"_s + v.tableOneDiscountPercent() + u"%]"_s, discountCode, 4, 3},
         {v.chargeContractFee(), contract, QString(), 4, {}},
         {v.chargeContingency(), contingency, QString(), 4, {}},
         {v.chargeConstructionInterest(),
-         u"建设期利息[(工程费+其他费)×"_s + budget::kConstructionInterestPercent + u"%]"_s, QString(), 4, {}},
+         u"建设期利息[(工程费+其他费)×"_s + budget::kConstructionInterestPercent + u"%]"_s,
+         QString(),
+         4,
+         {}},
         {true, u"总计"_s, QString(), 0, 4, {}, false},
         {v.chargeDomesticUninstalledEquipment(), u"(国内)不需安装的设备"_s, u"B4J_BX"_s, 5, {}},
         {staff, preparation, QString(), 5, {}, preparationAmount},
@@ -113,7 +128,8 @@ Result<void> generateTableOne(budget::BudgetDocument &doc, const SettingsValues 
         if (!c.when || c.name.isEmpty())
             continue;
         QString columns = u"项目编号, 序号, sort, 工程或费用名称, 表编号, auto"_s;
-        QVariantList values{doc.curprojno, QString::number(n), n, c.name, c.code, c.automatic ? 1 : 0};
+        QVariantList values{doc.curprojno, QString::number(n), n, c.name,
+                            c.code,        c.automatic ? 1 : 0};
         if (c.subsort.isValid()) {
             columns += u", subsort"_s;
             values << c.subsort;
@@ -153,33 +169,40 @@ Result<void> generateLabourAdjustments(budget::BudgetDocument &doc, const Settin
     }
     if (const auto row = regionRow(lib, v, 1)) {
         const double rate = row->first.toDouble();
-        db.run(append, {p, QString(v.region() + u"人工调整[系数×"_s + rateText(row->first) + u']'), 2, 7, rate, rate});
+        db.run(append, {p, QString(v.region() + u"人工调整[系数×"_s + rateText(row->first) + u']'),
+                        2, 7, rate, rate});
     }
     if (v.adjustSmallJobDays()) {
         const bool broadcast = doc.state().libedition == store::Edition::Broadcast;
-        const double days =
-            store::quotaDays(db, p, broadcast ? store::QuotaChapters::PoleLines : store::QuotaChapters::All)
-                .both.toDouble();
+        const double days = store::quotaDays(db, p,
+                                             broadcast ? store::QuotaChapters::PoleLines
+                                                       : store::QuotaChapters::All)
+                                .both.toDouble();
         if (days < budget::kSmallJobDays) {
             const QString &type = v.engineeringType();
             using namespace store::feilv;
-            const int parent = budget::byWorkKind(type, kLineSmallJobParent, kInstallationSmallJobParent,
-                                                  kPipeSmallJobParent)
+            const int parent = budget::byWorkKind(type, kLineSmallJobParent,
+                                                  kInstallationSmallJobParent, kPipeSmallJobParent)
                                    .value_or(0);
             // The rows are named by their limits: 总工日小于100, 总工日小于250.
             const QString band = u"总工日小于"_s
-                                 + QString::number(days < budget::kFewDays ? budget::kFewDays : budget::kSmallJobDays);
+                                 + QString::number(days < budget::kFewDays ? budget::kFewDays
+                                                                           : budget::kSmallJobDays);
             if (const auto row = feeRow(lib, u"parent=? AND 费率名称=?"_s, {parent, band})) {
                 const double rate = row->first.toDouble() / 100;
-                const int percent = days < budget::kFewDays ? budget::kFewDaysPercent : budget::kSmallJobPercent;
-                db.run(append, {p, budget::smallWorkdayName(type, doc.state().libedition, percent), 2, 8, rate, rate});
+                const int percent = days < budget::kFewDays ? budget::kFewDaysPercent
+                                                            : budget::kSmallJobPercent;
+                db.run(append, {p, budget::smallWorkdayName(type, doc.state().libedition, percent),
+                                2, 8, rate, rate});
             }
         }
     }
     db.run(append, {p, u"合计"_s, 3, 2, QVariant(), QVariant()});
-    if (const std::optional<double> discount = numberIn(v.labourDiscountPercent()); discount && *discount != 0) {
+    if (const std::optional<double> discount = numberIn(v.labourDiscountPercent());
+        discount && *discount != 0) {
         const double rate = *discount / 100;
-        db.run(append, {p, QString(u"折扣("_s + v.labourDiscountPercent() + u"%)"_s), 3, 6, rate, rate});
+        db.run(append,
+               {p, QString(u"折扣("_s + v.labourDiscountPercent() + u"%)"_s), 3, 6, rate, rate});
     }
     db.run(append, {p, u"总计"_s, 4, 3, QVariant(), QVariant()});
     return tx.commit();
@@ -195,17 +218,21 @@ Result<void> generateShiftAdjustments(budget::BudgetDocument &doc, const Setting
         const bool machines = table == u"b3y"_s;
         const QString t = db.table(table);
         db.run(u"DELETE FROM "_s + t + u" WHERE 项目编号=? AND subsort>=2"_s, {p});
-        const QString append = u"INSERT INTO "_s + t + u" (项目编号, 项目名称, subsort, 数量) VALUES (?, ?, ?, ?)"_s;
+        const QString append = u"INSERT INTO "_s + t
+                               + u" (项目编号, 项目名称, subsort, 数量) VALUES (?, ?, ?, ?)"_s;
         db.run(append, {p, u"小计"_s, 2, QVariant()});
         if (machines) {
             if (const auto row = regionRow(lib, v, 2))
-                db.run(append, {p, QString(v.region() + u"机械调整[系数×"_s + rateText(row->first) + u']'), 3,
-                                row->first.toDouble()});
+                db.run(append,
+                       {p, QString(v.region() + u"机械调整[系数×"_s + rateText(row->first) + u']'),
+                        3, row->first.toDouble()});
         }
         db.run(append, {p, u"合计"_s, 4, QVariant()});
-        const QString &discount = machines ? v.machineDiscountPercent() : v.instrumentDiscountPercent();
+        const QString &discount = machines ? v.machineDiscountPercent()
+                                           : v.instrumentDiscountPercent();
         if (positive(discount))
-            db.run(append, {p, QString(u"折扣("_s + discount + u"%)"_s), 5, numberIn(discount).value_or(0) / 100});
+            db.run(append, {p, QString(u"折扣("_s + discount + u"%)"_s), 5,
+                            numberIn(discount).value_or(0) / 100});
         db.run(append, {p, u"总计"_s, 6, QVariant()});
     }
     return tx.commit();

@@ -97,12 +97,14 @@ QString numeral(int n)
 Result<QList<FeeRow>> readFeeRows(store::Database &lib)
 {
     QList<FeeRow> rows;
-    QSqlQuery q = lib.query(u"SELECT id, syid, parent, 费率名称, mainindex, 费率, 依据和算法, 单位, sc, sc1 "
-                            "FROM feilv WHERE syid LIKE '010101%' ORDER BY syid, id"_s);
+    QSqlQuery q = lib.query(
+        u"SELECT id, syid, parent, 费率名称, mainindex, 费率, 依据和算法, 单位, sc, sc1 "
+        "FROM feilv WHERE syid LIKE '010101%' ORDER BY syid, id"_s);
     while (q.next()) {
         rows.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toLongLong(),
-                     q.value(3).toString(), q.value(4).toString(), q.value(5), q.value(6).toString(),
-                     q.value(7).toString(), q.value(8).toDouble() != 0, q.value(9).toDouble() != 0});
+                     q.value(3).toString(), q.value(4).toString(), q.value(5),
+                     q.value(6).toString(), q.value(7).toString(), q.value(8).toDouble() != 0,
+                     q.value(9).toDouble() != 0});
     }
     if (!q.isActive())
         return store::Database::lastFailure();
@@ -274,7 +276,10 @@ private:
 // choice row leaves for the following ones.
 struct Pass
 {
-    explicit Pass(const Choice &choice) : c(choice) {}
+    explicit Pass(const Choice &choice)
+        : c(choice)
+    {
+    }
 
     // Sets the mark when the row names the chosen type (or matches as the rule says).
     void enterChosenHeading(bool names)
@@ -314,7 +319,8 @@ QString formulaIfChosen(const FeeRow &r, Pass &p)
 // 广电网络设备安装工程; with cables counted as equipment (K29) its rate is charged on them too.
 QString auxiliaryMaterials(const FeeRow &r, const QString &name, Pass &p)
 {
-    p.enterChosenHeading(p.c.namesSubtype(name) || name == budget::kBroadcastInstallationProject || name == p.c.type());
+    p.enterChosenHeading(p.c.namesSubtype(name) || name == budget::kBroadcastInstallationProject
+                         || name == p.c.type());
     if (!p.takeChosenHeading())
         return {};
     QString f = r.formula;
@@ -342,7 +348,8 @@ QString disturbance(const FeeRow &r, const QString &name, Pass &p)
     const bool disturbed = c.v.disturbedArea();
     p.enterChosenHeading(c.namesSubtype(name) || name == budget::kBroadcastInstallationProject
                          || (c.type() == budget::kLineProject && name == c.type() && disturbed)
-                         || (c.type() == budget::kPipeProject && disturbed) || name == budget::kBroadcastLineProject);
+                         || (c.type() == budget::kPipeProject && disturbed)
+                         || name == budget::kBroadcastLineProject);
     return formulaIfChosen(r, p);
 }
 
@@ -383,14 +390,16 @@ QString vehicles(const FeeRow &r, const QString &name, Pass &p)
     const Choice &c = p.c;
     if (c.edition == store::Edition::Earlier)
         return {};
-    p.enterChosenHeading(c.namesSubtype(name) || (c.type() != budget::kInstallationProject && name == c.type()));
+    p.enterChosenHeading(c.namesSubtype(name)
+                         || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
 
 // 工地器材搬运费: for a long line (K26) the row of its kind, buried (O3 0) or overhead.
 QString siteHaulage(const FeeRow &r, const QString &name, Pass &p)
 {
-    const QString kind = p.c.v.buriedLongLine() ? u"长途光、电缆(直埋)线路工程"_s : u"长途架空线路工程"_s;
+    const QString kind = p.c.v.buriedLongLine() ? u"长途光、电缆(直埋)线路工程"_s
+                                                : u"长途架空线路工程"_s;
     return p.c.longLine() && name.contains(kind) ? r.formula : QString();
 }
 
@@ -422,7 +431,8 @@ QString enterpriseManagement(const FeeRow &r, const QString &name, Pass &p)
 {
     QString f = namedFormula(r, name, p.c);
     p.enterChosenHeading(name == p.c.typeWord);
-    if (p.underChosenHeading && (name == p.c.v.projectClass() || p.c.edition == store::Edition::Current))
+    if (p.underChosenHeading
+        && (name == p.c.v.projectClass() || p.c.edition == store::Edition::Current))
         f = formulaIfChosen(r, p);
     return f;
 }
@@ -447,7 +457,8 @@ QString winterRain(const FeeRow &r, const QString &name, Pass &p)
     const bool outdoor = c.v.outdoorAntennaFeeder();
     if (c.edition == store::Edition::Earlier)
         return outdoor && !c.type().isEmpty() ? r.formula : QString();
-    p.enterChosenHeading((c.type() == budget::kInstallationProject && outdoor) || name == budget::kBroadcastInstallationProject
+    p.enterChosenHeading((c.type() == budget::kInstallationProject && outdoor)
+                         || name == budget::kBroadcastInstallationProject
                          || (c.type() != budget::kInstallationProject && name == c.type()));
     return formulaIfChosen(r, p);
 }
@@ -521,8 +532,10 @@ QString comparedName(const FeeRow &r)
 // 特殊地区施工增加费 without K22 (outside edition "2").
 bool leftOut(const QString &name, const Choice &c)
 {
-    return (name == u"新技术培训费"_s && !c.v.chargeTechTraining()) || (name == u"仪器仪表使用费"_s && !c.v.chargeInstruments())
-           || (name == u"特殊地区施工增加费"_s && c.edition != store::Edition::Broadcast && !c.v.chargeSpecialRegion());
+    return (name == u"新技术培训费"_s && !c.v.chargeTechTraining())
+           || (name == u"仪器仪表使用费"_s && !c.v.chargeInstruments())
+           || (name == u"特殊地区施工增加费"_s && c.edition != store::Edition::Broadcast
+               && !c.v.chargeSpecialRegion());
 }
 
 // A line's own formula: the row's, " (含成建制)" added to one that counts 普工 when there are
@@ -573,8 +586,9 @@ std::optional<QString> discounted(const Choice &c)
     if (!discount)
         return std::nullopt;
     const QString rest = figure(100 - *discount);
-    return c.v.mainMaterialsUndiscounted() ? QString(u"(一+二+三+四-主材费)×"_s + rest + u"%+主材费"_s)
-                     : QString(u"(一+二+三+四)×"_s + rest + u'%');
+    return c.v.mainMaterialsUndiscounted()
+               ? QString(u"(一+二+三+四-主材费)×"_s + rest + u"%+主材费"_s)
+               : QString(u"(一+二+三+四)×"_s + rest + u'%');
 }
 
 // 税金 on materials and machines when K23 is checked.
@@ -589,8 +603,9 @@ std::optional<QString> taxOnMaterialsAndMachines(const Choice &c)
 // wins).
 std::optional<QString> taxLessCables(const Choice &c)
 {
-    return c.edition != store::Edition::Earlier && c.v.importedOrTaxLessCables() ? std::optional<QString>(u"(一+二+三-光电缆费)×"_s + budget::kTaxPercent + u'%')
-                                              : std::nullopt;
+    return c.edition != store::Edition::Earlier && c.v.importedOrTaxLessCables()
+               ? std::optional<QString>(u"(一+二+三-光电缆费)×"_s + budget::kTaxPercent + u'%')
+               : std::nullopt;
 }
 
 // 成建制普工费 from the organised general workers' days T5, else no formula.
@@ -653,7 +668,8 @@ void writeLines(store::Database &db, const QString &project, const QList<Line> &
     for (const Line &line : lines) {
         db.run(u"INSERT INTO B2 (项目编号, 序号, 费用名称, 依据和算法, OPTION, sort, subsort) "
                "VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-               {project, line.number, line.name, line.formula, line.option, line.sort, line.subsort});
+               {project, line.number, line.name, line.formula, line.option, line.sort,
+                line.subsort});
     }
 }
 
@@ -667,7 +683,8 @@ QString distanceLabel(const SettingsValues &v, store::Edition libedition)
     const bool beyond = libedition == store::Edition::Earlier
                             ? numberIn(v.dispatchDistanceKm()).value_or(0) > freeKm
                             : v.dispatchBeyond35Km();
-    return v.engineeringType() + u'(' + QString::number(freeKm) + (beyond ? u"km外)"_s : u"km内)"_s);
+    return v.engineeringType() + u'(' + QString::number(freeKm)
+           + (beyond ? u"km外)"_s : u"km内)"_s);
 }
 
 QStringList tableTwoChoiceRules()

@@ -81,7 +81,8 @@ Result<int> buildFromText(FileKind kind, const QString &sourceFolder, const QStr
         // Only makes the file smaller; a failure is logged and the file is still whole.
         std::ignore = db.exec(u"VACUUM"_s);
     }
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
+        != 0) {
         QFile::remove(temp);
         return Error{u"cannot write "_s + target};
     }
@@ -91,12 +92,9 @@ Result<int> buildFromText(FileKind kind, const QString &sourceFolder, const QStr
 bool fileKindFromName(const QString &name, FileKind *kind)
 {
     static const std::pair<const char16_t *, FileKind> names[] = {
-        {u"project", FileKind::Project},
-        {u"library", FileKind::Library},
-        {u"settings", FileKind::Settings},
-        {u"price", FileKind::PriceFile},
-        {u"table", FileKind::TableFile},
-        {u"template-settings", FileKind::TemplateSettings},
+        {u"project", FileKind::Project},      {u"library", FileKind::Library},
+        {u"settings", FileKind::Settings},    {u"price", FileKind::PriceFile},
+        {u"table", FileKind::TableFile},      {u"template-settings", FileKind::TemplateSettings},
         {u"survey-fee", FileKind::SurveyFee},
     };
     for (const auto &[n, k] : names) {

@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 void removeMaterial(Database &db, const QString &table, const QString &project, const QString &code)
 {
-    db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 材料编号=? AND 项目编号=?"_s, {code, project});
+    db.run(u"DELETE FROM "_s + db.table(table) + u" WHERE 材料编号=? AND 项目编号=?"_s,
+           {code, project});
 }
 
 bool inUserMaterials(Database &library, const QString &code)

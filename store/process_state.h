@@ -19,10 +19,10 @@ public:
     const ProgramFolder &folder() const { return m_folder; }
 
     Edition libedition = Edition::Current; // the library's fee standard
-    QString unitlist;    // every unit of list_dw, each followed by "|"
-    QString rownumbers;  // "1" to "500", each followed by a carriage return
-    QString apptitle;    // application title from the branding file
-    QString unitName;    // unit name from the branding file: replaces 施工单位 and 编制单位 on reports
+    QString unitlist;                      // every unit of list_dw, each followed by "|"
+    QString rownumbers;                    // "1" to "500", each followed by a carriage return
+    QString apptitle;                      // application title from the branding file
+    QString unitName; // unit name from the branding file: replaces 施工单位 and 编制单位 on reports
     QString defbuilder;  // default construction unit (settings row 施工单位)
     QString defcompiler; // default compiler (settings row 编制人)
     QString backcolor;   // decimal text of the user's background colour; "" = none chosen

@@ -86,7 +86,8 @@ QString ProgramFolder::shareDirectory()
     QStringList candidates;
     if (QCoreApplication::instance())
         candidates << QCoreApplication::applicationDirPath() + u"/../share/telvanta"_s;
-    candidates << QStringLiteral(TELVANTA_SHARE_BUILD_DIR) << QStringLiteral(TELVANTA_SHARE_INSTALL_DIR);
+    candidates << QStringLiteral(TELVANTA_SHARE_BUILD_DIR)
+               << QStringLiteral(TELVANTA_SHARE_INSTALL_DIR);
     for (const QString &c : candidates) {
         if (QFileInfo(c).isDir())
             return QDir::cleanPath(c);

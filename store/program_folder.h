@@ -27,9 +27,9 @@ public:
     QString root() const { return m_root; }
     // A path below the program folder, e.g. path(u"定额文件/db.qvde").
     QString path(const QString &relative) const;
-    QString libraryPath() const;  // 定额文件/db.qvde
-    QString settingsPath() const; // qvsd.sys
-    QString templatePath() const; // 模板文件/空白工程.qvgc
+    QString libraryPath() const;    // 定额文件/db.qvde
+    QString settingsPath() const;   // qvsd.sys
+    QString templatePath() const;   // 模板文件/空白工程.qvgc
     QString projectsFolder() const; // 我的工程
 
     // Creates the folders and copies in every shared file that is missing. A file that the user

@@ -18,7 +18,8 @@ std::optional<QString> projectNumberNamed(Database &db, const QString &name)
 
 bool projectNumberUsed(Database &db, const QString &number, bool whenUnreadable)
 {
-    return db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {number}, whenUnreadable ? 1 : 0)
+    return db.scalar(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {number},
+                     whenUnreadable ? 1 : 0)
                .toInt()
            > 0;
 }

@@ -78,8 +78,8 @@ Table tableB1()
 Table tableB2()
 {
     return rowTable(u"B2"_s,
-                    {text(u"费用名称"_s), text(u"依据和算法"_s), real(u"技工费"_s), real(u"普工费"_s),
-                     real(u"合计"_s), integer(u"OPTION"_s), real(u"base"_s)});
+                    {text(u"费用名称"_s), text(u"依据和算法"_s), real(u"技工费"_s),
+                     real(u"普工费"_s), real(u"合计"_s), integer(u"OPTION"_s), real(u"base"_s)});
 }
 
 // B5J marks generated rows with NEEDED instead of auto; its 备注 and note are both texts.
@@ -95,11 +95,9 @@ Table tableB5J()
 QList<Table> projectTables()
 {
     return {
-        {u"gcxx"_s,
-         {text(u"项目编号"_s), text(u"项目名称"_s), text(u"索引"_s), real(u"造价"_s)}},
+        {u"gcxx"_s, {text(u"项目编号"_s), text(u"项目名称"_s), text(u"索引"_s), real(u"造价"_s)}},
         {u"xtxx"_s, {text(u"mc"_s), text(u"nr"_s)}},
-        {u"xtbl"_s,
-         {text(u"项目编号"_s), text(u"变量"_s), integer(u"编号"_s), text(u"值"_s)}},
+        {u"xtbl"_s, {text(u"项目编号"_s), text(u"变量"_s), integer(u"编号"_s), text(u"值"_s)}},
         {u"bgset"_s,
          {counter(), text(u"数据表"_s), text(u"表格名称"_s), text(u"报表标题"_s),
           text(u"表格编号"_s), yesno(u"显示"_s, true)}},
@@ -107,8 +105,8 @@ QList<Table> projectTables()
          {text(u"mc"_s), text(u"path"_s), text(u"note"_s), text(u"syid"_s), text(u"lb"_s),
           text(u"bg"_s)}},
         {u"gcl"_s,
-         {real(u"记录号"_s), real(u"行号"_s), text(u"图号"_s), text(u"计算式"_s),
-          real(u"工程量"_s), text(u"备注"_s), text(u"公式"_s)}},
+         {real(u"记录号"_s), real(u"行号"_s), text(u"图号"_s), text(u"计算式"_s), real(u"工程量"_s),
+          text(u"备注"_s), text(u"公式"_s)}},
         {u"yfset"_s,
          {text(u"项目编号"_s), text(u"费用名称"_s), real(u"费率"_s), text(u"材料类别"_s),
           text(u"来源"_s), real(u"subsort"_s, 1), real(u"数量"_s), yesno(u"是否"_s)}},
@@ -145,10 +143,10 @@ QList<Table> projectTables()
 
 QList<Table> materialList(const QString &name)
 {
-    return {{name,
-             {counter(), text(u"序号"_s), text(u"材料编号"_s), text(u"材料名称"_s),
-              text(u"规格程式"_s), text(u"单位"_s), real(u"单价"_s), text(u"type"_s),
-              yesno(u"标志"_s)}}};
+    return {
+        {name,
+         {counter(), text(u"序号"_s), text(u"材料编号"_s), text(u"材料名称"_s), text(u"规格程式"_s),
+          text(u"单位"_s), real(u"单价"_s), text(u"type"_s), yesno(u"标志"_s)}}};
 }
 
 QList<Table> libraryTables()
@@ -156,17 +154,15 @@ QList<Table> libraryTables()
     QList<Table> list{
         {u"dek"_s,
          {counter(), text(u"编号"_s), text(u"名称"_s), text(u"单位"_s), real(u"技工工日"_s),
-          real(u"普工工日"_s), text(u"说明"_s), text(u"索引"_s), real(u"参数"_s),
-          yesno(u"标志"_s)}},
+          real(u"普工工日"_s), text(u"说明"_s), text(u"索引"_s), real(u"参数"_s), yesno(u"标志"_s)}},
         {u"dezck"_s,
          {counter(), text(u"定额编号"_s), text(u"材料编号"_s), text(u"材料名称"_s),
           text(u"规格程式"_s), text(u"单位"_s), real(u"数量"_s), real(u"单价"_s), text(u"TYPE"_s),
           text(u"备注"_s)}},
         {u"dejxk"_s,
-         {counter(), text(u"定额编号"_s), text(u"机械编号"_s), text(u"机械名称"_s),
-          text(u"单位"_s), real(u"台班单价"_s), real(u"台班数量"_s)}},
-        {u"dehs"_s,
-         {counter(), text(u"定额编号"_s), text(u"换算名称"_s), text(u"换算内容"_s)}},
+         {counter(), text(u"定额编号"_s), text(u"机械编号"_s), text(u"机械名称"_s), text(u"单位"_s),
+          real(u"台班单价"_s), real(u"台班数量"_s)}},
+        {u"dehs"_s, {counter(), text(u"定额编号"_s), text(u"换算名称"_s), text(u"换算内容"_s)}},
         {u"desyb"_s,
          {counter(), text(u"内容"_s), integer(u"parent"_s), text(u"章号"_s),
           text(u"起始定额编号"_s), text(u"工作内容"_s)}},
@@ -178,8 +174,8 @@ QList<Table> libraryTables()
     list += materialList(u"clk_yh"_s);
     list += QList<Table>{
         {u"jxk"_s,
-         {counter(), text(u"机械编号"_s), text(u"机械名称"_s), text(u"单位"_s),
-          real(u"台班单价"_s), text(u"备注"_s), yesno(u"标志"_s)}},
+         {counter(), text(u"机械编号"_s), text(u"机械名称"_s), text(u"单位"_s), real(u"台班单价"_s),
+          text(u"备注"_s), yesno(u"标志"_s)}},
         {u"cjsyb"_s, {counter(), text(u"syid"_s), text(u"mc"_s), text(u"lb"_s)}},
         {u"feilv"_s,
          {counter(), text(u"syid"_s), integer(u"parent"_s), text(u"编号"_s), text(u"费率名称"_s),
@@ -191,11 +187,15 @@ QList<Table> libraryTables()
         {u"list_bz"_s, {text(u"姓名"_s), text(u"资格证号"_s)}},
         {u"list_gs"_s, {text(u"公司名称"_s), integer(u"类别"_s)}},
         {u"yssc"_s,
-         {counter(), text(u"mc"_s), text(u"txt"_s), text(u"pic"_s), text(u"cc"_s),
-          text(u"syid"_s)}},
+         {counter(), text(u"mc"_s), text(u"txt"_s), text(u"pic"_s), text(u"cc"_s), text(u"syid"_s)}},
         {u"gs"_s,
-         {counter(), text(u"类别"_s), text(u"名称"_s), text(u"gsmc"_s), text(u"jsgs"_s),
-          text(u"bt1"_s), {u"pic"_s, ColumnType::Blob, {}, 0}}},
+         {counter(),
+          text(u"类别"_s),
+          text(u"名称"_s),
+          text(u"gsmc"_s),
+          text(u"jsgs"_s),
+          text(u"bt1"_s),
+          {u"pic"_s, ColumnType::Blob, {}, 0}}},
     };
     return list;
 }
@@ -205,7 +205,9 @@ QList<Table> settingsTables()
     return {
         {u"xtb"_s, {text(u"mc"_s), text(u"set"_s)}},
         {u"filelist"_s,
-         {integer(u"id"_s), text(u"mc"_s), text(u"path"_s),
+         {integer(u"id"_s),
+          text(u"mc"_s),
+          text(u"path"_s),
           {u"timer"_s, ColumnType::DateTime, {}, 0}}},
         {u"filegl"_s, {text(u"mc"_s)}},
     };
@@ -224,14 +226,13 @@ QList<Table> surveyFeeTables()
 {
     return {
         {u"收费基价"_s,
-         {counter(), integer(u"电力类型"_s), text(u"等级"_s), real(u"容量"_s),
-          real(u"收费基价"_s)}},
+         {counter(), integer(u"电力类型"_s), text(u"等级"_s), real(u"容量"_s), real(u"收费基价"_s)}},
         {u"复杂程度"_s, {counter(), integer(u"电力类型"_s), text(u"复杂程度"_s), text(u"因素"_s)}},
         {u"准备费比例"_s,
          {counter(), integer(u"电力类型"_s), text(u"InfoName"_s), real(u"InfoCost"_s)}},
         {u"附加调整系数表"_s,
-         {counter(), integer(u"电力类型"_s), yesno(u"选用"_s), text(u"工作内容"_s),
-          real(u"系数"_s), yesno(u"独立计算"_s), text(u"备注"_s)}},
+         {counter(), integer(u"电力类型"_s), yesno(u"选用"_s), text(u"工作内容"_s), real(u"系数"_s),
+          yesno(u"独立计算"_s), text(u"备注"_s)}},
         {u"设计费基价"_s, {counter(), real(u"计费额"_s), real(u"收费基价"_s)}},
     };
 }
@@ -345,8 +346,10 @@ QList<Index> indexes(FileKind kind)
         QStringList quotedColumns;
         for (const QString &c : columns)
             quotedColumns << quoted(c);
-        return Index{table, u"CREATE INDEX IF NOT EXISTS "_s + quoted(QString(u"ix_"_s + table + u'_' + columns.join(u'_')))
-                                + u" ON "_s + quoted(table) + u" ("_s + quotedColumns.join(u", "_s) + u')'};
+        return Index{table, u"CREATE INDEX IF NOT EXISTS "_s
+                                + quoted(QString(u"ix_"_s + table + u'_' + columns.join(u'_')))
+                                + u" ON "_s + quoted(table) + u" ("_s + quotedColumns.join(u", "_s)
+                                + u')'};
     };
     QList<Index> list;
     switch (kind) {

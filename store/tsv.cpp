@@ -60,8 +60,10 @@ Result<TsvTable> readTsv(const QString &path)
             continue;
         }
         if (cells.size() > table.header.size())
-            return Error{u"%1:%2: %3 cells for %4 columns"_s.arg(path).arg(lineNo).arg(cells.size()).arg(
-                table.header.size())};
+            return Error{u"%1:%2: %3 cells for %4 columns"_s.arg(path)
+                             .arg(lineNo)
+                             .arg(cells.size())
+                             .arg(table.header.size())};
         QStringList row;
         for (qsizetype i = 0; i < table.header.size(); ++i)
             row << (i < cells.size() ? unescapeTsvCell(cells.at(i)) : QString());

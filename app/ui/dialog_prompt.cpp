@@ -13,7 +13,10 @@ using namespace Qt::StringLiterals;
 class DialogPrompt::BarProgress : public Progress
 {
 public:
-    explicit BarProgress(QProgressBar *bar) : m_bar(bar) {}
+    explicit BarProgress(QProgressBar *bar)
+        : m_bar(bar)
+    {
+    }
     void setRange(int minimum, int maximum) override { m_bar->setRange(minimum, maximum); }
     void setValue(int value) override
     {

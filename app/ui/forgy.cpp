@@ -35,7 +35,7 @@ void Forgy::applyBranding(const Branding &branding)
     if (!branding.version.isEmpty())
         m_version->setText(branding.version);
     const QString background = !branding.picturePath.isEmpty() ? branding.picturePath
-                                                                 : branding.backgroundPath;
+                                                               : branding.backgroundPath;
     const QPixmap picture(background);
     if (!picture.isNull()) {
         m_picture->setPixmap(picture);

@@ -25,7 +25,8 @@ QString helpPageFor(const QWidget *widget, budget::View curview, bool fileOpen)
         if (name == u"Frmhs"_s)
             return u"budget_window.html#but3"_s;
         if (name == u"Frmys"_s)
-            return viewGroup == budget::ViewGroup::Reports ? u"reports.html"_s : u"budget_window.html#"_s + group;
+            return viewGroup == budget::ViewGroup::Reports ? u"reports.html"_s
+                                                           : u"budget_window.html#"_s + group;
         if (name == u"MDIForm1"_s)
             return fileOpen ? u"budget_window.html#"_s + group : u"getting_started.html"_s;
     }

@@ -30,16 +30,18 @@ int main(int argc, char *argv[])
     app::installQtTranslations(app);
 
     // The dialogs' font "宋体" 9 maps to SimSun where present, else Noto Serif CJK.
-    QFont::insertSubstitutions(u"宋体"_s, {u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
+    QFont::insertSubstitutions(u"宋体"_s,
+                               {u"SimSun"_s, u"Noto Serif CJK SC"_s, u"Noto Sans CJK SC"_s});
     QApplication::setFont(QFont(u"宋体"_s, 9));
 
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption homeOption(u"home"_s, u"program folder"_s, u"DIR"_s);
     parser.addOption(homeOption);
-    QCommandLineOption screenshotOption(u"screenshot"_s,
-                                        u"writes pictures of every view of the file into DIR and exits"_s,
-                                        u"DIR"_s);
+    QCommandLineOption
+        screenshotOption(u"screenshot"_s,
+                         u"writes pictures of every view of the file into DIR and exits"_s,
+                         u"DIR"_s);
     parser.addOption(screenshotOption);
     parser.addPositionalArgument(u"file"_s, u"project file to open"_s);
     parser.process(app);

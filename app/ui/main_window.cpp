@@ -47,11 +47,11 @@ namespace {
 const QString notYet = u"尚未提供"_s;
 
 // The document commands closecd switches.
-const QStringList documentCommands{
-    u"miFname"_s,   u"miFSave"_s,   u"miFSaveAs"_s, u"miFclose"_s,  u"miFyy"_s,     u"miFexcel"_s,
-    u"miFpdf"_s,    u"miEopen"_s,   u"miEbc"_s,     u"miECut"_s,    u"miECopy"_s,
-    u"miEsetbq"_s,  u"miEsetbq1"_s, u"miEsetbq2"_s, u"miEinsert"_s, u"miEDelete"_s,
-    u"miEzjs"_s,    u"miEjg"_s,     u"miEgcc"_s,    u"miEysc"_s};
+const QStringList documentCommands{u"miFname"_s,   u"miFSave"_s,   u"miFSaveAs"_s, u"miFclose"_s,
+                                   u"miFyy"_s,     u"miFexcel"_s,  u"miFpdf"_s,    u"miEopen"_s,
+                                   u"miEbc"_s,     u"miECut"_s,    u"miECopy"_s,   u"miEsetbq"_s,
+                                   u"miEsetbq1"_s, u"miEsetbq2"_s, u"miEinsert"_s, u"miEDelete"_s,
+                                   u"miEzjs"_s,    u"miEjg"_s,     u"miEgcc"_s,    u"miEysc"_s};
 
 } // namespace
 
@@ -181,7 +181,8 @@ void MDIForm1::load()
     m_frmhs = new budget::Frmhs(this);
     m_doc->quantityDialog = m_frmhs;
     m_frmys = new budget::Frmys(*m_doc, *this);
-    m_sub = m_mdi->addSubWindow(m_frmys, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    m_sub = m_mdi->addSubWindow(m_frmys,
+                                Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     m_sub->setObjectName(u"FrmysWindow"_s);
     // What the library says of its quotas: the quota list's notes and the browser's caption.
     store::Database &library = m_doc->libconn();
@@ -225,14 +226,16 @@ void MDIForm1::load()
     createProjectTree();
     // F1 anywhere, a dialog included, opens the manual's page of the window it was pressed in.
     qApp->installEventFilter(new HelpKey(
-        [this](QWidget *active) { showHelp(helpPageFor(active, m_doc->curview, m_file->isOpen())); }, this));
+        [this](QWidget *active) { showHelp(helpPageFor(active, m_doc->curview, m_file->isOpen())); },
+        this));
 }
 
 void MDIForm1::createReportPane()
 {
     m_viewer = new reports::ReportViewer;
     m_viewer->clearToolbar();
-    for (int code : {1, 2, 3, 1, 5, 50, 53, 54, 55, 56, 60, 61, 1, 16, 14, 15, 17, 18, 1, 11, 12, 13, 1, 8, 9, 10})
+    for (int code : {1,  2,  3,  1,  5,  50, 53, 54, 55, 56, 60, 61, 1,
+                     16, 14, 15, 17, 18, 1,  11, 12, 13, 1,  8,  9,  10})
         m_viewer->addTool(code);
     m_viewer->refreshToolbar();
     m_reports = new reports::Frmview(*m_doc, m_viewer);
@@ -324,9 +327,10 @@ void MDIForm1::applyView(const document::ViewState &view)
 {
     m_sub->setWindowTitle(view.caption);
     m_texts.value(u"text2"_s)->setText(view.status.text2);
-    const std::pair<QString, std::optional<QString>> panels[] = {
-        {u"text3"_s, view.status.text3}, {u"text4"_s, view.status.text4},
-        {u"text5"_s, view.status.text5}, {u"text6"_s, view.status.text6}};
+    const std::pair<QString, std::optional<QString>> panels[] = {{u"text3"_s, view.status.text3},
+                                                                 {u"text4"_s, view.status.text4},
+                                                                 {u"text5"_s, view.status.text5},
+                                                                 {u"text6"_s, view.status.text6}};
     for (const auto &[name, text] : panels) {
         if (text)
             m_texts.value(name)->setText(*text);

@@ -55,7 +55,8 @@ void MDIForm1::openDesignFees()
     calculators::Frmsjf::Hooks hooks;
     if (m_file->isOpen()) {
         // The design amount comes from the project's totals: the pending work is done first.
-        if (!reportFailure(m_prompt, u"造价计算"_s, budget::recomputeForGroup(*m_doc, budget::ViewGroup::TableOne)))
+        if (!reportFailure(m_prompt, u"造价计算"_s,
+                           budget::recomputeForGroup(*m_doc, budget::ViewGroup::TableOne)))
             return;
         doc = m_doc.get();
         const auto shown = [this] {

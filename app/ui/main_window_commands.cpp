@@ -64,10 +64,10 @@ void MDIForm1::registerCommands()
     m_commands.insert(u"miEysc"_s, [this] { toggleViewBar(); });
     // The help documents: a document of the program folder when it is there, else the user
     // manual's page on the same subject.
-    const QList<std::tuple<QString, QString, QString>> documents{
-        {u"miHbz"_s, u"通信概预算帮助.chm"_s, u"index.html"_s},
-        {u"miHdoc"_s, u"通信建设工程概算、预算编制办法.doc"_s, u"fee_rules.html"_s},
-        {u"miHdoc1"_s, u"通信建设工程费用定额.doc"_s, u"quota_notes.html"_s}};
+    const QList<std::tuple<QString, QString, QString>>
+        documents{{u"miHbz"_s, u"通信概预算帮助.chm"_s, u"index.html"_s},
+                  {u"miHdoc"_s, u"通信建设工程概算、预算编制办法.doc"_s, u"fee_rules.html"_s},
+                  {u"miHdoc1"_s, u"通信建设工程费用定额.doc"_s, u"quota_notes.html"_s}};
     for (const auto &[name, file, page] : documents) {
         m_commands.insert(name, [this, file, page] {
             if (QFileInfo::exists(m_state.folder().path(file)))
@@ -123,14 +123,17 @@ void MDIForm1::registerEditCommands()
     m_commands.insert(u"miEzjs"_s, [this] { recalculate(); });
     m_commands.insert(u"miFname"_s, [this] {
         if (m_file->isOpen())
-            settings::ui::openProjectSettings(this, *m_doc, settings::ui::pageForView(m_doc->curview),
+            settings::ui::openProjectSettings(this, *m_doc,
+                                              settings::ui::pageForView(m_doc->curview),
                                               settingsHooks());
     });
     m_commands.insert(u"miEdjjs"_s, [this] {
         if (m_file->isOpen())
-            settings::ui::openMaterialPriceFees(this, *m_doc, [this] { m_frmys->loadbg(m_doc->curview); });
+            settings::ui::openMaterialPriceFees(this, *m_doc,
+                                                [this] { m_frmys->loadbg(m_doc->curview); });
     });
-    m_commands.insert(u"midflk"_s, [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
+    m_commands.insert(u"midflk"_s,
+                      [this] { settings::ui::openFeeRates(this, m_state.libconn, m_prompt); });
     // The batch exports of the report pane, with the report pre-selection when nothing is checked.
     m_commands.insert(u"miFpdf"_s, [this] { exportReports(u"PDF"_s); });
     m_commands.insert(u"miFexcel"_s, [this] { exportReports(u"EXCEL"_s); });
@@ -145,8 +148,10 @@ void MDIForm1::registerEditCommands()
     m_commands.insert(u"miEredo"_s, onGrid(&budget::Frmys::redo));
     m_commands.insert(u"miEtycl"_s, onGrid(&budget::Frmys::changeMaterialSources));
     // The quantity lines of the current quota row (pop-up popgcl).
-    const QList<std::pair<QString, int>> lines{
-        {u"popadd"_s, 1}, {u"popdelete"_s, 2}, {u"popcopy"_s, 3}, {u"poppase"_s, 4}};
+    const QList<std::pair<QString, int>> lines{{u"popadd"_s, 1},
+                                               {u"popdelete"_s, 2},
+                                               {u"popcopy"_s, 3},
+                                               {u"poppase"_s, 4}};
     for (const auto &[name, kind] : lines) {
         m_commands.insert(name, [this, kind] {
             if (m_file->isOpen())
@@ -204,9 +209,11 @@ void MDIForm1::saveFile()
         return; // the reason was shown
     const QString where = QDir::toNativeSeparators(m_doc->gcpath);
     if (m_doc->workpath == m_doc->gcpath)
-        statusBar()->showMessage(u"共享方式打开的工程直接写在 "_s + where + u" 中，无需另存"_s, 15000);
+        statusBar()->showMessage(u"共享方式打开的工程直接写在 "_s + where + u" 中，无需另存"_s,
+                                 15000);
     else
-        statusBar()->showMessage(u"已保存到 %1（用时 %2 秒）"_s.arg(where).arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1),
+        statusBar()->showMessage(u"已保存到 %1（用时 %2 秒）"_s.arg(where)
+                                     .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1),
                                  15000);
 }
 
@@ -277,7 +284,9 @@ void MDIForm1::recalculate()
     if (m_frmtree)
         m_frmtree->refreshFigures();
     if (done) {
-        statusBar()->showMessage(u"造价计算完成（用时 %1 秒）"_s.arg(double(progress.elapsed()) / 1000.0, 0, 'f', 1),
+        statusBar()->showMessage(u"造价计算完成（用时 %1 秒）"_s.arg(double(progress.elapsed())
+                                                                         / 1000.0,
+                                                                     0, 'f', 1),
                                  15000);
     } else if (done.cancelled()) {
         statusBar()->showMessage(done.error(), 15000);
@@ -290,7 +299,8 @@ void MDIForm1::chooseColour()
 {
     const QColor colour = QColorDialog::getColor(Qt::white, this, u"设置菜单背景"_s);
     // The colour is kept as the decimal value red + green × 256 + blue × 65536.
-    const int value = colour.isValid() ? colour.red() + colour.green() * 256 + colour.blue() * 65536 : 0;
+    const int value = colour.isValid() ? colour.red() + colour.green() * 256 + colour.blue() * 65536
+                                       : 0;
     if (value == 0)
         return;
     m_state.backcolor = QString::number(value);
@@ -360,7 +370,8 @@ void MDIForm1::showHelp(const QString &page)
     if (!openUrl(url))
         m_prompt.inform(u"无法打开使用手册："_s + QDir::toNativeSeparators(file));
     else
-        statusBar()->showMessage(u"已在浏览器中打开使用手册："_s + QDir::toNativeSeparators(file), 15000);
+        statusBar()->showMessage(u"已在浏览器中打开使用手册："_s + QDir::toNativeSeparators(file),
+                                 15000);
 }
 
 void MDIForm1::openDocument(const QString &fileName)

@@ -63,11 +63,17 @@ navigation::Frmxd *MDIForm1::quickWizard()
             m_ownSettings = std::make_unique<document::UserSettings>();
             m_settings = m_ownSettings.get();
         }
-        navigation::WizardContext context{m_state, m_prompt, *m_doc, *m_settings, m_recent.get(),
+        navigation::WizardContext context{m_state,
+                                          m_prompt,
+                                          *m_doc,
+                                          *m_settings,
+                                          m_recent.get(),
                                           [this](const QString &path) { return opengcfile(path); },
                                           [this](const QString &name) {
-                                              settings::ui::openProjectSettings(this, *m_doc, 0, settingsHooks(),
-                                                                                u"工程属性"_s, name);
+                                              settings::ui::openProjectSettings(this, *m_doc, 0,
+                                                                                settingsHooks(),
+                                                                                u"工程属性"_s,
+                                                                                name);
                                           },
                                           {}};
         context.newSingleProject = [this](const QString &) {
@@ -85,8 +91,10 @@ navigation::Frmxd *MDIForm1::quickWizard()
 
 void MDIForm1::registerNavigationCommands()
 {
-    m_commands.insert(u"miFnew"_s, [this] { quickWizard()->showPages(navigation::Frmxd::Pages::New); });
-    m_commands.insert(u"miFopen"_s, [this] { quickWizard()->showPages(navigation::Frmxd::Pages::Open); });
+    m_commands.insert(u"miFnew"_s,
+                      [this] { quickWizard()->showPages(navigation::Frmxd::Pages::New); });
+    m_commands.insert(u"miFopen"_s,
+                      [this] { quickWizard()->showPages(navigation::Frmxd::Pages::Open); });
     m_commands.insert(u"miFyygc"_s, [this] {
         if (!m_file->isOpen())
             return;

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-
 class QWidget;
 
 namespace telvanta::app {

@@ -60,7 +60,8 @@ Frmbczc::Frmbczc(BudgetDocument &doc, std::function<bool(const SupplementaryMate
     m_name->setEditText(QString());
     m_model = comboOf(this, u"Combo4"_s, {}, true);
     m_unit = comboOf(this, u"Combo1"_s,
-                     {u"台"_s, u"套"_s, u"吨"_s, u"米"_s, u"t"_s, u"m"_s, u"个"_s, u"件"_s, u"只"_s}, true);
+                     {u"台"_s, u"套"_s, u"吨"_s, u"米"_s, u"t"_s, u"m"_s, u"个"_s, u"件"_s, u"只"_s},
+                     true);
     m_quantity = new QLineEdit(u"1"_s, this);
     m_quantity->setObjectName(u"Text4"_s);
     m_price = new QLineEdit(u"0"_s, this);

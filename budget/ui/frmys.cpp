@@ -60,10 +60,11 @@ QString groupCaption(ViewGroup group)
 // The online pages of group but7.
 const QList<std::pair<View, QString>> &pages()
 {
-    static const QList<std::pair<View, QString>> list{
-        {View::OnlineUpdate, u"软件在线升级"_s}, {View::OnlinePrices, u"查询材料价格"_s},
-        {View::OnlineSupport, u"在线服务支持"_s}, {View::Website, u"访问网站"_s},
-        {View::Downloads, u"软件文件下载"_s}};
+    static const QList<std::pair<View, QString>> list{{View::OnlineUpdate, u"软件在线升级"_s},
+                                                      {View::OnlinePrices, u"查询材料价格"_s},
+                                                      {View::OnlineSupport, u"在线服务支持"_s},
+                                                      {View::Website, u"访问网站"_s},
+                                                      {View::Downloads, u"软件文件下载"_s}};
     return list;
 }
 
@@ -113,7 +114,7 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
     m_grid->setModel(m_model);
     auto *delegate = new GridDelegate(m_grid);
     delegate->setOutlineState([this](int row) { return m_model->subtreeEnd(row) > row; },
-        [this](int row) { return isCollapsed(row); });
+                              [this](int row) { return isCollapsed(row); });
     m_grid->setItemDelegate(delegate);
     m_grid->viewport()->installEventFilter(this);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -143,7 +144,8 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
             continue;
         if (splitter != outer) // the view bar's splitter gets the project tree first (hostBand)
             restoreSplitter(splitter);
-        connect(splitter, &QSplitter::splitterMoved, this, [this, splitter] { rememberSplitter(splitter); });
+        connect(splitter, &QSplitter::splitterMoved, this,
+                [this, splitter] { rememberSplitter(splitter); });
     }
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) {
@@ -158,24 +160,25 @@ Frmys::Frmys(BudgetDocument &doc, CommandStates &commands, QWidget *parent)
 
     // An edited number that grows widens its column: numbers are never cut.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
-        [this](const QModelIndex &from, const QModelIndex &to) {
-            widenForNumbers(from.row(), to.row());
-        });
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                widenForNumbers(from.row(), to.row());
+            });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { seletab(); });
     connect(m_quota, &QuotaBrowser::detailTabChanged, this, [this] { seletab(); });
     connect(m_quota, &QuotaBrowser::quotaChosen, this, &Frmys::enterItem);
     connect(m_material, &MaterialBrowser::itemChosen, this, &Frmys::enterItem);
-    for (int tab : { 1, 2 }) {
+    for (int tab : {1, 2}) {
         QTableView *details = m_quota->detailGrid(tab);
         details->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(
-            details, &QWidget::customContextMenuRequested, this, [this, details](const QPoint &at) {
-                // pophl acts on the detail rows that a file with its version row has.
-                if (m_doc.hasversion && m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) == 0
-                    && currentRow() > 0)
-                    Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
-            });
+        connect(details, &QWidget::customContextMenuRequested, this,
+                [this, details](const QPoint &at) {
+                    // pophl acts on the detail rows that a file with its version row has.
+                    if (m_doc.hasversion
+                        && m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) == 0
+                        && currentRow() > 0)
+                        Q_EMIT detailMenuRequested(details->viewport()->mapToGlobal(at));
+                });
     }
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -262,7 +265,8 @@ void Frmys::buildLibraryBar()
     box->setSpacing(2);
     m_band2Caption = new QLabel(m_band2);
     m_band2Caption->setObjectName(u"Band2Caption"_s);
-    m_band2Caption->setStyleSheet(u"QLabel { background: palette(dark); color: palette(bright-text); padding: 2px; }"_s);
+    m_band2Caption->setStyleSheet(
+        u"QLabel { background: palette(dark); color: palette(bright-text); padding: 2px; }"_s);
     m_browsers = new QStackedWidget(m_band2);
     m_quota = new QuotaBrowser(m_doc.libconn(), m_doc.projconn(), m_browsers);
     m_material = new MaterialBrowser(m_doc.libconn(), m_browsers);
@@ -289,7 +293,8 @@ void Frmys::showFile(const QList<View> &hiddenButtons, bool hasQuotaRows, bool f
     }
     m_stepsOf = owner;
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
-        const bool instrumentHidden = it.key() == View::Instruments && m_doc.state().libedition == store::Edition::Earlier;
+        const bool instrumentHidden = it.key() == View::Instruments
+                                      && m_doc.state().libedition == store::Edition::Earlier;
         it.value()->setVisible(!hiddenButtons.contains(it.key()) && !instrumentHidden);
     }
     loadbg(m_doc.curview);
@@ -320,7 +325,9 @@ void Frmys::rememberSplitter(QSplitter *splitter)
 
 void Frmys::restoreSplitter(QSplitter *splitter)
 {
-    const QByteArray state = QSettings().value(u"budgetWindow/"_s + splitter->objectName()).toByteArray();
+    const QByteArray state = QSettings()
+                                 .value(u"budgetWindow/"_s + splitter->objectName())
+                                 .toByteArray();
     if (!state.isEmpty())
         splitter->restoreState(state);
 }
@@ -338,7 +345,9 @@ void Frmys::rememberColumn(int column, int width)
 
 void Frmys::restoreColumns()
 {
-    const QVariantMap widths = QSettings().value(u"budgetWindow/columns/"_s + viewKey(m_doc.curview)).toMap();
+    const QVariantMap widths = QSettings()
+                                   .value(u"budgetWindow/columns/"_s + viewKey(m_doc.curview))
+                                   .toMap();
     for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
         const int column = it.key().toInt();
         if (column >= 0 && column < m_model->columnCount() && !m_grid->isColumnHidden(column))
@@ -361,8 +370,8 @@ void Frmys::clearFile()
     m_rowNotes.clear();
     m_blankRow = 0;
     m_blankStep = nullptr;
-    m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition),
-                  ViewLayout{}, QString());
+    m_model->load(m_doc.projconn(), viewFor(m_doc.curview, m_doc.state().libedition), ViewLayout{},
+                  QString());
     m_grid->setEnabled(false);
 }
 
@@ -376,8 +385,7 @@ void Frmys::groupCommandStates(ViewGroup group)
     m_commands.showCommand(u"miEopen"_s, !quotasOrMaterials);
     m_commands.showCommand(u"miEbc"_s, !quotasOrMaterials);
     m_commands.enableCommand(u"miEsort"_s, quotasOrMaterials);
-    for (const QString &name :
-         {u"miEbcjg"_s, u"miEtycl"_s, u"miEdjjs"_s, u"miExj"_s, u"miEdrjg"_s})
+    for (const QString &name : {u"miEbcjg"_s, u"miEtycl"_s, u"miEdjjs"_s, u"miExj"_s, u"miEdrjg"_s})
         m_commands.showCommand(name, group == ViewGroup::TableFour);
 }
 
@@ -531,8 +539,8 @@ bool Frmys::eventFilter(QObject *watched, QEvent *event)
         const QModelIndex index = m_grid->indexAt(at);
         if (index.isValid() && index.column() == 1
             && m_model->subtreeEnd(index.row()) > index.row()) {
-            const QRect box = GridDelegate::outlineBox(
-                m_grid->visualRect(index), m_model->outlineLevel(index.row()));
+            const QRect box = GridDelegate::outlineBox(m_grid->visualRect(index),
+                                                       m_model->outlineLevel(index.row()));
             if (box.adjusted(-2, -2, 2, 2).contains(at)) {
                 setCollapsed(index.row(), !isCollapsed(index.row()));
                 return true;
@@ -556,9 +564,10 @@ int Frmys::cellWidth(int row, int column) const
         const int level = m_model->outlineLevel(row);
         QFont bold = option.font;
         bold.setBold(true);
-        const int extra = level <= 1 ? QFontMetrics(bold).horizontalAdvance(index.data().toString())
-                - option.fontMetrics.horizontalAdvance(index.data().toString())
-                                     : 0;
+        const int extra = level <= 1
+                              ? QFontMetrics(bold).horizontalAdvance(index.data().toString())
+                                    - option.fontMetrics.horizontalAdvance(index.data().toString())
+                              : 0;
         width += GridDelegate::outlineIndent(level) + extra;
     }
     return width + 2; // the grid line

@@ -129,8 +129,8 @@ public:
     QUndoStack *undoStack() const { return m_undo; }
     // Runs `operation` as one undoable step named `name` over `rows` (the whole single project
     // when empty); `shown` runs after each undo and later redo. False when it changed nothing.
-    bool runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,
-                 std::function<void()> shown);
+    bool runStep(const QString &name, const std::function<bool()> &operation,
+                 const QList<RowsOf> &rows, std::function<void()> shown);
     void undo();
     void redo();
     // The material tools of table four: 增加 (Frmbczc), 统一更改材料来源 (Frmtycl) and 排序

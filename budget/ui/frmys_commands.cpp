@@ -58,9 +58,10 @@ void Frmys::selectRows(int top, int bottom)
     bottom = std::min(bottom, m_model->rowCount());
     const QModelIndex first = m_model->index(top - 1, 1);
     m_grid->setCurrentIndex(first);
-    m_grid->selectionModel()->select(
-        QItemSelection(first, m_model->index(bottom - 1, m_model->columnCount() - 1)),
-        QItemSelectionModel::ClearAndSelect);
+    m_grid->selectionModel()->select(QItemSelection(first,
+                                                    m_model->index(bottom - 1,
+                                                                   m_model->columnCount() - 1)),
+                                     QItemSelectionModel::ClearAndSelect);
     m_grid->scrollTo(first);
 }
 
@@ -129,7 +130,8 @@ void Frmys::paste()
     const int row = currentRow();
     runUndoable(u"粘贴"_s, [&] {
         return reportFailure(m_doc.prompt(), u"粘贴"_s,
-                             pasteRows(m_doc, cliprange, m_model->ids(), row, m_doc.prompt().progress()));
+                             pasteRows(m_doc, cliprange, m_model->ids(), row,
+                                       m_doc.prompt().progress()));
     });
     loadbg(m_doc.curview);
     selectRows(row, row);
@@ -237,8 +239,9 @@ void Frmys::sortChapters()
     }
     if (m_doc.curtable.compare(u"b3j"_s, Qt::CaseInsensitive) != 0)
         return;
-    if (runUndoable(u"按章节排序"_s,
-                    [this] { return reportFailure(m_doc.prompt(), u"按章节排序"_s, m_doc.sortChapters()); })) {
+    if (runUndoable(u"按章节排序"_s, [this] {
+            return reportFailure(m_doc.prompt(), u"按章节排序"_s, m_doc.sortChapters());
+        })) {
         loadbg(m_doc.curview);
         Q_EMIT changed();
     }
@@ -249,9 +252,11 @@ void Frmys::openTableFile()
     const std::optional<TableFileKind> kind = tableFileOf(m_doc.curview);
     if (!kind)
         return;
-    const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s, m_doc.state().folder().projectsFolder(),
-        u"打开"_s + kind->name + u"文件"_s, kind->name + u"文件|*."_s + kind->extension + u"|"_s,
-        kind->extension, kind->extension);
+    const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s,
+                                    m_doc.state().folder().projectsFolder(),
+                                    u"打开"_s + kind->name + u"文件"_s,
+                                    kind->name + u"文件|*."_s + kind->extension + u"|"_s,
+                                    kind->extension, kind->extension);
     if (path.isEmpty())
         return;
     const Result<TableFileLoad> loaded = loadTableFile(m_doc, m_doc.curview, path);
@@ -270,9 +275,11 @@ void Frmys::saveTableFile()
     const std::optional<TableFileKind> kind = tableFileOf(m_doc.curview);
     if (!kind || !QFileInfo::exists(m_doc.state().folder().path(u"模板文件/模板设置.qvst"_s)))
         return;
-    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s, m_doc.state().folder().projectsFolder(),
-        u"另存为"_s + kind->name + u"文件"_s, kind->name + u"文件|*."_s + kind->extension + u"|"_s,
-        kind->extension, kind->extension);
+    const QString path = choosefile(m_doc.prompt(), QString(), u"2"_s,
+                                    m_doc.state().folder().projectsFolder(),
+                                    u"另存为"_s + kind->name + u"文件"_s,
+                                    kind->name + u"文件|*."_s + kind->extension + u"|"_s,
+                                    kind->extension, kind->extension);
     if (path.isEmpty())
         return;
     std::ignore = budget::saveTableFile(m_doc, m_doc.curview, path);
@@ -286,8 +293,8 @@ void Frmys::savePrices()
         return;
     QList<PriceRow> rows;
     for (int r = 0; r < m_model->rowCount(); ++r)
-        rows << PriceRow { m_model->value(r, 1).toString(), m_model->value(r, 6).toString(),
-            m_model->value(r, 9).toString() };
+        rows << PriceRow{m_model->value(r, 1).toString(), m_model->value(r, 6).toString(),
+                         m_model->value(r, 9).toString()};
     std::ignore = savePricesToLibrary(m_doc, m_doc.curtable, rows);
 }
 
@@ -299,8 +306,8 @@ bool Frmys::onMaterialTab() const
 std::pair<QString, QString> Frmys::detailMenuCaptions() const
 {
     if (onMaterialTab())
-        return { u"增加主材"_s, u"删除主材"_s };
-    return { u"增加机械或仪表"_s, u"删除机械或仪表"_s };
+        return {u"增加主材"_s, u"删除主材"_s};
+    return {u"增加机械或仪表"_s, u"删除机械或仪表"_s};
 }
 
 void Frmys::addDetailRow()
@@ -343,13 +350,16 @@ void Frmys::addjg(bool material, bool replace, const QString &code)
                 return detailId != 0;
             },
             detailGridRows(m_doc, tab, rowId))) {
-        Q_EMIT message((material ? u"材料库中没有编号为[%1]的材料"_s : u"机械库中没有编号为[%1]的机械"_s).arg(code));
+        Q_EMIT message(
+            (material ? u"材料库中没有编号为[%1]的材料"_s : u"机械库中没有编号为[%1]的机械"_s)
+                .arg(code));
         return;
     }
     showEdited(rowId, 4);
     if (QTableView *details = m_quota->detailGrid(tab)) {
         for (int r = 0; r < details->model()->rowCount(); ++r) {
-            if (details->model()->index(r, 0).data().toLongLong() == (currentId ? currentId : detailId))
+            if (details->model()->index(r, 0).data().toLongLong()
+                == (currentId ? currentId : detailId))
                 details->setCurrentIndex(details->model()->index(r, 1));
         }
     }
@@ -374,9 +384,13 @@ void Frmys::deleteDetailRow()
     const QList<RowsOf> rows = current > 0 ? detailGridRows(m_doc, tab, m_model->id(current - 1))
                                            : QList<RowsOf>{};
     const QString caption = detailMenuCaptions().second;
-    if (!numeric || !runUndoable(caption, [&] {
-            return reportFailure(m_doc.prompt(), caption, budget::deleteDetailRow(m_doc, id));
-        }, rows))
+    if (!numeric
+        || !runUndoable(
+            caption,
+            [&] {
+                return reportFailure(m_doc.prompt(), caption, budget::deleteDetailRow(m_doc, id));
+            },
+            rows))
         return;
     seletab();
     Q_EMIT changed();

@@ -56,8 +56,10 @@ void Frmys::setUpEditing()
                 if (hint != QAbstractItemDelegate::RevertModelCache || m_blankRow == 0)
                     return;
                 const auto cell = editor->property("gridCell").value<QPersistentModelIndex>();
-                const qint64 id = cell.isValid() ? m_model->id(cell.row()) : m_model->id(currentRow() - 1);
-                QMetaObject::invokeMethod(this, [this, id] { dropBlankRow(id); }, Qt::QueuedConnection);
+                const qint64 id = cell.isValid() ? m_model->id(cell.row())
+                                                 : m_model->id(currentRow() - 1);
+                QMetaObject::invokeMethod(
+                    this, [this, id] { dropBlankRow(id); }, Qt::QueuedConnection);
             });
     refreshUnits();
     for (int tab : {int(MaterialTab), int(MachineTab), int(LinesTab)})
@@ -99,7 +101,8 @@ bool Frmys::storeCell(int row, int column, const QString &text)
 
 void Frmys::dropBlankRow(qint64 id)
 {
-    if (id != m_blankRow || m_undo->index() == 0 || m_undo->command(m_undo->index() - 1) != m_blankStep) {
+    if (id != m_blankRow || m_undo->index() == 0
+        || m_undo->command(m_undo->index() - 1) != m_blankStep) {
         return;
     }
     const int row = m_model->rowOfId(id);
@@ -107,7 +110,8 @@ void Frmys::dropBlankRow(qint64 id)
         return;
     // Empty: no name, no quantity, a number that is at most the chapter prefix it was given.
     const QString code = m_model->value(row, 1).toString().trimmed();
-    const bool empty = m_model->value(row, 2).toString().isEmpty() && m_model->value(row, 4).toDouble() == 0
+    const bool empty = m_model->value(row, 2).toString().isEmpty()
+                       && m_model->value(row, 4).toDouble() == 0
                        && (code.isEmpty() || code.endsWith(u'-'));
     if (!empty)
         return;
@@ -142,7 +146,8 @@ bool Frmys::storeDetail(int tab, int row, int column, const QString &text)
                     if (tab == LinesTab)
                         return storeQuantityCell(m_doc, rowId, key.toInt(), column, text)
                                == EditResult::Stored;
-                    return editDetail(m_doc, tab, key.toLongLong(), column, text) == EditResult::Stored;
+                    return editDetail(m_doc, tab, key.toLongLong(), column, text)
+                           == EditResult::Stored;
                 },
                 detailGridRows(m_doc, tab, rowId));
             if (stored)
@@ -192,8 +197,8 @@ bool Frmys::runUndoable(const QString &name, const std::function<bool()> &operat
     return runStep(name, operation, rows, [this] { reloadKeepingCell(); });
 }
 
-bool Frmys::runStep(const QString &name, const std::function<bool()> &operation, const QList<RowsOf> &rows,
-                    std::function<void()> shown)
+bool Frmys::runStep(const QString &name, const std::function<bool()> &operation,
+                    const QList<RowsOf> &rows, std::function<void()> shown)
 {
     bool ok = false;
     m_undo->push(new RowsCommand(
@@ -233,7 +238,8 @@ void Frmys::enterPressed(qint64 id, int column)
         m_grid->setCurrentIndex(next);
         m_grid->edit(next);
         // The chapter prefix stays: the number is typed after it.
-        for (auto *line : m_grid->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+        for (auto *line :
+             m_grid->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
             if (line->isVisible())
                 line->end(false);
         }
@@ -304,10 +310,13 @@ void Frmys::gs(int kind)
         break;
     case 2:
         if (line > 0)
-            done = runUndoable(u"删除工程量"_s, [&] {
-                return reportFailure(m_doc.prompt(), u"删除工程量"_s,
-                                     deleteQuantityLines(m_doc, rowId, first, last));
-            }, detailGridRows(m_doc, LinesTab, rowId));
+            done = runUndoable(
+                u"删除工程量"_s,
+                [&] {
+                    return reportFailure(m_doc.prompt(), u"删除工程量"_s,
+                                         deleteQuantityLines(m_doc, rowId, first, last));
+                },
+                detailGridRows(m_doc, LinesTab, rowId));
         goTo = std::max(1, first);
         break;
     case 3:
@@ -316,9 +325,13 @@ void Frmys::gs(int kind)
         return;
     case 4: {
         const QString text = QApplication::clipboard()->text();
-        done = runUndoable(u"粘贴工程量"_s, [&] {
-            return reportFailure(m_doc.prompt(), u"粘贴工程量"_s, pasteQuantityLines(m_doc, rowId, line, text));
-        }, detailGridRows(m_doc, LinesTab, rowId));
+        done = runUndoable(
+            u"粘贴工程量"_s,
+            [&] {
+                return reportFailure(m_doc.prompt(), u"粘贴工程量"_s,
+                                     pasteQuantityLines(m_doc, rowId, line, text));
+            },
+            detailGridRows(m_doc, LinesTab, rowId));
         break;
     }
     case 6: {
@@ -363,12 +376,15 @@ void Frmys::addMaterial()
     at.id = m_model->id(at.row - 1);
     at.displayIds = m_model->ids();
     qint64 added = 0;
-    Frmbczc dialog(m_doc, [&](const SupplementaryMaterial &material) {
-        return runUndoable(u"增加主材"_s, [&] {
-            added = addh(m_doc, material, at).id;
-            return added != 0;
-        });
-    }, this);
+    Frmbczc dialog(
+        m_doc,
+        [&](const SupplementaryMaterial &material) {
+            return runUndoable(u"增加主材"_s, [&] {
+                added = addh(m_doc, material, at).id;
+                return added != 0;
+            });
+        },
+        this);
     dialog.exec();
     if (added) {
         loadbg(m_doc.curview);
@@ -390,7 +406,8 @@ void Frmys::changeMaterialSources()
         ids << m_model->id(r - 1);
     const QString source = dialog.source();
     if (runUndoable(u"统一更改材料来源"_s, [&] {
-            return reportFailure(m_doc.prompt(), u"统一更改材料来源"_s, budget::changeSources(m_doc, ids, source));
+            return reportFailure(m_doc.prompt(), u"统一更改材料来源"_s,
+                                 budget::changeSources(m_doc, ids, source));
         }))
         reloadKeepingCell();
 }
@@ -403,8 +420,9 @@ void Frmys::sortMaterials()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QStringList keys = dialog.keys();
-    if (runUndoable(u"排序"_s,
-                    [&] { return reportFailure(m_doc.prompt(), u"排序"_s, budget::sortMaterials(m_doc, keys)); }))
+    if (runUndoable(u"排序"_s, [&] {
+            return reportFailure(m_doc.prompt(), u"排序"_s, budget::sortMaterials(m_doc, keys));
+        }))
         reloadKeepingCell();
 }
 

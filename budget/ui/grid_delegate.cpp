@@ -148,7 +148,7 @@ QRect GridDelegate::outlineBox(const QRect &cell, int level)
 {
     const int size = 9;
     const int left = cell.left() + std::max(0, level - 1) * indentStep + 2;
-    return { left, cell.center().y() - size / 2, size, size };
+    return {left, cell.center().y() - size / 2, size, size};
 }
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -167,8 +167,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     QStyledItemDelegate::paint(painter, opt, index);
     if (index.column() == m_outlineText && m_hasChildren && m_hasChildren(index.row())) {
         const int level = index.data(TableModel::OutlineLevelRole).toInt();
-        drawOutlineBox(
-            painter, outlineBox(option.rect, level), m_collapsed && m_collapsed(index.row()));
+        drawOutlineBox(painter, outlineBox(option.rect, level),
+                       m_collapsed && m_collapsed(index.row()));
     }
     if (index.data(TableModel::BookmarkRole).toBool())
         drawBookmark(painter, option.rect);

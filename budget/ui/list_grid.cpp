@@ -92,9 +92,8 @@ void layoutList(QTableView *view, const QList<ListColumn> &columns)
             continue;
         const int base = view->columnWidth(c);
         const int text = static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(c);
-        view->setColumnWidth(c,
-            std::max({ base, view->horizontalHeader()->sectionSizeHint(c),
-                std::min(text, std::max(base, textLimit)) }));
+        view->setColumnWidth(c, std::max({base, view->horizontalHeader()->sectionSizeHint(c),
+                                          std::min(text, std::max(base, textLimit))}));
     }
 }
 

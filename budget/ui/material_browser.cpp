@@ -81,8 +81,13 @@ void MaterialBrowser::loadClasses()
 
 void MaterialBrowser::layoutMaterials()
 {
-    layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {}, {-1, Qt::AlignCenter, {}},
-                        {}, {-1, {}, {}, true}});
+    layoutList(m_list, {{-1, Qt::AlignCenter, {}},
+                        {},
+                        {4000, {}, {}},
+                        {},
+                        {-1, Qt::AlignCenter, {}},
+                        {},
+                        {-1, {}, {}, true}});
 }
 
 void MaterialBrowser::showClass(const QString &syid)
@@ -108,7 +113,8 @@ void MaterialBrowser::showMachines(const QString &kind)
         return;
     if (fillList(listModel(m_list), machines(m_library, kind))) {
         m_source = source;
-        layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
+        layoutList(m_list,
+                   {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
     }
 }
 
@@ -145,7 +151,8 @@ void MaterialBrowser::search(const QString &text)
         m_shownList = user ? MaterialList::User : MaterialList::Library;
     m_source = u"search "_s + t;
     if (m_machines)
-        layoutList(m_list, {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
+        layoutList(m_list,
+                   {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {-1, Qt::AlignCenter, {}}});
     else
         layoutMaterials();
     if (model->rowCount() > 0 && m_search->findText(t) < 0)

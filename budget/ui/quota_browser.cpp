@@ -184,8 +184,12 @@ void QuotaBrowser::selectChapter(int id)
     if (!chapter)
         return;
     fillList(m_listSource, chapterQuotas(m_library, chapter->startCode));
-    layoutList(m_list, {{-1, center, {}}, {1500, {}, {}}, {4500, {}, {}}, {900, center, {}},
-                        {900, {}, {}}, {900, {}, {}}});
+    layoutList(m_list, {{-1, center, {}},
+                        {1500, {}, {}},
+                        {4500, {}, {}},
+                        {900, center, {}},
+                        {900, {}, {}},
+                        {900, {}, {}}});
     m_work->setPlainText(chapter->work);
 }
 
@@ -196,8 +200,12 @@ bool QuotaBrowser::search(const QString &text)
         return false;
     if (!fillList(m_listSource, quotaSearch(m_library, t)))
         return false;
-    layoutList(m_list, {{-1, center, {}}, {1500, {}, {}}, {4500, {}, {}}, {900, center, {}},
-                        {900, {}, {}}, {900, {}, {}}});
+    layoutList(m_list, {{-1, center, {}},
+                        {1500, {}, {}},
+                        {4500, {}, {}},
+                        {900, center, {}},
+                        {900, {}, {}},
+                        {900, {}, {}}});
     m_lower->setCurrentWidget(m_list);
     const bool found = m_listSource->rowCount() > 0;
     if (found && m_search->findText(t) < 0)
@@ -224,21 +232,36 @@ void QuotaBrowser::showDetails(qint64 rowId)
     switch (m_lower->currentIndex()) {
     case 1:
         fillList(listModel(m_materials), detailRows(m_project, MaterialTab, rowId));
-        layoutList(m_materials, {{-1, {}, {}, true}, {900, left, {}}, {2500, left, {}},
-                                 {1000, left, {}}, {800, center, {}}, {800, right, u"0.00"_s},
-                                 {900, right, u"0.000"_s}, {600, right, {}}, {1000, left, {}},
+        layoutList(m_materials, {{-1, {}, {}, true},
+                                 {900, left, {}},
+                                 {2500, left, {}},
+                                 {1000, left, {}},
+                                 {800, center, {}},
+                                 {800, right, u"0.00"_s},
+                                 {900, right, u"0.000"_s},
+                                 {600, right, {}},
+                                 {1000, left, {}},
                                  {1000, left, {}}});
         break;
     case 2:
         fillList(listModel(m_machines), detailRows(m_project, MachineTab, rowId));
-        layoutList(m_machines, {{-1, {}, {}, true}, {900, {}, {}}, {2500, {}, {}},
-                                {900, center, {}}, {900, right, {}}, {900, right, u"0.000"_s},
-                                {900, right, {}}, {1000, {}, {}}});
+        layoutList(m_machines, {{-1, {}, {}, true},
+                                {900, {}, {}},
+                                {2500, {}, {}},
+                                {900, center, {}},
+                                {900, right, {}},
+                                {900, right, u"0.000"_s},
+                                {900, right, {}},
+                                {1000, {}, {}}});
         break;
     case 3:
         fillList(listModel(m_lines), detailRows(m_project, LinesTab, rowId));
-        layoutList(m_lines, {{1000, {}, {}}, {-1, {}, {}}, {4000, {}, {}}, {-1, {}, {}},
-                             {2000, {}, {}}, {-1, {}, {}, true}});
+        layoutList(m_lines, {{1000, {}, {}},
+                             {-1, {}, {}},
+                             {4000, {}, {}},
+                             {-1, {}, {}},
+                             {2000, {}, {}},
+                             {-1, {}, {}, true}});
         m_lines->resizeColumnToContents(2);
         break;
     default:

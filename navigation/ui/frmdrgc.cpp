@@ -67,8 +67,8 @@ Frmdrgc::~Frmdrgc() = default;
 bool Frmdrgc::chooseFile()
 {
     const QString path = choosefile(m_doc.prompt(), QString(), u"1"_s,
-                                    m_doc.state().folder().projectsFolder(), u"引用通信工程文件数据"_s,
-                                    u"通信工程|*.qvgc|"_s, u"qvgc"_s);
+                                    m_doc.state().folder().projectsFolder(),
+                                    u"引用通信工程文件数据"_s, u"通信工程|*.qvgc|"_s, u"qvgc"_s);
     return !path.isEmpty() && openFile(path);
 }
 
@@ -138,9 +138,10 @@ void Frmdrgc::selectRows(int first, int last)
 {
     m_grid->clearSelection();
     m_grid->setCurrentCell(first, 1, QItemSelectionModel::NoUpdate);
-    m_grid->setRangeSelected(
-        QTableWidgetSelectionRange(std::min(first, last), 0, std::max(first, last), m_grid->columnCount() - 1),
-        true);
+    m_grid->setRangeSelected(QTableWidgetSelectionRange(std::min(first, last), 0,
+                                                        std::max(first, last),
+                                                        m_grid->columnCount() - 1),
+                             true);
 }
 
 void Frmdrgc::accept()

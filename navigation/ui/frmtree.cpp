@@ -38,7 +38,8 @@ QList<QTreeWidgetItem *> fillTree(QTreeWidget *widget, const ProjectTree &tree)
                            widget->style()->standardIcon(QStyle::SP_FileIcon)};
     for (int i = 0; i < tree.nodes.size(); ++i) {
         const int parent = parents.at(i);
-        auto *item = parent >= 0 ? new QTreeWidgetItem(items.at(parent)) : new QTreeWidgetItem(widget);
+        auto *item = parent >= 0 ? new QTreeWidgetItem(items.at(parent))
+                                 : new QTreeWidgetItem(widget);
         item->setText(0, tree.nodes.at(i).name);
         item->setIcon(0, icons[tree.nodes.at(i).level()]);
         item->setData(0, Qt::UserRole, i);
@@ -66,7 +67,8 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
     };
     const QList<Tool> tools{
         {u"minew0"_s, u"新建项目"_s, u"新建项目：在建设项目下新建一个分组，用来归集若干单项工程"_s},
-        {u"minew1"_s, u"新建工程"_s, u"新建工程：在选中的建设项目或分组下新建一个单项工程，并填写它的工程设置"_s},
+        {u"minew1"_s, u"新建工程"_s,
+         u"新建工程：在选中的建设项目或分组下新建一个单项工程，并填写它的工程设置"_s},
         {u"miopen"_s, u"打开工程"_s, u"打开工程"_s},
         {},
         {u"miedit"_s, u"工程属性"_s, u"工程取费设置"_s},
@@ -90,7 +92,8 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
         // miline has no caption: it shows a network picture.
         if (t.caption.isEmpty())
             a->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
-        button->setToolButtonStyle(t.caption.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+        button->setToolButtonStyle(t.caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                       : Qt::ToolButtonTextOnly);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         grid->addWidget(button, place / 4, place % 4);
         ++place;
@@ -106,12 +109,10 @@ Frmtree::Frmtree(budget::BudgetDocument &doc, QWidget *parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"TreeView1"_s);
     m_tree->setHeaderHidden(true);
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        clickNode(item->data(0, Qt::UserRole).toInt());
-    });
-    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        clickNode(item->data(0, Qt::UserRole).toInt());
-    });
+    connect(m_tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { clickNode(item->data(0, Qt::UserRole).toInt()); });
+    connect(m_tree, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { clickNode(item->data(0, Qt::UserRole).toInt()); });
 
     m_frame = new QGroupBox(u"项目属性"_s, this);
     m_frame->setObjectName(u"Frame1"_s);
@@ -194,7 +195,9 @@ void Frmtree::clickNode(int index)
     }
     const ProjectNode &node = m_nodes.nodes.at(index);
     const int children = childCount(m_nodes, index);
-    const auto enable = [this](const QString &name, bool on) { m_tools.value(name)->setEnabled(on); };
+    const auto enable = [this](const QString &name, bool on) {
+        m_tools.value(name)->setEnabled(on);
+    };
     enable(u"midele"_s, false);
     enable(u"miopen"_s, false);
     switch (node.level()) {
@@ -284,11 +287,14 @@ void Frmtree::runTool(const QString &name)
         return;
     }
     using Command = void (Frmtree::*)();
-    static const QHash<QString, Command> commands{
-        {u"minew0"_s, &Frmtree::newGroup},   {u"minew1"_s, &Frmtree::newSingleProject},
-        {u"miedit"_s, &Frmtree::editNode},   {u"miepaste"_s, &Frmtree::pasteProject},
-        {u"midele"_s, &Frmtree::deleteNode}, {u"miline"_s, &Frmtree::openShared},
-        {u"miesort"_s, &Frmtree::renumber},  {u"midprint"_s, &Frmtree::batchPrint}};
+    static const QHash<QString, Command> commands{{u"minew0"_s, &Frmtree::newGroup},
+                                                  {u"minew1"_s, &Frmtree::newSingleProject},
+                                                  {u"miedit"_s, &Frmtree::editNode},
+                                                  {u"miepaste"_s, &Frmtree::pasteProject},
+                                                  {u"midele"_s, &Frmtree::deleteNode},
+                                                  {u"miline"_s, &Frmtree::openShared},
+                                                  {u"miesort"_s, &Frmtree::renumber},
+                                                  {u"midprint"_s, &Frmtree::batchPrint}};
     if (const auto command = commands.value(name))
         (this->*command)();
 }
@@ -307,13 +313,17 @@ void Frmtree::refresh(const QString &select)
 void Frmtree::newGroup()
 {
     const int index = selectedNode();
-    Frmnewgc dialog(caption(NodeDialog::NewGroup), [&](const QString &number, const QString &name) {
-        const std::optional<QString> made =
-            confirmNode(m_doc, m_nodes, index, NodeDialog::NewGroup, number, name, QString());
-        if (made)
-            refresh(*made);
-        return made.has_value();
-    }, this);
+    Frmnewgc dialog(
+        caption(NodeDialog::NewGroup),
+        [&](const QString &number, const QString &name) {
+            const std::optional<QString> made = confirmNode(m_doc, m_nodes, index,
+                                                            NodeDialog::NewGroup, number, name,
+                                                            QString());
+            if (made)
+                refresh(*made);
+            return made.has_value();
+        },
+        this);
     dialog.exec();
 }
 
@@ -323,16 +333,20 @@ void Frmtree::pasteProject()
     if (m_hooks.runPending)
         m_hooks.runPending();
     m_tools.value(u"miepaste"_s)->setEnabled(false);
-    Frmnewgc dialog(caption(NodeDialog::PasteProject), [&](const QString &number, const QString &name) {
-        const std::optional<QString> made =
-            confirmNode(m_doc, m_nodes, index, NodeDialog::PasteProject, number, name, copysource);
-        if (made) {
-            loadlist(*made);
-            if (m_hooks.reloadFile)
-                m_hooks.reloadFile();
-        }
-        return made.has_value();
-    }, this);
+    Frmnewgc dialog(
+        caption(NodeDialog::PasteProject),
+        [&](const QString &number, const QString &name) {
+            const std::optional<QString> made = confirmNode(m_doc, m_nodes, index,
+                                                            NodeDialog::PasteProject, number, name,
+                                                            copysource);
+            if (made) {
+                loadlist(*made);
+                if (m_hooks.reloadFile)
+                    m_hooks.reloadFile();
+            }
+            return made.has_value();
+        },
+        this);
     dialog.exec();
     copysource.clear();
 }
@@ -348,13 +362,17 @@ void Frmtree::editNode()
             m_hooks.editSettings();
         return;
     }
-    Frmnewgc dialog(caption(NodeDialog::EditNode), [&](const QString &number, const QString &name) {
-        const std::optional<QString> made =
-            confirmNode(m_doc, m_nodes, index, NodeDialog::EditNode, number, name, QString());
-        if (made)
-            refresh(*made);
-        return made.has_value();
-    }, this);
+    Frmnewgc dialog(
+        caption(NodeDialog::EditNode),
+        [&](const QString &number, const QString &name) {
+            const std::optional<QString> made = confirmNode(m_doc, m_nodes, index,
+                                                            NodeDialog::EditNode, number, name,
+                                                            QString());
+            if (made)
+                refresh(*made);
+            return made.has_value();
+        },
+        this);
     dialog.numberBox()->setText(node.number.isEmpty() ? u"01"_s : node.number);
     dialog.nameBox()->setText(node.name);
     dialog.exec();
@@ -433,7 +451,8 @@ void Frmtree::batchPrint()
         tool->setChecked(true);
         return;
     }
-    const Prompt::Answer answer = m_doc.prompt().askYesNoCancel(u"批量输出报表,是否对所有报表进行连续编页号？"_s);
+    const Prompt::Answer answer = m_doc.prompt().askYesNoCancel(
+        u"批量输出报表,是否对所有报表进行连续编页号？"_s);
     if (answer != Prompt::Answer::Cancel) {
         const QString shown = m_doc.curprojno;
         bool first = true;

@@ -60,7 +60,10 @@ public:
     void setHooks(TreeHooks hooks);
     // The selected node's figures shown again (after 造价计算).
     void refreshFigures();
-    void setNewSingleProjectHandler(NewSingleProjectHandler handler) { m_newSingle = std::move(handler); }
+    void setNewSingleProjectHandler(NewSingleProjectHandler handler)
+    {
+        m_newSingle = std::move(handler);
+    }
 
     // Shows a tree loadlist gave (after a file was opened).
     void showTree(const ProjectTree &tree);

@@ -154,7 +154,8 @@ void Frmxd::buildFolderPage()
     connect(deleteButton, &QPushButton::clicked, this, &Frmxd::deleteEntry);
     connect(renameButton, &QPushButton::clicked, this, &Frmxd::renameEntry);
 
-    connect(m_drive, &QComboBox::textActivated, this, [this](const QString &drive) { setFolder(drive); });
+    connect(m_drive, &QComboBox::textActivated, this,
+            [this](const QString &drive) { setFolder(drive); });
     connect(m_folders, &QListWidget::itemClicked, this, [this] { m_lastclicked = 1; });
     connect(m_folders, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         m_lastclicked = 1;
@@ -240,9 +241,10 @@ void Frmxd::load(bool recover)
     m_templates->clear();
     const QStringList names = templateNames(m_ctx.state.sysconn);
     for (int i = 0; i < names.size(); ++i) {
-        auto *item = new QListWidgetItem(
-            style()->standardIcon(i == 0 ? QStyle::SP_FileIcon : QStyle::SP_FileDialogDetailedView),
-            names.at(i), m_templates);
+        auto *item = new QListWidgetItem(style()->standardIcon(
+                                             i == 0 ? QStyle::SP_FileIcon
+                                                    : QStyle::SP_FileDialogDetailedView),
+                                         names.at(i), m_templates);
         item->setToolTip(names.at(i));
     }
 }
@@ -271,14 +273,16 @@ void Frmxd::fillFolderBox()
     m_folders->clear();
     const QDir dir(m_folder);
     if (!dir.isRoot()) {
-        auto *up = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent), u".."_s, m_folders);
+        auto *up = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileDialogToParent),
+                                       u".."_s, m_folders);
         up->setData(Qt::UserRole, QFileInfo(m_folder).path());
     }
     auto *here = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirOpenIcon),
                                      dir.dirName().isEmpty() ? m_folder : dir.dirName(), m_folders);
     here->setData(Qt::UserRole, m_folder);
     for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), u"   "_s + sub.fileName(), m_folders);
+        auto *item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon),
+                                         u"   "_s + sub.fileName(), m_folders);
         item->setData(Qt::UserRole, sub.filePath());
     }
     m_folders->setCurrentItem(here);
@@ -292,7 +296,8 @@ void Frmxd::listfolder(const QString &folder)
     m_path->setEditText(path);
     m_files->clear();
     for (const FolderEntry &e : navigation::listfolder(path)) {
-        auto *item = new QTreeWidgetItem(m_files, {e.name, e.size, e.modified.toString(u"yyyy-MM-dd HH:mm"_s)});
+        auto *item = new QTreeWidgetItem(m_files, {e.name, e.size,
+                                                   e.modified.toString(u"yyyy-MM-dd HH:mm"_s)});
         item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     }
     rememberFolder(path);
@@ -314,13 +319,15 @@ void Frmxd::loadrecent()
     if (!m_ctx.recent)
         return;
     for (const document::RecentEntry &e : m_ctx.recent->loadrecent()) {
-        new QTreeWidgetItem(m_recent, {e.name, e.size, e.modified.toString(u"yyyy-MM-dd HH:mm"_s), e.path});
+        new QTreeWidgetItem(m_recent,
+                            {e.name, e.size, e.modified.toString(u"yyyy-MM-dd HH:mm"_s), e.path});
     }
 }
 
 void Frmxd::pageChanged(int page)
 {
-    if (page == FolderPage && countProjectFiles(m_path->currentText()) != m_files->topLevelItemCount())
+    if (page == FolderPage
+        && countProjectFiles(m_path->currentText()) != m_files->topLevelItemCount())
         listfolder(m_path->currentText());
     if (page == RecentPage && m_ctx.recent && m_ctx.recent->changed) {
         m_ctx.recent->changed = false;
@@ -342,9 +349,11 @@ void Frmxd::accept()
     budget::BudgetDocument &doc = m_ctx.doc;
     switch (m_pages->currentIndex()) {
     case NewPage: {
-        const QString name = m_name->text().trimmed().isEmpty() ? u"未命名工程"_s : m_name->text().trimmed();
+        const QString name = m_name->text().trimmed().isEmpty() ? u"未命名工程"_s
+                                                                : m_name->text().trimmed();
         const QString target = newProjectFile(m_ctx.state.folder(), m_ctx.prompt,
-                                              withSlash(m_path->currentText()), name, m_template->text());
+                                              withSlash(m_path->currentText()), name,
+                                              m_template->text());
         if (target.isEmpty())
             return;
         hideAndKeep();

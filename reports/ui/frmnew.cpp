@@ -10,7 +10,8 @@ namespace telvanta::reports {
 
 using namespace Qt::StringLiterals;
 
-Frmnew::Frmnew(const QString &caption, const QStringList &files, QWidget *parent) : QDialog(parent)
+Frmnew::Frmnew(const QString &caption, const QStringList &files, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(u"Frmnew"_s);
     setWindowTitle(caption);

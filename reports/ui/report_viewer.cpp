@@ -30,7 +30,8 @@ constexpr double kScreenDpi = 96;
 
 } // namespace
 
-ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
+ReportViewer::ReportViewer(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(u"GRPrintViewer"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -239,8 +240,9 @@ bool ReportViewer::exportPdf(QString path)
     }
     if (!writePdf(*m_doc, path))
         return false;
-    Q_EMIT exported(u"已导出 %1 到 %2"_s.arg(QFileInfo(path).fileName(),
-                                              QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    Q_EMIT exported(
+        u"已导出 %1 到 %2"_s.arg(QFileInfo(path).fileName(),
+                                 QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     return true;
 }
 

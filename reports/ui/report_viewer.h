@@ -24,9 +24,21 @@ public:
     // 60 zoom in, 61 zoom out, 14 page width, 15 actual size, 16 whole page, 17 refresh.
     // Other codes add nothing.
     enum Tool {
-        Separator = 1, Print = 2, PrintNow = 3, ExportPdf = 5, FirstPage = 50, PreviousPage = 53,
-        NextPage = 54, LastPage = 55, PageCounter = 56, ZoomIn = 60, ZoomOut = 61,
-        FitWidth = 14, ActualSize = 15, FitPage = 16, Refresh = 17
+        Separator = 1,
+        Print = 2,
+        PrintNow = 3,
+        ExportPdf = 5,
+        FirstPage = 50,
+        PreviousPage = 53,
+        NextPage = 54,
+        LastPage = 55,
+        PageCounter = 56,
+        ZoomIn = 60,
+        ZoomOut = 61,
+        FitWidth = 14,
+        ActualSize = 15,
+        FitPage = 16,
+        Refresh = 17
     };
 
     explicit ReportViewer(QWidget *parent = nullptr);

@@ -22,10 +22,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The grid's columns 1 to 6 as fields of a row.
-QString MaterialPriceFeeRow::*const kColumns[] = {
-    &MaterialPriceFeeRow::cls,       &MaterialPriceFeeRow::distance,
-    &MaterialPriceFeeRow::transport, &MaterialPriceFeeRow::storage,
-    &MaterialPriceFeeRow::insurance, &MaterialPriceFeeRow::agency};
+QString MaterialPriceFeeRow::*const kColumns[] = {&MaterialPriceFeeRow::cls,
+                                                  &MaterialPriceFeeRow::distance,
+                                                  &MaterialPriceFeeRow::transport,
+                                                  &MaterialPriceFeeRow::storage,
+                                                  &MaterialPriceFeeRow::insurance,
+                                                  &MaterialPriceFeeRow::agency};
 
 } // namespace
 

@@ -45,8 +45,22 @@ struct Frame
 };
 
 enum FrameId {
-    Basic, Project, Distances, Transfer, MainMaterials, SuppliedMaterials, Purchases, Others,
-    TableOne, TableTwo, TableFive, Discounts, LongDistance, ExchangeRate, LabourPrices, FrameCount
+    Basic,
+    Project,
+    Distances,
+    Transfer,
+    MainMaterials,
+    SuppliedMaterials,
+    Purchases,
+    Others,
+    TableOne,
+    TableTwo,
+    TableFive,
+    Discounts,
+    LongDistance,
+    ExchangeRate,
+    LabourPrices,
+    FrameCount
 };
 
 const Frame kFrames[FrameCount] = {
@@ -191,7 +205,7 @@ const std::pair<const char16_t *, const char16_t *> kTips[] = {
 // The option button named "O2.1": its group and index.
 std::pair<OptionGroup, int> optionOf(const QString &name)
 {
-    const OptionGroup group = name.at(1) == u'1' ? OptionGroup::O1
+    const OptionGroup group = name.at(1) == u'1'   ? OptionGroup::O1
                               : name.at(1) == u'2' ? OptionGroup::O2
                                                    : OptionGroup::O3;
     return {group, name.mid(3).toInt()};
@@ -272,8 +286,9 @@ void Frmset::build()
         auto *grid = new QGridLayout(area);
         if (!frame.title)
             grid->setContentsMargins(0, 0, 0, 0);
-        pageGrids.at(frame.page)->addWidget(area, frame.row, frame.column, frame.rowSpan,
-                                            frame.columnSpan, Qt::AlignTop);
+        pageGrids.at(frame.page)
+            ->addWidget(area, frame.row, frame.column, frame.rowSpan, frame.columnSpan,
+                        Qt::AlignTop);
         frameGrids << grid;
     }
 
@@ -294,7 +309,8 @@ void Frmset::build()
             auto *button = new QRadioButton(label, parent);
             // O3 holds two pairs: 0–1 and 2–3.
             const auto [group, index] = optionOf(name);
-            const QString pair = name.left(2) + (group == OptionGroup::O3 && index >= 2 ? u"b"_s : u"a"_s);
+            const QString pair = name.left(2)
+                                 + (group == OptionGroup::O3 && index >= 2 ? u"b"_s : u"a"_s);
             QButtonGroup *&buttons = optionGroups[pair];
             if (!buttons)
                 buttons = new QButtonGroup(this);
@@ -319,7 +335,10 @@ void Frmset::build()
         widget->setObjectName(name);
         m_controls.insert(name, widget);
         if (boxWithLabel) {
-            auto *caption = new QLabel(name == u"C6"_s || name == u"C14"_s ? m_model.typeClassLabel() : label, parent);
+            auto *caption = new QLabel(name == u"C6"_s || name == u"C14"_s
+                                           ? m_model.typeClassLabel()
+                                           : label,
+                                       parent);
             caption->setObjectName(u"label_"_s + name);
             caption->setBuddy(widget);
             grid->addWidget(caption, place.row, column);
@@ -340,7 +359,8 @@ void Frmset::build()
     m_dispatchHint = new QLabel(frameGrids.at(Project)->parentWidget());
     m_dispatchHint->setObjectName(u"dispatchHint"_s);
     m_dispatchHint->setWordWrap(true);
-    m_dispatchHint->setStyleSheet(u"QLabel { color: #a03000; background: #fff4d6; padding: 3px; }"_s);
+    m_dispatchHint->setStyleSheet(
+        u"QLabel { color: #a03000; background: #fff4d6; padding: 3px; }"_s);
     m_dispatchHint->hide();
     frameGrids.at(Project)->addWidget(m_dispatchHint, 9, 0, 1, 6);
     for (const auto &[control, tip] : kTips)
@@ -364,7 +384,6 @@ void Frmset::build()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(okCancelButtons(this));
-
 }
 
 void Frmset::fitPages()
@@ -424,7 +443,9 @@ void Frmset::buildTableSettings(QWidget *frame)
 void Frmset::tableSettingChanged(QTableWidgetItem *item)
 {
     static const QString columns[] = {u"显示"_s, u"表格名称"_s, u"报表标题"_s, u"表格编号"_s};
-    const qint64 id = m_tables->item(item->row(), 0) ? m_tables->item(item->row(), 0)->data(Qt::UserRole).toLongLong() : 0;
+    const qint64 id = m_tables->item(item->row(), 0)
+                          ? m_tables->item(item->row(), 0)->data(Qt::UserRole).toLongLong()
+                          : 0;
     if (id == 0 || item->column() < 0 || item->column() > 3)
         return;
     if (item->column() == 0) {
@@ -558,7 +579,9 @@ void Frmset::refresh()
     }
     for (QGroupBox *frame : std::as_const(m_frames))
         frame->setVisible(shownParents.contains(frame));
-    const QString hint = m_model.isVisible(u"K33"_s) ? settings::dispatchHint(m_model.values(), m_model.libedition()) : QString();
+    const QString hint = m_model.isVisible(u"K33"_s)
+                             ? settings::dispatchHint(m_model.values(), m_model.libedition())
+                             : QString();
     m_dispatchHint->setText(hint);
     m_dispatchHint->setVisible(!hint.isEmpty());
     m_filling = false;
@@ -577,7 +600,8 @@ void Frmset::accept()
     ConfirmResult confirmed;
     const auto confirm = [&] {
         confirmed = confirmSettings(m_doc, m_model, m_selectedNode, hooks);
-        return confirmed.outcome == Confirmation::Done || confirmed.outcome == Confirmation::RecalculationFailed;
+        return confirmed.outcome == Confirmation::Done
+               || confirmed.outcome == Confirmation::RecalculationFailed;
     };
     // The settings of the single project shown are one step of its undo history.
     if (m_model.caption == Caption::Settings && hooks.undoable)

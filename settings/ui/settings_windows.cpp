@@ -10,7 +10,8 @@
 namespace telvanta::settings::ui {
 
 bool openProjectSettings(QWidget *parent, budget::BudgetDocument &doc, int page,
-                         const ConfirmHooks &hooks, const QString &title, const QString &projectName)
+                         const ConfirmHooks &hooks, const QString &title,
+                         const QString &projectName)
 {
     ProjectSettings model(doc.libconn(), doc.state().libedition);
     openSettings(doc, model);

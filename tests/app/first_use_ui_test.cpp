@@ -440,7 +440,9 @@ TEST_F(FirstUse, F1OpensTheManualPageOfTheActiveWindow)
         opened << url;
         return true;
     };
-    const auto page = [&] { return opened.isEmpty() ? QString() : QFileInfo(opened.last().toLocalFile()).fileName(); };
+    const auto page = [&] {
+        return opened.isEmpty() ? QString() : QFileInfo(opened.last().toLocalFile()).fileName();
+    };
     ASSERT_TRUE(QFileInfo::exists(folder().path(u"帮助/index.html"_s)));
 
     show(u"but31"_s);
@@ -461,9 +463,9 @@ TEST_F(FirstUse, F1OpensTheManualPageOfTheActiveWindow)
     EXPECT_EQ(page(), u"settings.html"_s);
 
     const std::pair<QString, QString> entries[] = {{u"miHbz"_s, u"index.html"_s},
-                                                  {u"miHdoc"_s, u"fee_rules.html"_s},
-                                                  {u"miHdoc1"_s, u"quota_notes.html"_s},
-                                                  {u"miEvcd"_s, u"getting_started.html"_s}};
+                                                   {u"miHdoc"_s, u"fee_rules.html"_s},
+                                                   {u"miHdoc1"_s, u"quota_notes.html"_s},
+                                                   {u"miEvcd"_s, u"getting_started.html"_s}};
     for (const auto &[entry, expected] : entries) {
         ASSERT_TRUE(window->action(entry)->isEnabled()) << entry.toStdString();
         window->action(entry)->trigger();

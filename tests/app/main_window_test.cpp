@@ -89,11 +89,11 @@ protected:
         budget::QuotaBrowser *browser = frmys->quotaBrowser();
         QTreeWidget *tree = browser->chapterTree();
         // The chapter whose first quota shares the code's prefix.
-        const QString start = state->libconn
-                                  .scalar(u"SELECT 索引 FROM dek WHERE 编号=?"_s, {code})
+        const QString start = state->libconn.scalar(u"SELECT 索引 FROM dek WHERE 编号=?"_s, {code})
                                   .toString();
         const int chapter = state->libconn
-                                .scalar(u"SELECT id FROM desyb WHERE 起始定额编号=? ORDER BY id"_s, {start})
+                                .scalar(u"SELECT id FROM desyb WHERE 起始定额编号=? ORDER BY id"_s,
+                                        {start})
                                 .toInt();
         ASSERT_GT(chapter, 0) << code.toStdString();
         browser->selectChapter(chapter);
@@ -111,9 +111,9 @@ protected:
     void select(int top, int bottom)
     {
         frmys->grid()->setCurrentIndex(grid().index(top - 1, 1));
-        frmys->grid()->selectionModel()->select(
-            QItemSelection(grid().index(top - 1, 1), grid().index(bottom - 1, 2)),
-            QItemSelectionModel::ClearAndSelect);
+        frmys->grid()->selectionModel()->select(QItemSelection(grid().index(top - 1, 1),
+                                                               grid().index(bottom - 1, 2)),
+                                                QItemSelectionModel::ClearAndSelect);
     }
 };
 
@@ -126,10 +126,13 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
         menus << a->menu()->objectName();
     EXPECT_EQ(menus, (QStringList{u"popFile"_s, u"popEdit"_s, u"popdegl"_s, u"popfzgl"_s,
                                   u"popWindows"_s, u"popHelp"_s}));
-    const QList<std::pair<QString, QString>> shortcuts{
-        {u"miFSave"_s, u"Ctrl+S"_s}, {u"miECut"_s, u"Ctrl+X"_s},   {u"miECopy"_s, u"Ctrl+C"_s},
-        {u"miEPaste"_s, u"Ctrl+V"_s}, {u"miEDelete"_s, u"Del"_s},  {u"miFopenfile"_s, u"Ctrl+O"_s},
-        {u"miEzjs"_s, u"F9"_s}};
+    const QList<std::pair<QString, QString>> shortcuts{{u"miFSave"_s, u"Ctrl+S"_s},
+                                                       {u"miECut"_s, u"Ctrl+X"_s},
+                                                       {u"miECopy"_s, u"Ctrl+C"_s},
+                                                       {u"miEPaste"_s, u"Ctrl+V"_s},
+                                                       {u"miEDelete"_s, u"Del"_s},
+                                                       {u"miFopenfile"_s, u"Ctrl+O"_s},
+                                                       {u"miEzjs"_s, u"F9"_s}};
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(window->action(name)->shortcut().toString(), key) << name.toStdString();
     for (const QString &name : {u"midjgwj"_s}) {
@@ -179,8 +182,10 @@ TEST_F(Budget, EveryViewShowsItsTable)
         EXPECT_EQ(grid().rowCount(),
                   count(u"SELECT count(*) FROM "_s + view.table + u" WHERE 项目编号='010101'"_s))
             << budget::viewKey(view.key).toStdString();
-        EXPECT_EQ(grid().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), view.columns.at(1).caption);
-        EXPECT_TRUE(frmys->grid()->isColumnHidden(grid().columnCount() - 1)) << budget::viewKey(view.key).toStdString();
+        EXPECT_EQ(grid().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  view.columns.at(1).caption);
+        EXPECT_TRUE(frmys->grid()->isColumnHidden(grid().columnCount() - 1))
+            << budget::viewKey(view.key).toStdString();
     }
     frmys->clickView(budget::View::Quotas);
     ASSERT_GE(grid().rowCount(), 4);
@@ -197,7 +202,8 @@ TEST_F(Budget, EveryViewShowsItsTable)
     frmys->grid()->setCurrentIndex(grid().index(0, 1));
     frmys->quotaBrowser()->detailTabs()->setCurrentIndex(2);
     EXPECT_EQ(frmys->quotaBrowser()->detailGrid(2)->model()->rowCount(),
-              count(u"SELECT count(*) FROM hlb WHERE 输出=1 AND bh="_s + QString::number(grid().id(0))));
+              count(u"SELECT count(*) FROM hlb WHERE 输出=1 AND bh="_s
+                    + QString::number(grid().id(0))));
 }
 
 // Every caption and every number is shown whole in the "宋体" 9 font; typical texts fit too.
@@ -209,8 +215,9 @@ TEST_F(Budget, ColumnsFitTheirCaptionsAndNumbers)
     QTableView *table = frmys->grid();
     const QFontMetrics metrics = table->fontMetrics();
     // The text and its margins on both sides.
-    const auto needs
-        = [&metrics](const QString &text) { return metrics.horizontalAdvance(text) + 6; };
+    const auto needs = [&metrics](const QString &text) {
+        return metrics.horizontalAdvance(text) + 6;
+    };
     int checkedNumbers = 0;
     for (const budget::TableView &view : budget::tableViews(state->libedition)) {
         if (frmys->viewButton(view.key)->isHidden())
@@ -228,8 +235,9 @@ TEST_F(Budget, ColumnsFitTheirCaptionsAndNumbers)
                 bool number = false;
                 std::ignore = text.toDouble(&number);
                 const bool outline = c == 1 && grid().layout().outlineColumn >= 0;
-                const int indent
-                    = outline ? budget::GridDelegate::outlineIndent(grid().outlineLevel(r)) : 0;
+                const int indent = outline
+                                       ? budget::GridDelegate::outlineIndent(grid().outlineLevel(r))
+                                       : 0;
                 if (number) {
                     ++checkedNumbers;
                     EXPECT_GE(width, needs(text) + indent)
@@ -238,7 +246,7 @@ TEST_F(Budget, ColumnsFitTheirCaptionsAndNumbers)
                     // A text is cut only in a column already at the text limit.
                     QFont bold = table->font();
                     bold.setBold(c == 1 && grid().layout().outlineColumn >= 0
-                        && grid().outlineLevel(r) <= 1);
+                                 && grid().outlineLevel(r) <= 1);
                     EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(text) + 6 + indent)
                         << QString(where + u" row "_s + text).toStdString();
                 }
@@ -268,18 +276,23 @@ TEST_F(Budget, RecalculationFillsTablesTwoFiveAndOne)
 TEST_F(Budget, FailedRecalculationIsShownAndChangesNothing)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
-    ASSERT_TRUE(doc().projconn().exec(u"INSERT INTO B2 (项目编号, sort, 序号, 费用名称, 依据和算法, OPTION, subsort) "
-                                      "VALUES (?, 12, '', '施工队伍调遣费', '单位调遣费定额×2', 3, 3)"_s,
-                                      {doc().curprojno}));
+    ASSERT_TRUE(
+        doc()
+            .projconn()
+            .exec(u"INSERT INTO B2 (项目编号, sort, 序号, 费用名称, 依据和算法, OPTION, subsort) "
+                  "VALUES (?, 12, '', '施工队伍调遣费', '单位调遣费定额×2', 3, 3)"_s,
+                  {doc().curprojno}));
     ASSERT_TRUE(doc().projconn().exec(u"DELETE FROM xtbl WHERE 项目编号=? AND 变量='C' AND 编号=5"_s,
                                       {doc().curprojno}));
-    ASSERT_TRUE(doc().projconn().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'C', 5, '通信线路工程')"_s,
-                                      {doc().curprojno}));
+    ASSERT_TRUE(doc().projconn().exec(
+        u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'C', 5, '通信线路工程')"_s,
+        {doc().curprojno}));
     ASSERT_TRUE(state->libconn.exec(u"ALTER TABLE feilv RENAME TO feilv_gone"_s));
     const double before = number(u"SELECT coalesce(sum(合计), 0) FROM B2"_s);
     window->dispatch(u"miEzjs"_s);
     ASSERT_FALSE(prompt.messages.isEmpty());
-    EXPECT_TRUE(prompt.texts().last().startsWith(u"造价计算失败，工程未改变："_s)) << prompt.texts().last().toStdString();
+    EXPECT_TRUE(prompt.texts().last().startsWith(u"造价计算失败，工程未改变："_s))
+        << prompt.texts().last().toStdString();
     EXPECT_DOUBLE_EQ(number(u"SELECT coalesce(sum(合计), 0) FROM B2"_s), before);
     EXPECT_TRUE(doc().b2stale);
 
@@ -312,8 +325,7 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
     window->dispatch(u"miEzjs"_s);
     // Table five gets a node with a line under it.
-    ASSERT_TRUE(
-        doc().projconn().exec(u"UPDATE B5J SET option=1 WHERE 费用名称='建设单位管理费'"_s));
+    ASSERT_TRUE(doc().projconn().exec(u"UPDATE B5J SET option=1 WHERE 费用名称='建设单位管理费'"_s));
     ASSERT_TRUE(doc().projconn().exec(u"UPDATE B5J SET option=2 WHERE 费用名称='设计费'"_s));
     QTableView *table = frmys->grid();
     for (const budget::View view : {budget::View::TableTwo, budget::View::OtherCosts}) {
@@ -330,14 +342,15 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
         const auto clickBox = [&] {
             const QModelIndex cell = grid().index(node, 1);
             table->scrollTo(cell);
-            const QRect box = budget::GridDelegate::outlineBox(
-                table->visualRect(cell), grid().outlineLevel(node));
+            const QRect box = budget::GridDelegate::outlineBox(table->visualRect(cell),
+                                                               grid().outlineLevel(node));
             QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, box.center());
         };
         clickBox();
         EXPECT_TRUE(frmys->isCollapsed(node));
         for (int r = node + 1; r <= end; ++r)
-            EXPECT_TRUE(table->isRowHidden(r)) << budget::viewKey(view).toStdString() << " row " << r;
+            EXPECT_TRUE(table->isRowHidden(r))
+                << budget::viewKey(view).toStdString() << " row " << r;
         EXPECT_FALSE(table->isRowHidden(node));
         if (end + 1 < grid().rowCount()) {
             EXPECT_FALSE(table->isRowHidden(end + 1));
@@ -346,13 +359,14 @@ TEST_F(Budget, OutlineNodesCollapseAndExpand)
         frmys->loadbg(view);
         EXPECT_TRUE(table->isRowHidden(node + 1));
         const QRect cell = table->visualRect(grid().index(node, 1));
-        QTest::mouseClick(
-            table->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          QPoint(cell.right() - 3, cell.center().y()));
         EXPECT_TRUE(frmys->isCollapsed(node));
         clickBox();
         EXPECT_FALSE(frmys->isCollapsed(node));
         for (int r = node; r <= end; ++r)
-            EXPECT_FALSE(table->isRowHidden(r)) << budget::viewKey(view).toStdString() << " row " << r;
+            EXPECT_FALSE(table->isRowHidden(r))
+                << budget::viewKey(view).toStdString() << " row " << r;
         clickBox(); // left collapsed
         EXPECT_TRUE(table->isRowHidden(node + 1));
     }
@@ -388,7 +402,7 @@ TEST_F(Budget, WithoutACurrentRowANewRowGoesLast)
     EXPECT_EQ(grid().index(blank, 1).data().toString(), u"TXL2-"_s);
     EXPECT_GT(blank, rowOf(u"TXL2-013"_s));
     EXPECT_EQ(count(u"SELECT max(sort) FROM b3j WHERE subsort=1"_s),
-        count(u"SELECT sort FROM b3j WHERE id="_s + QString::number(grid().id(blank))));
+              count(u"SELECT sort FROM b3j WHERE id="_s + QString::number(grid().id(blank))));
 }
 
 // Tables one, two and five are saved as table files and loaded back; an empty file changes nothing.
@@ -396,11 +410,10 @@ TEST_F(Budget, TableFilesAreSavedAndLoadedBack)
 {
     enterByDoubleClick(u"TXL2-006"_s, u"10"_s);
     window->dispatch(u"miEzjs"_s);
-    const QList<std::tuple<budget::View, QString, QString, QString, QString>> kinds {
-        { budget::View::TableOne, u"B1"_s, u"qvb1"_s, u"表一"_s, u"工程或费用名称"_s },
-        { budget::View::TableTwo, u"B2"_s, u"qvb2"_s, u"表二"_s, u"费用名称"_s },
-        { budget::View::OtherCosts, u"B5J"_s, u"qvb5"_s, u"表五"_s, u"费用名称"_s }
-    };
+    const QList<std::tuple<budget::View, QString, QString, QString, QString>>
+        kinds{{budget::View::TableOne, u"B1"_s, u"qvb1"_s, u"表一"_s, u"工程或费用名称"_s},
+              {budget::View::TableTwo, u"B2"_s, u"qvb2"_s, u"表二"_s, u"费用名称"_s},
+              {budget::View::OtherCosts, u"B5J"_s, u"qvb5"_s, u"表五"_s, u"费用名称"_s}};
     for (const auto &[view, table, extension, name, nameColumn] : kinds) {
         SCOPED_TRACE(budget::viewKey(view).toStdString());
         frmys->openGroup(budget::groupOf(view));
@@ -410,8 +423,8 @@ TEST_F(Budget, TableFilesAreSavedAndLoadedBack)
         const QString rowsOf = u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='010101'"_s;
         const int rows = count(rowsOf);
         ASSERT_GT(rows, 0);
-        const int others
-            = count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号<>'010101'"_s);
+        const int others = count(u"SELECT count(*) FROM "_s + table
+                                 + u" WHERE 项目编号<>'010101'"_s);
         const QString file = tempPath(name + u"."_s + extension);
         prompt.files.enqueue(file);
         window->dispatch(u"miEbc"_s);
@@ -426,22 +439,22 @@ TEST_F(Budget, TableFilesAreSavedAndLoadedBack)
             // The file is changed: its rows name another project, one line has another name.
             ASSERT_TRUE(db.exec(u"UPDATE "_s + table + u" SET 项目编号='999999'"_s));
             ASSERT_TRUE(db.exec(u"UPDATE "_s + table + u" SET "_s + nameColumn
-                + u"='载入的费用' WHERE id=(SELECT max(id) FROM "_s + table + u")"_s));
+                                + u"='载入的费用' WHERE id=(SELECT max(id) FROM "_s + table
+                                + u")"_s));
         }
-        const qint64 firstId
-            = count(u"SELECT min(id) FROM "_s + table + u" WHERE 项目编号='010101'"_s);
+        const qint64 firstId = count(u"SELECT min(id) FROM "_s + table
+                                     + u" WHERE 项目编号='010101'"_s);
         prompt.files.enqueue(file);
         window->dispatch(u"miEopen"_s);
         EXPECT_EQ(prompt.fileRequests.last().title, u"打开"_s + name + u"文件"_s);
         // The project's rows are replaced, not added to; the other projects keep theirs.
         EXPECT_EQ(count(rowsOf), rows);
-        EXPECT_EQ(
-            count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号<>'010101'"_s), others);
-        EXPECT_GT(
-            count(u"SELECT min(id) FROM "_s + table + u" WHERE 项目编号='010101'"_s), firstId);
+        EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号<>'010101'"_s),
+                  others);
+        EXPECT_GT(count(u"SELECT min(id) FROM "_s + table + u" WHERE 项目编号='010101'"_s), firstId);
         EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE "_s + nameColumn
-                      + u"='载入的费用' AND 项目编号='010101'"_s),
-            1);
+                        + u"='载入的费用' AND 项目编号='010101'"_s),
+                  1);
         EXPECT_EQ(grid().rowCount(), rows);
 
         // An empty table file: the warning, and the project is not changed.
@@ -475,15 +488,14 @@ TEST_F(Budget, PricesOfTheMaterialSummaryGoToTheLibrary)
     const QString code = grid().value(0, 1).toString();
     ASSERT_FALSE(code.isEmpty());
     store::Database &lib = state->libconn;
-    ASSERT_GT(lib.scalar(u"SELECT count(*) FROM dezck WHERE 材料编号=?"_s, { code }).toInt(), 0);
-    ASSERT_TRUE(doc().projconn().exec(
-        u"UPDATE b4 SET 单价=123.45, SOURCE='局领主材' WHERE id=?"_s, { grid().id(0) }));
+    ASSERT_GT(lib.scalar(u"SELECT count(*) FROM dezck WHERE 材料编号=?"_s, {code}).toInt(), 0);
+    ASSERT_TRUE(doc().projconn().exec(u"UPDATE b4 SET 单价=123.45, SOURCE='局领主材' WHERE id=?"_s,
+                                      {grid().id(0)}));
     ASSERT_TRUE(doc().projconn().exec(
         u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单位, 单价, TYPE, sort) VALUES ('010101', 'ZZ-99', '试验光缆', '米', 7.5, '光缆', 99)"_s));
     frmys->loadbg(budget::View::MaterialSummary);
     const auto price = [&lib](const QString &table, const QString &material) {
-        return lib
-            .scalar(u"SELECT max(单价) FROM "_s + table + u" WHERE 材料编号=?"_s, { material })
+        return lib.scalar(u"SELECT max(单价) FROM "_s + table + u" WHERE 材料编号=?"_s, {material})
             .toDouble();
     };
 
@@ -496,15 +508,14 @@ TEST_F(Budget, PricesOfTheMaterialSummaryGoToTheLibrary)
     prompt.yesNoAnswers.enqueue(true);
     window->dispatch(u"miEbcjg"_s);
     EXPECT_EQ(price(u"dezck"_s, code), 123.45);
-    EXPECT_EQ(
-        lib.scalar(u"SELECT count(*) FROM dezck WHERE 材料编号=? AND 单价<>123.45"_s, { code })
-            .toInt(),
-        0);
-    if (lib.scalar(u"SELECT count(*) FROM clk WHERE 材料编号=?"_s, { code }).toInt() > 0) {
+    EXPECT_EQ(lib.scalar(u"SELECT count(*) FROM dezck WHERE 材料编号=? AND 单价<>123.45"_s, {code})
+                  .toInt(),
+              0);
+    if (lib.scalar(u"SELECT count(*) FROM clk WHERE 材料编号=?"_s, {code}).toInt() > 0) {
         EXPECT_EQ(price(u"clk"_s, code), 123.45);
     }
-    EXPECT_EQ(lib.scalar(u"SELECT max(备注) FROM dezck WHERE 材料编号=?"_s, { code }).toString(),
-        u"局领主材"_s);
+    EXPECT_EQ(lib.scalar(u"SELECT max(备注) FROM dezck WHERE 材料编号=?"_s, {code}).toString(),
+              u"局领主材"_s);
     QSqlQuery added = lib.query(
         u"SELECT 序号, 材料名称, 单位, 单价, type FROM clk_yh WHERE 材料编号='ZZ-99'"_s);
     ASSERT_TRUE(added.next());
@@ -534,8 +545,8 @@ TEST_F(Budget, DetailRowsAreAddedAndDeletedFromTheDetailMenu)
     EXPECT_EQ(window->action(u"popdel"_s)->text(), u"删除主材"_s);
     EXPECT_TRUE(window->action(u"popjg"_s)->isEnabled()); // the library window picks
     window->findChild<QMenu *>(u"pophl"_s)->hide();
-    const QString materials
-        = u"SELECT count(*) FROM hlb WHERE 输出=0 AND bh="_s + QString::number(quota);
+    const QString materials = u"SELECT count(*) FROM hlb WHERE 输出=0 AND bh="_s
+                              + QString::number(quota);
     const int before = count(materials);
     window->dispatch(u"popaddcl"_s);
     EXPECT_EQ(count(materials), before + 1);
@@ -548,8 +559,8 @@ TEST_F(Budget, DetailRowsAreAddedAndDeletedFromTheDetailMenu)
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 材料编号='ZC01' AND 类别='钢材及其它' AND "
                     u"来源='自购主材' "
                     "AND 数量=0 AND 系数=1 AND 项目编号='010101' AND bh="_s
-                  + QString::number(quota)),
-        1);
+                    + QString::number(quota)),
+              1);
 
     // popdel asks with the row's name; No keeps the row, Yes deletes it.
     details->setCurrentIndex(details->model()->index(0, 1));
@@ -569,14 +580,14 @@ TEST_F(Budget, DetailRowsAreAddedAndDeletedFromTheDetailMenu)
     EXPECT_EQ(window->action(u"popaddcl"_s)->text(), u"增加机械或仪表"_s);
     EXPECT_EQ(window->action(u"popdel"_s)->text(), u"删除机械或仪表"_s);
     window->findChild<QMenu *>(u"pophl"_s)->hide();
-    const QString machines
-        = u"SELECT count(*) FROM hlb WHERE 输出=1 AND bh="_s + QString::number(quota);
+    const QString machines = u"SELECT count(*) FROM hlb WHERE 输出=1 AND bh="_s
+                             + QString::number(quota);
     const int machinesBefore = count(machines);
     window->dispatch(u"popaddcl"_s);
     EXPECT_EQ(count(machines), machinesBefore + 1);
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 材料编号='JX01' AND 类别='机械费' AND bh="_s
-                  + QString::number(quota)),
-        1);
+                    + QString::number(quota)),
+              1);
     EXPECT_EQ(browser->detailGrid(2)->currentIndex().row(), machinesBefore);
 }
 
@@ -623,7 +634,8 @@ TEST_F(Budget, RowsAreCopiedMovedDeletedAndKept)
 // Bookmarks: set on rows, searched up and down.
 TEST_F(Budget, BookmarksAreFoundUpAndDown)
 {
-    for (const QString &code : {u"TXL2-006"_s, u"TXL2-013"_s, u"TXL2-001"_s, u"TXL2-002"_s, u"TXL2-003"_s})
+    for (const QString &code :
+         {u"TXL2-006"_s, u"TXL2-013"_s, u"TXL2-001"_s, u"TXL2-002"_s, u"TXL2-003"_s})
         enterByDoubleClick(code, u"1"_s);
     frmys->clickView(budget::View::Quotas);
     for (int row : {1, 3}) {
@@ -646,9 +658,11 @@ TEST_F(Budget, QuantityDialogStoresWhatWasTypedOrCancels)
     auto *frmhs = window->findChild<budget::Frmhs *>(u"Frmhs"_s);
     ASSERT_NE(frmhs, nullptr);
     const QString code = u"TXL2-006"_s;
-    const QString index = state->libconn.scalar(u"SELECT 索引 FROM dek WHERE 编号=?"_s, {code}).toString();
+    const QString index = state->libconn.scalar(u"SELECT 索引 FROM dek WHERE 编号=?"_s, {code})
+                              .toString();
     for (const bool ok : {true, false}) {
-        budget::QuantityDialogModel model(state->libconn, code, index, u"挖沟"_s, u"百立方米"_s, QString());
+        budget::QuantityDialogModel model(state->libconn, code, index, u"挖沟"_s, u"百立方米"_s,
+                                          QString());
         QTimer::singleShot(0, frmhs, [frmhs, ok] {
             frmhs->quantityBox()->setText(u"12.5"_s);
             if (ok)
@@ -711,9 +725,12 @@ TEST_F(Budget, QuotaBrowserMarksSampleFigures)
 
     budget::QuotaBrowser *browser = frmys->quotaBrowser();
     const auto cellOf = [&](const QString &code) {
-        const QString start = state->libconn.scalar(u"SELECT 索引 FROM dek WHERE 编号=?"_s, {code}).toString();
+        const QString start = state->libconn.scalar(u"SELECT 索引 FROM dek WHERE 编号=?"_s, {code})
+                                  .toString();
         browser->selectChapter(
-            state->libconn.scalar(u"SELECT id FROM desyb WHERE 起始定额编号=? ORDER BY id"_s, {start}).toInt());
+            state->libconn
+                .scalar(u"SELECT id FROM desyb WHERE 起始定额编号=? ORDER BY id"_s, {start})
+                .toInt());
         EXPECT_TRUE(browser->findQuota(code)) << code.toStdString();
         return browser->quotaList()->currentIndex();
     };

@@ -55,7 +55,9 @@ protected:
         EXPECT_TRUE(shellcopy(folder().templatePath(), path));
         store::Database db(store::FileKind::Project);
         EXPECT_TRUE(db.open(path).ok());
-        EXPECT_TRUE(db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', ?, '010101')"_s, {single}));
+        EXPECT_TRUE(
+            db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', ?, '010101')"_s,
+                    {single}));
         return path;
     }
 
@@ -99,7 +101,8 @@ TEST_F(Lifecycle, ExistingWorkingCopyIsOpenedWithItsChanges)
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(copyOf(path)).ok());
-        EXPECT_TRUE(db.exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '未保存的修改')"_s));
+        EXPECT_TRUE(
+            db.exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '未保存的修改')"_s));
     }
     const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
@@ -119,12 +122,14 @@ TEST_F(Lifecycle, ViewStateNamesHiddenButtonsAndStatusTexts)
         // Table names in bgset are matched whatever their letter case.
         EXPECT_TRUE(db.exec(u"UPDATE bgset SET 显示=0 WHERE 数据表='B4J'"_s));
         EXPECT_TRUE(db.exec(u"UPDATE bgset SET 显示=0, 数据表='b5y' WHERE 数据表='B5Y'"_s));
-        EXPECT_TRUE(db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'T', 4, '120'), "
-                            "('010101', 'C', 5, '通信线路工程')"_s));
+        EXPECT_TRUE(db.exec(
+            u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'T', 4, '120'), "
+            "('010101', 'C', 5, '通信线路工程')"_s));
     }
     const std::optional<document::ViewState> view = file->opengcfile(path);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->hiddenButtons, (QList<budget::View>{budget::View::MainMaterials, budget::View::ImportedOtherCosts}));
+    EXPECT_EQ(view->hiddenButtons,
+              (QList<budget::View>{budget::View::MainMaterials, budget::View::ImportedOtherCosts}));
     EXPECT_EQ(view->status.text4, u"120公里"_s);
     EXPECT_EQ(view->status.text5, u"通信线路工程"_s);
     EXPECT_FALSE(view->status.text3.has_value());
@@ -234,7 +239,8 @@ TEST_F(Lifecycle, CloseAsksAfterChangesAndYesWritesBack)
         EXPECT_TRUE(file->close());
         EXPECT_EQ(prompt.texts(), QStringList{u"退出本系统，是否保存[庚]工程文件！"_s});
         EXPECT_EQ(prompt.messages.value(0).kind, ScriptedPrompt::Kind::YesNoCancel);
-        EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s), answer == Prompt::Answer::Yes ? u"1"_s : u"0"_s);
+        EXPECT_EQ(scalarOf(path, u"SELECT count(*) FROM b3j"_s),
+                  answer == Prompt::Answer::Yes ? u"1"_s : u"0"_s);
         EXPECT_FALSE(QFile::exists(copyOf(path)));
     }
 }
@@ -251,7 +257,8 @@ TEST_F(Lifecycle, CloseAsksOnlyForUnsavedWorkAndCancelKeepsTheFileOpen)
     EXPECT_TRUE(doc->projconn().exec(u"UPDATE gcxx SET 项目名称=项目名称"_s));
     EXPECT_FALSE(file->isModified());
 
-    EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '甲')"_s));
+    EXPECT_TRUE(
+        doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '甲')"_s));
     EXPECT_TRUE(file->isModified());
     prompt.answers.enqueue(Prompt::Answer::Cancel);
     EXPECT_FALSE(file->close());
@@ -299,7 +306,8 @@ TEST_F(Lifecycle, SaveWritesTheWorkingCopyOverTheFile)
 {
     const QString path = makeProject(u"辛"_s);
     ASSERT_TRUE(file->opengcfile(path));
-    EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', 'O''Brien')"_s));
+    EXPECT_TRUE(doc->projconn().exec(
+        u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', 'O''Brien')"_s));
     ASSERT_TRUE(file->save());
     EXPECT_EQ(scalarOf(path, u"SELECT 项目名称 FROM b3j"_s), u"O'Brien"_s);
     EXPECT_TRUE(store::isValidDatabaseFile(path));
@@ -387,7 +395,8 @@ TEST_F(Lifecycle, RecentListDropsDeletedFilesAndShortensCaptions)
     EXPECT_EQ(state->sysconn.scalar(u"SELECT count(*) FROM filelist"_s).toInt(), 1);
 
     EXPECT_EQ(document::RecentFiles::menuCaption(1, u"/short/甲.qvgc"_s), u"&1 /short/甲.qvgc"_s);
-    EXPECT_EQ(document::RecentFiles::menuCaption(2, u"/home/user/documents/projects/2026/光缆工程.qvgc"_s),
+    EXPECT_EQ(document::RecentFiles::menuCaption(
+                  2, u"/home/user/documents/projects/2026/光缆工程.qvgc"_s),
               u"&2 /home/user/d...2026/光缆工程.qvgc"_s);
 }
 
@@ -433,10 +442,13 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
     // An instrument that old files kept among the machines.
     ASSERT_TRUE(state->libconn.open(folder().libraryPath()).ok());
     const QString instrument
-        = state->libconn.scalar(u"SELECT 机械名称 FROM jxk WHERE 备注='仪表费' ORDER BY id LIMIT 1"_s).toString();
-    EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3y (项目编号, 机械名称, subsort, 结算合价) VALUES ('010101', ?, 1, 12.5), "
-                         "('010101', '某机械', 1, 3)"_s,
-                         {instrument}));
+        = state->libconn
+              .scalar(u"SELECT 机械名称 FROM jxk WHERE 备注='仪表费' ORDER BY id LIMIT 1"_s)
+              .toString();
+    EXPECT_TRUE(doc->projconn().exec(
+        u"INSERT INTO b3y (项目编号, 机械名称, subsort, 结算合价) VALUES ('010101', ?, 1, 12.5), "
+        "('010101', '某机械', 1, 3)"_s,
+        {instrument}));
     ASSERT_TRUE(file->save());
     file->close();
 
@@ -451,7 +463,11 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
     EXPECT_TRUE(doc->projconn().hasColumn(u"hlb", u"系数"));
     EXPECT_EQ(doc->projconn().scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
     EXPECT_EQ(parentLinks, 1);
-    EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3b WHERE 机械名称=? AND 结算合价=12.5"_s, {instrument}).toInt(), 1);
+    EXPECT_EQ(doc->projconn()
+                  .scalar(u"SELECT count(*) FROM b3b WHERE 机械名称=? AND 结算合价=12.5"_s,
+                          {instrument})
+                  .toInt(),
+              1);
     EXPECT_EQ(doc->projconn().scalar(u"SELECT count(*) FROM b3y"_s).toInt(), 2);
 }
 
@@ -460,12 +476,15 @@ TEST_F(Lifecycle, OldFormatsAreUpgraded)
 TEST_F(Lifecycle, VersionThreeGetsColumnsAndRelinkedQuotas)
 {
     ASSERT_TRUE(state->libconn.open(folder().libraryPath()).ok());
-    const QString quota = state->libconn
-                              .scalar(u"SELECT 定额编号 FROM dezck ORDER BY id LIMIT 1"_s)
+    const QString quota = state->libconn.scalar(u"SELECT 定额编号 FROM dezck ORDER BY id LIMIT 1"_s)
                               .toString();
     ASSERT_FALSE(quota.isEmpty());
-    const int materials = state->libconn.scalar(u"SELECT count(*) FROM dezck WHERE 定额编号=?"_s, {quota}).toInt();
-    const int machines = state->libconn.scalar(u"SELECT count(*) FROM dejxk WHERE 定额编号=?"_s, {quota}).toInt();
+    const int materials = state->libconn
+                              .scalar(u"SELECT count(*) FROM dezck WHERE 定额编号=?"_s, {quota})
+                              .toInt();
+    const int machines = state->libconn
+                             .scalar(u"SELECT count(*) FROM dejxk WHERE 定额编号=?"_s, {quota})
+                             .toInt();
 
     const QString path = makeProject(u"三版"_s);
     {
@@ -476,9 +495,12 @@ TEST_F(Lifecycle, VersionThreeGetsColumnsAndRelinkedQuotas)
         EXPECT_TRUE(db.exec(u"ALTER TABLE b3y DROP COLUMN 机械编号"_s));
         EXPECT_TRUE(db.exec(u"ALTER TABLE b3b DROP COLUMN 机械编号"_s));
         const std::optional<qint64> row = db.insert(
-            u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 数量) VALUES ('010101', ?, ?, 1)"_s, {quota, quota});
+            u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 数量) VALUES ('010101', ?, ?, 1)"_s,
+            {quota, quota});
         ASSERT_TRUE(row);
-        EXPECT_TRUE(db.exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号) VALUES (?, '010101', 'OLD')"_s, {*row}));
+        EXPECT_TRUE(
+            db.exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号) VALUES (?, '010101', 'OLD')"_s,
+                    {*row}));
         ASSERT_FALSE(db.hasColumn(u"hlb", u"系数"));
     }
     ASSERT_TRUE(file->opengcfile(path));
@@ -499,15 +521,17 @@ TEST_F(Lifecycle, VersionThreeGetsColumnsAndRelinkedQuotas)
 TEST_F(Lifecycle, FailedUpgradeLeavesTheFileAsItWas)
 {
     ASSERT_TRUE(state->libconn.open(folder().libraryPath()).ok());
-    const QString quota = state->libconn.scalar(u"SELECT 定额编号 FROM dezck ORDER BY id LIMIT 1"_s).toString();
+    const QString quota = state->libconn.scalar(u"SELECT 定额编号 FROM dezck ORDER BY id LIMIT 1"_s)
+                              .toString();
     const QString path = makeProject(u"三版坏库"_s);
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(path).ok());
         EXPECT_TRUE(db.exec(u"UPDATE xtxx SET nr='3' WHERE mc='版本'"_s));
         EXPECT_TRUE(db.exec(u"ALTER TABLE hlb DROP COLUMN 系数"_s));
-        EXPECT_TRUE(db.exec(u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 数量) VALUES ('010101', ?, ?, 1)"_s,
-                            {quota, quota}));
+        EXPECT_TRUE(db.exec(
+            u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 数量) VALUES ('010101', ?, ?, 1)"_s,
+            {quota, quota}));
     }
     const auto bytes = [&] {
         QFile f(path);
@@ -518,7 +542,8 @@ TEST_F(Lifecycle, FailedUpgradeLeavesTheFileAsItWas)
 
     EXPECT_FALSE(file->opengcfile(path));
     ASSERT_FALSE(prompt.messages.isEmpty());
-    EXPECT_TRUE(prompt.texts().last().startsWith(u"工程文件格式升级失败"_s)) << prompt.texts().last().toStdString();
+    EXPECT_TRUE(prompt.texts().last().startsWith(u"工程文件格式升级失败"_s))
+        << prompt.texts().last().toStdString();
     EXPECT_TRUE(prompt.texts().last().contains(u"定额库"_s)) << prompt.texts().last().toStdString();
     EXPECT_FALSE(file->isOpen());
     EXPECT_EQ(bytes(), before);
@@ -534,7 +559,9 @@ TEST_F(Lifecycle, FailedUpgradeLeavesTheFileAsItWas)
 // statement: only the missing columns are added.
 TEST_F(Lifecycle, VersionThreeUpgradeAddsOnlyMissingColumns)
 {
-    const QList<QStringList> droppedCases{{}, {u"hlb.系数"_s}, {u"b3y.机械编号"_s, u"b3b.机械编号"_s}};
+    const QList<QStringList> droppedCases{{},
+                                          {u"hlb.系数"_s},
+                                          {u"b3y.机械编号"_s, u"b3b.机械编号"_s}};
     int n = 0;
     for (const QStringList &dropped : droppedCases) {
         SCOPED_TRACE(dropped.join(u' ').toStdString());
@@ -544,8 +571,8 @@ TEST_F(Lifecycle, VersionThreeUpgradeAddsOnlyMissingColumns)
             ASSERT_TRUE(db.open(path).ok());
             EXPECT_TRUE(db.exec(u"UPDATE xtxx SET nr='3' WHERE mc='版本'"_s));
             for (const QString &column : dropped) {
-                EXPECT_TRUE(db.exec(u"ALTER TABLE "_s + column.section(u'.', 0, 0) + u" DROP COLUMN "_s
-                                    + column.section(u'.', 1)));
+                EXPECT_TRUE(db.exec(u"ALTER TABLE "_s + column.section(u'.', 0, 0)
+                                    + u" DROP COLUMN "_s + column.section(u'.', 1)));
             }
         }
         const quint64 failures = doc->projconn().failureCount();
@@ -554,7 +581,8 @@ TEST_F(Lifecycle, VersionThreeUpgradeAddsOnlyMissingColumns)
         EXPECT_EQ(db.failureCount(), failures);
         EXPECT_EQ(db.scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
         for (const QString &column : {u"hlb.系数"_s, u"b3y.机械编号"_s, u"b3b.机械编号"_s})
-            EXPECT_TRUE(db.hasColumn(column.section(u'.', 0, 0), column.section(u'.', 1))) << column.toStdString();
+            EXPECT_TRUE(db.hasColumn(column.section(u'.', 0, 0), column.section(u'.', 1)))
+                << column.toStdString();
         file->close();
     }
 }
@@ -623,7 +651,8 @@ TEST_F(Lifecycle, FailedWriteBackKeepsTheWorkingCopy)
 {
     const QString path = makeProject(u"满盘"_s);
     ASSERT_TRUE(file->opengcfile(path));
-    EXPECT_TRUE(doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '新行')"_s));
+    EXPECT_TRUE(
+        doc->projconn().exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '新行')"_s));
     doc->b2stale = true;
     const QByteArray before = bytesOf(path);
     const QString other = makeProject(u"另一个"_s);

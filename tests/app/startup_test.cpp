@@ -43,7 +43,8 @@ TEST(Startup, EditionFromVariants)
         makeLibrary(path, rows, {});
         store::Database db(store::FileKind::Library);
         ASSERT_TRUE(db.open(path).ok());
-        EXPECT_EQ(store::editionText(app::readEdition(db)), edition) << rows.join(u',').toStdString();
+        EXPECT_EQ(store::editionText(app::readEdition(db)), edition)
+            << rows.join(u',').toStdString();
     }
     // A library without the table, or none at all, reads as the broadcast edition.
     store::Database db(store::FileKind::Library);

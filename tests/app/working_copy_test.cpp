@@ -49,7 +49,8 @@ TEST_F(WorkingCopies, CleanupTakesOnlyReleasedCopies)
     staleLock.write("2147480000\ntelvanta\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     staleLock.close();
 
-    EXPECT_EQ(document::cleanupWorkingCopies(folder(), {released, heldAgain}), QStringList{u"~$甲.qvgc"_s});
+    EXPECT_EQ(document::cleanupWorkingCopies(folder(), {released, heldAgain}),
+              QStringList{u"~$甲.qvgc"_s});
     EXPECT_FALSE(QFile::exists(released));
     EXPECT_TRUE(QFile::exists(heldAgain));
     EXPECT_TRUE(QFile::exists(crashed));
@@ -80,7 +81,8 @@ TEST_F(WorkingCopies, CleanupTakesSideFilesAndOldSaveLeftovers)
     {
         QFile f(oldLeftover);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                      QFileDevice::FileModificationTime);
     }
 
     EXPECT_EQ(document::cleanupWorkingCopies(folder(), {copy}), QStringList{u"~$甲.qvgc"_s});

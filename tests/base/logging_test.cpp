@@ -25,7 +25,8 @@ TEST(Logging, WarningsGoToTheLogFile)
     QFile log(path);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(text.contains(u"warning telvanta.store: failed: SELECT 1 | 数据库已锁定"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"warning telvanta.store: failed: SELECT 1 | 数据库已锁定"_s))
+        << text.toStdString();
     EXPECT_FALSE(text.contains(u"only for the developer"_s));
     EXPECT_LT(text.size(), 1000);
 }

@@ -103,8 +103,10 @@ TEST(Shell, ChoosefileDecisions)
         {existing, u"2"_s, false, QString(), u"请注意！当前文件已存在,是否覆盖"_s},
         {dir.filePath(u"丁.QVGC"_s), u"2"_s, false, dir.filePath(u"丁.QVGC"_s), QString()},
         {dotted, u"1"_s, false, dotted, QString()},
-        {dir.filePath(u"li.ming/a.b.c.d.qvgc"_s), u"2"_s, false, dir.filePath(u"li.ming/a.b.c.d.qvgc"_s), QString()},
-        {dir.filePath(u"li.ming/戊.qvgc.txt"_s), u"2"_s, false, QString(), u"对不起！当前[戊]文件不是有效文件！"_s},
+        {dir.filePath(u"li.ming/a.b.c.d.qvgc"_s), u"2"_s, false,
+         dir.filePath(u"li.ming/a.b.c.d.qvgc"_s), QString()},
+        {dir.filePath(u"li.ming/戊.qvgc.txt"_s), u"2"_s, false, QString(),
+         u"对不起！当前[戊]文件不是有效文件！"_s},
     };
     for (const Case &c : cases) {
         ScriptedPrompt prompt;

@@ -58,7 +58,8 @@ void BudgetFixture::SetUp()
     const QString project = tempPath(u"fixture.qvgc"_s);
     ASSERT_TRUE(shellcopy(folder().templatePath(), project));
     ASSERT_TRUE(m_state->projconn.open(project).ok());
-    EXPECT_TRUE(proj().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '光缆线路', '010101')"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '光缆线路', '010101')"_s));
     m_doc = std::make_unique<budget::BudgetDocument>(*m_state, prompt);
     m_doc->curprojno = u"010101"_s;
     m_doc->quantityDialog = &dialog;
@@ -84,10 +85,10 @@ budget::AddResult BudgetFixture::enter(const QString &code, const QString &quant
 qint64 BudgetFixture::addRow(int mainsort, int subsort, double skilled, double unskilled,
                              const QString &chapter, double rate, double rate1, double option1)
 {
-    const std::optional<qint64> id
-        = proj().insert(u"INSERT INTO b3j (项目编号, mainsort, subsort, 结算技工, 结算普工, 章号, rate, rate1, "
-                        "option1) VALUES ('010101', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                        {mainsort, subsort, skilled, unskilled, chapter, rate, rate1, option1});
+    const std::optional<qint64> id = proj().insert(
+        u"INSERT INTO b3j (项目编号, mainsort, subsort, 结算技工, 结算普工, 章号, rate, rate1, "
+        "option1) VALUES ('010101', ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+        {mainsort, subsort, skilled, unskilled, chapter, rate, rate1, option1});
     EXPECT_TRUE(id);
     return id.value_or(0);
 }

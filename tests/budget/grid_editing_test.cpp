@@ -27,14 +27,18 @@ protected:
     {
         test::BudgetFixture::SetUp();
         // The total rows of tables three and three-B, as the fee schedule makes them.
-        ASSERT_TRUE(proj().exec(u"INSERT INTO b3j (项目编号, 项目名称, mainsort, subsort, sort) VALUES "
-                                "('010101', '小计', 1, 2, 1), ('010101', '合计', 2, 3, 1), "
-                                "('010101', '总计', 3, 4, 1)"_s));
+        ASSERT_TRUE(
+            proj().exec(u"INSERT INTO b3j (项目编号, 项目名称, mainsort, subsort, sort) VALUES "
+                        "('010101', '小计', 1, 2, 1), ('010101', '合计', 2, 3, 1), "
+                        "('010101', '总计', 3, 4, 1)"_s));
         ASSERT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, subsort, sort, 数量) VALUES "
                                 "('010101', '小计', 2, 1, 1), ('010101', '合计', 4, 1, 1), "
                                 "('010101', '总计', 6, 1, 1)"_s));
     }
-    budget::TableView view(const QString &key) { return budget::viewFor(key, store::Edition::Current); }
+    budget::TableView view(const QString &key)
+    {
+        return budget::viewFor(key, store::Edition::Current);
+    }
     EditResult edit(const QString &key, qint64 id, int column, const QString &text)
     {
         return budget::editCell(doc(), view(key), id, column, text);
@@ -61,8 +65,8 @@ protected:
     QStringList everything()
     {
         QStringList all;
-        for (const QString &t : {u"b3j"_s, u"hlb"_s, u"gcl"_s, u"b3y"_s, u"b4"_s, u"B4J"_s,
-                                 u"B4J_JL"_s, u"B5Y"_s})
+        for (const QString &t :
+             {u"b3j"_s, u"hlb"_s, u"gcl"_s, u"b3y"_s, u"b4"_s, u"B4J"_s, u"B4J_JL"_s, u"B5Y"_s})
             all += contents(t);
         return all;
     }
@@ -74,7 +78,9 @@ protected:
     }
     qint64 idOf(const QString &table, const QString &where)
     {
-        return proj().scalar(u"SELECT id FROM "_s + table + u" WHERE 项目编号='010101' AND "_s + where).toLongLong();
+        return proj()
+            .scalar(u"SELECT id FROM "_s + table + u" WHERE 项目编号='010101' AND "_s + where)
+            .toLongLong();
     }
 };
 
@@ -97,10 +103,10 @@ TEST_F(GridEditing, QuotaRowCellsStoreAndRecompute)
         {4, u"2*(3+"_s, EditResult::Refused, 14, 35},
         {4, u"abc"_s, EditResult::Refused, 14, 35},
         {4, u"10"_s, EditResult::Stored, 10, 25},
-        {5, u"0.5"_s, EditResult::Stored, 10, 5},       // an empty 系数1 counts as 1
+        {5, u"0.5"_s, EditResult::Stored, 10, 5}, // an empty 系数1 counts as 1
         {9, u"1.5"_s, EditResult::Stored, 10, 7.5},
         {9, u""_s, EditResult::Stored, 10, 5},
-        {7, u"99"_s, EditResult::Refused, 10, 5},       // 结算技工 itself is computed
+        {7, u"99"_s, EditResult::Refused, 10, 5}, // 结算技工 itself is computed
         {5, u"x"_s, EditResult::Refused, 10, 5},
     };
     const qint64 id = enter(u"TXL2-001"_s, u"2"_s).id;
@@ -110,7 +116,8 @@ TEST_F(GridEditing, QuotaRowCellsStoreAndRecompute)
         const int messages = int(prompt.messages.size());
         doc().clstale = false;
         EXPECT_EQ(edit(u"but31"_s, id, c.column, c.text), c.result) << c.text.toStdString();
-        EXPECT_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s, {id}), c.quantity) << c.text.toStdString();
+        EXPECT_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s, {id}), c.quantity)
+            << c.text.toStdString();
         EXPECT_DOUBLE_EQ(value(u"SELECT 结算技工 FROM b3j WHERE id=?"_s, {id}), c.skilled)
             << c.text.toStdString();
         const bool told = c.result == EditResult::Refused && c.column != 7;
@@ -151,7 +158,8 @@ TEST_F(GridEditing, MachinePriceGoesToEveryLineOfTheMachine)
     EXPECT_DOUBLE_EQ(value(u"SELECT sum(结算合价) FROM b3y WHERE 机械编号='J001'"_s),
                      value(u"SELECT sum(结算数量)*700 FROM b3y WHERE 机械编号='J001'"_s));
     EXPECT_DOUBLE_EQ(doc().hjz.get(budget::Slot::MachineFee),
-                     value(u"SELECT 结算合价 FROM b3y WHERE 项目编号='010101' AND 项目名称='总计'"_s));
+                     value(
+                         u"SELECT 结算合价 FROM b3y WHERE 项目编号='010101' AND 项目名称='总计'"_s));
 }
 
 // Table four: a new source moves the material to the table of that source; a price gives the
@@ -178,7 +186,8 @@ TEST_F(GridEditing, ImportedLineUsesTheExchangeRate)
 {
     const std::optional<qint64> id = proj().insert(
         u"INSERT INTO B5Y (项目编号, 费用名称, sort) VALUES ('010101', '培训费', 1)"_s);
-    ASSERT_TRUE(proj().exec(u"INSERT INTO B5Y (项目编号, 费用名称, sort) VALUES ('010101', '总计', 2)"_s));
+    ASSERT_TRUE(
+        proj().exec(u"INSERT INTO B5Y (项目编号, 费用名称, sort) VALUES ('010101', '总计', 2)"_s));
     ASSERT_TRUE(id);
     doc().exrate = 6.5;
     EXPECT_EQ(edit(u"but52"_s, *id, 3, u"2"_s), EditResult::Stored);
@@ -190,9 +199,10 @@ TEST_F(GridEditing, ImportedLineUsesTheExchangeRate)
 
 TEST_F(GridEditing, UnitFactor)
 {
-    const QList<std::pair<QString, double>> cases{{u"100m"_s, 100}, {u"百米"_s, 100}, {u"m"_s, 1},
-                                                  {u"10km"_s, 1000}, {u"千米条"_s, 1000},
-                                                  {u"百条"_s, 100}, {u""_s, 1}};
+    const QList<std::pair<QString, double>> cases{{u"100m"_s, 100},    {u"百米"_s, 100},
+                                                  {u"m"_s, 1},         {u"10km"_s, 1000},
+                                                  {u"千米条"_s, 1000}, {u"百条"_s, 100},
+                                                  {u""_s, 1}};
     for (const auto &[unit, factor] : cases)
         EXPECT_EQ(budget::unitfactor(unit), factor) << unit.toStdString();
 }
@@ -209,10 +219,13 @@ TEST_F(GridEditing, CellRulesOfTheViews)
         bool last;
         EditorKind editor;
     };
-    const QVariantList quota{1, u"TXL2-001"_s, u"名"_s, u"个"_s, 2, 1, 1, 2, 2, 1, 1, u""_s, u"TXL2-001"_s, 9};
+    const QVariantList quota{1, u"TXL2-001"_s, u"名"_s,       u"个"_s, 2, 1, 1, 2, 2, 1,
+                             1, u""_s,         u"TXL2-001"_s, 9};
     const QVariantList total{1, u""_s, u"总计"_s, u""_s, 0, 0, 0, 2, 2, 1, 1, u""_s, u""_s, 9};
-    const QVariantList automatic{1, u"C1"_s, u"运杂费"_s, u""_s, u"个"_s, 1, 2, 2, u"小计"_s, u"自购主材"_s, u""_s, 1, 9};
-    const QVariantList feeLine{1, u""_s, u""_s, u""_s, u""_s, 1, 2, 2, u"小计"_s, u"自购主材"_s, u""_s, 1, 9};
+    const QVariantList automatic{1, u"C1"_s,   u"运杂费"_s,   u""_s, u"个"_s, 1, 2,
+                                 2, u"小计"_s, u"自购主材"_s, u""_s, 1,       9};
+    const QVariantList feeLine{1, u""_s,     u""_s,         u""_s, u""_s, 1, 2,
+                               2, u"小计"_s, u"自购主材"_s, u""_s, 1,     9};
     const QVariantList machine{1, u"a"_s, u"b"_s, u"c"_s, u"台班"_s, 1, 1, 1, 1, 1, u""_s, 1, 9};
     const QList<Case> cases{
         {u"but31"_s, 4, quota, false, EditorKind::Number},
@@ -251,18 +264,28 @@ TEST_F(GridEditing, ChangedDetailRowsGetNewCodes)
                                {quotaRow});
     }
     for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(budget::editDetail(doc(), budget::MaterialTab, rows.at(i), 2, u"钢管"_s + QString::number(i)),
+        ASSERT_EQ(budget::editDetail(doc(), budget::MaterialTab, rows.at(i), 2,
+                                     u"钢管"_s + QString::number(i)),
                   EditResult::Stored);
-    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(0)}).toString(), u"C001-001"_s);
-    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(1)}).toString(), u"C001-002"_s);
-    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(9)}).toString(), u"C001-010"_s);
+    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(0)}).toString(),
+              u"C001-001"_s);
+    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(1)}).toString(),
+              u"C001-002"_s);
+    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(9)}).toString(),
+              u"C001-010"_s);
     EXPECT_TRUE(doc().clstale);
     // Back to a name and price another row has under the base code: the base code.
-    ASSERT_TRUE(proj().exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 单价, 输出) VALUES (?, '010101', 'C001', '钢板', 5, 0)"_s, {quotaRow}));
-    EXPECT_EQ(budget::editDetail(doc(), budget::MaterialTab, rows.at(0), 2, u"钢板"_s), EditResult::Stored);
-    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(0)}).toString(), u"C001"_s);
-    EXPECT_EQ(budget::editDetail(doc(), budget::MaterialTab, rows.at(0), 6, u"三"_s), EditResult::Refused);
-    EXPECT_EQ(budget::editDetail(doc(), budget::MachineTab, rows.at(0), 7, u"人工费"_s), EditResult::Refused);
+    ASSERT_TRUE(proj().exec(
+        u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 单价, 输出) VALUES (?, '010101', 'C001', '钢板', 5, 0)"_s,
+        {quotaRow}));
+    EXPECT_EQ(budget::editDetail(doc(), budget::MaterialTab, rows.at(0), 2, u"钢板"_s),
+              EditResult::Stored);
+    EXPECT_EQ(proj().scalar(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {rows.at(0)}).toString(),
+              u"C001"_s);
+    EXPECT_EQ(budget::editDetail(doc(), budget::MaterialTab, rows.at(0), 6, u"三"_s),
+              EditResult::Refused);
+    EXPECT_EQ(budget::editDetail(doc(), budget::MachineTab, rows.at(0), 7, u"人工费"_s),
+              EditResult::Refused);
 }
 
 // Quantity lines: the row's quantity is their sum over the unit factor; deleting renumbers.
@@ -273,7 +296,8 @@ TEST_F(GridEditing, QuantityLinesGiveTheQuantity)
     const QStringList expressions{u"120"_s, u"40*2"_s, u"100"_s};
     for (int i = 0; i < expressions.size(); ++i) {
         ASSERT_EQ(budget::insertQuantityLine(doc(), id, i), i + 1);
-        ASSERT_EQ(budget::storeQuantityCell(doc(), id, i + 1, 2, expressions.at(i)), EditResult::Stored);
+        ASSERT_EQ(budget::storeQuantityCell(doc(), id, i + 1, 2, expressions.at(i)),
+                  EditResult::Stored);
     }
     EXPECT_DOUBLE_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s, {id}), 3);
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算技工 FROM b3j WHERE id=?"_s, {id}), 3);
@@ -342,11 +366,15 @@ TEST_F(GridEditing, UndoRestoresTheTablesExactly)
 
     // Deleting the quota row (with its detail rows and quantity lines) is undone whole.
     const QStringList withRow = everything();
-    stack.push(new budget::RowsCommand(doc(), u"删除"_s, [&] {
-        return proj().exec(u"DELETE FROM hlb WHERE bh=?"_s, {id})
-               && proj().exec(u"DELETE FROM gcl WHERE 记录号=?"_s, {id})
-               && proj().exec(u"DELETE FROM b3j WHERE id=?"_s, {id}) && doc().jsb3();
-    }, {}));
+    stack.push(
+        new budget::RowsCommand(doc(), u"删除"_s,
+                                [&] {
+                                    return proj().exec(u"DELETE FROM hlb WHERE bh=?"_s, {id})
+                                           && proj().exec(u"DELETE FROM gcl WHERE 记录号=?"_s, {id})
+                                           && proj().exec(u"DELETE FROM b3j WHERE id=?"_s, {id})
+                                           && doc().jsb3();
+                                },
+                                {}));
     EXPECT_EQ(value(u"SELECT count(*) FROM b3j WHERE id=?"_s, {id}), 0);
     stack.undo();
     EXPECT_EQ(everything(), withRow);
@@ -359,13 +387,18 @@ TEST_F(GridEditing, UndoOfADetailEditLeavesItsPendingWorkSet)
 {
     gatherMaterials();
     const qint64 row = idOf(u"b3j"_s, u"定额编号='TXL2-001'"_s);
-    const qint64 detail = proj().scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s, {row})
+    const qint64 detail = proj()
+                              .scalar(u"SELECT id FROM hlb WHERE bh=? AND 输出=0 ORDER BY id LIMIT 1"_s,
+                                      {row})
                               .toLongLong();
     const QStringList before = everything();
     QUndoStack stack;
     stack.push(new budget::RowsCommand(
         doc(), u"修改子目主材"_s,
-        [&] { return budget::editDetail(doc(), budget::MaterialTab, detail, 6, u"9"_s) == EditResult::Stored; },
+        [&] {
+            return budget::editDetail(doc(), budget::MaterialTab, detail, 6, u"9"_s)
+                   == EditResult::Stored;
+        },
         {}, budget::detailGridRows(doc(), budget::MaterialTab, row)));
     ASSERT_EQ(stack.count(), 1);
     ASSERT_TRUE(budget::rcj(doc()));
@@ -381,8 +414,10 @@ TEST_F(GridEditing, SupplementaryCodesAndTheUserList)
 {
     EXPECT_EQ(budget::nextSupplementaryCode(doc(), u"BCZC001"_s), u"BCZC001"_s);
     const auto add = [&](const QString &code) {
-        ASSERT_TRUE(proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单位, 单价, TYPE, SOURCE) "
-                                "VALUES ('010101', ?, '补充', '个', 3, '设备', '需要安装设备')"_s, {code}));
+        ASSERT_TRUE(
+            proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单位, 单价, TYPE, SOURCE) "
+                        "VALUES ('010101', ?, '补充', '个', 3, '设备', '需要安装设备')"_s,
+                        {code}));
     };
     add(u"BCZC009"_s);
     EXPECT_EQ(budget::nextSupplementaryCode(doc(), u"BCZC001"_s), u"BCZC010"_s);
@@ -410,7 +445,8 @@ TEST_F(GridEditing, SupplementaryCodesAndTheUserList)
     ASSERT_TRUE(budget::saveToUserList(doc(), m));
     ASSERT_TRUE(budget::saveToUserList(doc(), m)); // found again: changed, not added twice
     EXPECT_EQ(prompt.texts().constLast(), u"已成功补充[BCZC200] [机柜]材料到库中"_s);
-    QSqlQuery q = lib().query(u"SELECT count(*), 序号, 材料名称, 单价, type FROM clk_yh WHERE 材料编号='BCZC200'"_s);
+    QSqlQuery q = lib().query(
+        u"SELECT count(*), 序号, 材料名称, 单价, type FROM clk_yh WHERE 材料编号='BCZC200'"_s);
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toString(), u"05"_s);
@@ -464,7 +500,8 @@ TEST_F(GridEditing, LibraryItemsBecomeDetailRows)
     EXPECT_EQ(budget::addjg(doc(), id, true, 0, u"NONE"_s), 0);
     EXPECT_FALSE(doc().clstale);
     EXPECT_EQ(budget::addjg(doc(), id, true, cement, u"M001B1"_s), cement);
-    QSqlQuery q = proj().query(u"SELECT 材料编号, 材料名称, 单价, 类别, 来源, 输出, 数量 FROM hlb WHERE id=?"_s, {cement});
+    QSqlQuery q = proj().query(
+        u"SELECT 材料编号, 材料名称, 单价, 类别, 来源, 输出, 数量 FROM hlb WHERE id=?"_s, {cement});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), u"M001B1"_s);
     EXPECT_EQ(q.value(2).toDouble(), 2.5);
@@ -477,7 +514,8 @@ TEST_F(GridEditing, LibraryItemsBecomeDetailRows)
     const qint64 machine = budget::addjg(doc(), id, false, 0, u"J001"_s);
     ASSERT_NE(machine, 0);
     EXPECT_EQ(value(u"SELECT count(*) FROM hlb WHERE bh=? AND 材料编号='J001'"_s, {id}), 2);
-    EXPECT_EQ(proj().scalar(u"SELECT 类别 FROM hlb WHERE id=?"_s, {machine}).toString(), u"机械费"_s);
+    EXPECT_EQ(proj().scalar(u"SELECT 类别 FROM hlb WHERE id=?"_s, {machine}).toString(),
+              u"机械费"_s);
     EXPECT_EQ(value(u"SELECT 系数 FROM hlb WHERE id=?"_s, {machine}), 1);
     EXPECT_TRUE(doc().jxstale);
 }

@@ -92,7 +92,8 @@ protected:
     // The line editor open in the table grid.
     QLineEdit *openLineEditor() const
     {
-        for (auto *w : frmys->grid()->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
+        for (auto *w :
+             frmys->grid()->viewport()->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly)) {
             if (w->isVisible())
                 return w;
         }
@@ -137,7 +138,8 @@ protected:
         tables << u"gcl"_s;
         for (const QString &table : tables) {
             const QString where = table == u"gcl"_s ? u"1=1"_s : u"项目编号='010101'"_s;
-            QSqlQuery q = doc().projconn().query(u"SELECT * FROM "_s + store::quoted(table) + u" WHERE "_s + where);
+            QSqlQuery q = doc().projconn().query(u"SELECT * FROM "_s + store::quoted(table)
+                                                 + u" WHERE "_s + where);
             const bool copies = table.startsWith(u"B4"_s, Qt::CaseInsensitive)
                                 || table.compare(u"b3y"_s, Qt::CaseInsensitive) == 0
                                 || table.compare(u"b3b"_s, Qt::CaseInsensitive) == 0;
@@ -183,7 +185,7 @@ TEST_F(GridEditingUi, EditsOfEveryViewStoreRecomputeAndUndo)
     struct Case
     {
         QString view;
-        QString row;    // the row: a condition on the view's table
+        QString row; // the row: a condition on the view's table
         int column;
         QString value;
         QString stored; // the statement reading the stored value of the row (?)
@@ -195,51 +197,68 @@ TEST_F(GridEditingUi, EditsOfEveryViewStoreRecomputeAndUndo)
         EXPECT_NEAR(number(sql), expected, 0.005) << sql.toStdString();
     };
     const QList<Case> cases{
-        {u"but31"_s, u"定额编号='TXL2-006'"_s, 4, u"2*(3+4)"_s, u"SELECT 数量 FROM b3j WHERE id=?"_s, u"14"_s,
+        {u"but31"_s, u"定额编号='TXL2-006'"_s, 4, u"2*(3+4)"_s,
+         u"SELECT 数量 FROM b3j WHERE id=?"_s, u"14"_s,
          [&] {
              near(u"SELECT 结算技工 FROM b3j WHERE 定额编号='TXL2-006'"_s, 14 * perDay);
              EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::SkilledDays), 14 * perDay);
          }},
-        {u"but31"_s, u"定额编号='TXL2-006'"_s, 3, u"千米"_s, u"SELECT 单位 FROM b3j WHERE id=?"_s, u"千米"_s, {}},
-        {u"but31"_s, u"定额编号='TXL2-006'"_s, 9, u"1.5"_s, u"SELECT rate FROM b3j WHERE id=?"_s, u"1.5"_s,
-         [&] { EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::SkilledDays), 14 * perDay * 1.5); }},
+        {u"but31"_s,
+         u"定额编号='TXL2-006'"_s,
+         3,
+         u"千米"_s,
+         u"SELECT 单位 FROM b3j WHERE id=?"_s,
+         u"千米"_s,
+         {}},
+        {u"but31"_s, u"定额编号='TXL2-006'"_s, 9, u"1.5"_s, u"SELECT rate FROM b3j WHERE id=?"_s,
+         u"1.5"_s, [&] { EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::SkilledDays), 14 * perDay * 1.5); }},
         {u"but32"_s, u"coalesce(机械编号,'')<>'' ORDER BY id LIMIT 1"_s, 7, u"500"_s,
          u"SELECT 单位单价 FROM b3y WHERE id=?"_s, u"500"_s,
          [&] {
              near(u"SELECT sum(结算合价) - sum(结算数量)*500 FROM b3y WHERE 项目编号='010101' AND "
                   "机械编号=(SELECT 机械编号 FROM b3y WHERE coalesce(机械编号,'')<>'' ORDER BY id LIMIT 1)"_s,
                   0);
-             near(u"SELECT 结算合价 FROM b3y WHERE 项目名称='总计'"_s, doc().hjz.get(Slot::MachineFee));
+             near(u"SELECT 结算合价 FROM b3y WHERE 项目名称='总计'"_s,
+                  doc().hjz.get(Slot::MachineFee));
          }},
-        {u"but41"_s, u"coalesce(材料编号,'')<>'' ORDER BY id LIMIT 1"_s, 9, u"局领主材"_s, u"SELECT SOURCE FROM b4 WHERE id=?"_s,
-         u"局领主材"_s,
+        {u"but41"_s, u"coalesce(材料编号,'')<>'' ORDER BY id LIMIT 1"_s, 9, u"局领主材"_s,
+         u"SELECT SOURCE FROM b4 WHERE id=?"_s, u"局领主材"_s,
          [&] {
-             EXPECT_EQ(number(u"SELECT count(*) FROM B4J_JL WHERE 材料编号=(SELECT 材料编号 FROM b4 WHERE "
-                              "SOURCE='局领主材')"_s),
+             EXPECT_EQ(number(
+                           u"SELECT count(*) FROM B4J_JL WHERE 材料编号=(SELECT 材料编号 FROM b4 WHERE "
+                           "SOURCE='局领主材')"_s),
                        1);
-             EXPECT_EQ(number(u"SELECT count(*) FROM B4J WHERE 材料编号=(SELECT 材料编号 FROM b4 WHERE "
-                              "SOURCE='局领主材')"_s),
+             EXPECT_EQ(number(
+                           u"SELECT count(*) FROM B4J WHERE 材料编号=(SELECT 材料编号 FROM b4 WHERE "
+                           "SOURCE='局领主材')"_s),
                        0);
          }},
-        {u"but41"_s, u"SOURCE='局领主材'"_s, 6, u"12.5"_s, u"SELECT 单价 FROM b4 WHERE id=?"_s, u"12.5"_s,
-         [&] { near(u"SELECT 合计 - 12.5*数量 FROM B4J_JL WHERE SOURCE='局领主材' AND 名称<>''"_s, 0); }},
-        {u"but43"_s, u"coalesce(材料编号,'')<>''"_s, 6, u"13"_s, u"SELECT 单价 FROM B4J_JL WHERE id=?"_s, u"13"_s,
+        {u"but41"_s, u"SOURCE='局领主材'"_s, 6, u"12.5"_s, u"SELECT 单价 FROM b4 WHERE id=?"_s,
+         u"12.5"_s,
+         [&] {
+             near(u"SELECT 合计 - 12.5*数量 FROM B4J_JL WHERE SOURCE='局领主材' AND 名称<>''"_s, 0);
+         }},
+        {u"but43"_s, u"coalesce(材料编号,'')<>''"_s, 6, u"13"_s,
+         u"SELECT 单价 FROM B4J_JL WHERE id=?"_s, u"13"_s,
          [&] {
              near(u"SELECT 合计 - 13*数量 FROM B4J_JL WHERE coalesce(材料编号,'')<>''"_s, 0);
              near(u"SELECT 单价 FROM b4 WHERE SOURCE='局领主材'"_s, 13);
          }},
-        {u"but21"_s, u"费用名称='技工费'"_s, 2, u"技工总工日×50"_s, u"SELECT 依据和算法 FROM B2 WHERE id=?"_s,
-         u"技工总工日×50"_s,
+        {u"but21"_s, u"费用名称='技工费'"_s, 2, u"技工总工日×50"_s,
+         u"SELECT 依据和算法 FROM B2 WHERE id=?"_s, u"技工总工日×50"_s,
          [&] { near(u"SELECT 合计 FROM B2 WHERE 费用名称='技工费'"_s, 50 * 14 * perDay * 1.5); }},
-        {u"but51"_s, u"费用名称='设计费'"_s, 2, u"建筑安装工程费×5%"_s, u"SELECT 备注 FROM B5J WHERE id=?"_s,
-         u"建筑安装工程费×5%"_s,
+        {u"but51"_s, u"费用名称='设计费'"_s, 2, u"建筑安装工程费×5%"_s,
+         u"SELECT 备注 FROM B5J WHERE id=?"_s, u"建筑安装工程费×5%"_s,
          [&] {
              near(u"SELECT 合计 FROM B5J WHERE 费用名称='设计费'"_s,
                   0.05 * number(u"SELECT 合计 FROM B2 WHERE sort=1"_s));
          }},
-        {u"but11"_s, u"表编号='B2'"_s, 2, u"建筑安装工程费用"_s, u"SELECT 工程或费用名称 FROM B1 WHERE id=?"_s,
-         u"建筑安装工程费用"_s,
-         [&] { near(u"SELECT 安装工程 FROM B1 WHERE 表编号='B2'"_s, number(u"SELECT 合计 FROM B2 WHERE sort=1"_s)); }},
+        {u"but11"_s, u"表编号='B2'"_s, 2, u"建筑安装工程费用"_s,
+         u"SELECT 工程或费用名称 FROM B1 WHERE id=?"_s, u"建筑安装工程费用"_s,
+         [&] {
+             near(u"SELECT 安装工程 FROM B1 WHERE 表编号='B2'"_s,
+                  number(u"SELECT 合计 FROM B2 WHERE sort=1"_s));
+         }},
     };
     // Figures compared after 造价计算: opening a view runs the pending work of the tables it
     // needs, which is no step of its own.
@@ -247,10 +266,12 @@ TEST_F(GridEditingUi, EditsOfEveryViewStoreRecomputeAndUndo)
     const QStringList before = everything();
     const int mark = frmys->undoStack()->index();
     for (const Case &c : cases) {
-        SCOPED_TRACE(QString(c.view + u" "_s + QString::number(c.column) + u" "_s + c.value).toStdString());
+        SCOPED_TRACE(
+            QString(c.view + u" "_s + QString::number(c.column) + u" "_s + c.value).toStdString());
         show(c.view);
         const QString table = grid().view().table;
-        const qint64 id = number(u"SELECT id FROM "_s + table + u" WHERE 项目编号='010101' AND "_s + c.row);
+        const qint64 id = number(u"SELECT id FROM "_s + table + u" WHERE 项目编号='010101' AND "_s
+                                 + c.row);
         ASSERT_GT(id, 0);
         typeInRow(id, c.column, c.value);
         EXPECT_EQ(text(c.stored, {id}), c.expected);
@@ -288,7 +309,8 @@ TEST_F(GridEditingUi, EnterTakesQuotasTypedIntoTheGrid)
     EXPECT_EQ(at.column(), 1);
     const qint64 added = grid().id(at.row());
     EXPECT_NE(added, quotaRow);
-    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {added}), u"TXL2-"_s); // the chapter prefix
+    EXPECT_EQ(text(u"SELECT 定额编号 FROM b3j WHERE id=?"_s, {added}),
+              u"TXL2-"_s); // the chapter prefix
     auto *editor = openLineEditor();
     ASSERT_TRUE(editor && editor->isVisible());
     QTest::keyClicks(editor, u"1"_s);
@@ -337,8 +359,9 @@ TEST_F(GridEditingUi, AnItemThatAddsNoRowSaysWhy)
     EXPECT_TRUE(prompt.messages.isEmpty()) << prompt.texts().join(u'\n').toStdString();
 
     show(u"but41"_s);
-    const QString code = text(u"SELECT 材料编号 FROM b4 WHERE 项目编号=? AND 材料编号<>'' ORDER BY id LIMIT 1"_s,
-                              {doc().curprojno});
+    const QString code = text(
+        u"SELECT 材料编号 FROM b4 WHERE 项目编号=? AND 材料编号<>'' ORDER BY id LIMIT 1"_s,
+        {doc().curprojno});
     ASSERT_FALSE(code.isEmpty());
     const int materials = grid().rowCount();
     frmys->enterItem(code);
@@ -365,7 +388,8 @@ TEST_F(GridEditingUi, DetailRowsAndQuantityLinesAreEdited)
     const QString code = text(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {detail});
     type(materials, materials->model()->index(0, 5), u"99.5"_s);
     EXPECT_EQ(number(u"SELECT 单价 FROM hlb WHERE id=?"_s, {detail}), 99.5);
-    EXPECT_EQ(text(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {detail}), code.section(u'-', 0, 0) + u"-001"_s);
+    EXPECT_EQ(text(u"SELECT 材料编号 FROM hlb WHERE id=?"_s, {detail}),
+              code.section(u'-', 0, 0) + u"-001"_s);
     EXPECT_TRUE(doc().clstale);
     type(materials, materials->model()->index(0, 8), u"电缆"_s);
     EXPECT_EQ(text(u"SELECT 类别 FROM hlb WHERE id=?"_s, {detail}), u"电缆"_s);
@@ -408,7 +432,9 @@ TEST_F(GridEditingUi, MaterialTools)
     EXPECT_EQ(grid().rowCount(), rows + 1);
     EXPECT_EQ(number(u"SELECT 合计 FROM b4 WHERE 材料编号='BCZC001'"_s), 1200);
     EXPECT_EQ(number(u"SELECT count(*) FROM B4J WHERE 材料编号='BCZC001'"_s), 1);
-    EXPECT_EQ(state->libconn.scalar(u"SELECT 材料名称 FROM clk_yh WHERE 材料编号='BCZC001'"_s).toString(), u"机柜"_s);
+    EXPECT_EQ(state->libconn.scalar(u"SELECT 材料名称 FROM clk_yh WHERE 材料编号='BCZC001'"_s)
+                  .toString(),
+              u"机柜"_s);
 
     // 统一更改材料来源 over the whole grid.
     frmys->grid()->selectAll();
@@ -424,7 +450,10 @@ TEST_F(GridEditingUi, MaterialTools)
     });
     window->action(u"miEtycl"_s)->trigger();
     settle();
-    EXPECT_EQ(number(u"SELECT count(*) FROM b4 WHERE 项目编号='010101' AND SOURCE<>'利旧主材' AND 材料编号<>''"_s), 0);
+    EXPECT_EQ(
+        number(
+            u"SELECT count(*) FROM b4 WHERE 项目编号='010101' AND SOURCE<>'利旧主材' AND 材料编号<>''"_s),
+        0);
     // Reused materials are listed in B4J after the others.
     EXPECT_EQ(text(u"SELECT SOURCE FROM B4J WHERE 材料编号='BCZC001'"_s), u"利旧主材"_s);
     EXPECT_EQ(number(u"SELECT sort1 FROM B4J WHERE 材料编号='BCZC001'"_s), 2);
@@ -461,10 +490,14 @@ TEST_F(GridEditingUi, QuotaBrowserSearches)
         return browser->quotaList()->model()->rowCount();
     };
     const int byNumber = search(u"TXL2-00"_s);
-    EXPECT_EQ(byNumber, state->libconn.scalar(u"SELECT count(*) FROM dek WHERE 编号 LIKE '%TXL2-00%'"_s).toInt());
+    EXPECT_EQ(byNumber,
+              state->libconn.scalar(u"SELECT count(*) FROM dek WHERE 编号 LIKE '%TXL2-00%'"_s)
+                  .toInt());
     EXPECT_GT(byNumber, 0);
     const int byName = search(u"接头坑"_s);
-    EXPECT_EQ(byName, state->libconn.scalar(u"SELECT count(*) FROM dek WHERE 名称 LIKE '%接头坑%'"_s).toInt());
+    EXPECT_EQ(byName,
+              state->libconn.scalar(u"SELECT count(*) FROM dek WHERE 名称 LIKE '%接头坑%'"_s)
+                  .toInt());
     EXPECT_GT(byName, 0);
     EXPECT_EQ(search(u"100%"_s), 0); // a percent sign is a character, not a pattern
     EXPECT_GE(box->findText(u"接头坑"_s), 0);
@@ -474,8 +507,9 @@ TEST_F(GridEditingUi, QuotaBrowserSearches)
 // The right mouse button: popEdit over the table grid, popgcl over the quantity lines.
 TEST_F(GridEditingUi, PopUpMenus)
 {
-    const QList<std::pair<QTableView *, QString>> cases{
-        {frmys->grid(), u"popEdit"_s}, {frmys->quotaBrowser()->detailGrid(3), u"popgcl"_s}};
+    const QList<std::pair<QTableView *, QString>> cases{{frmys->grid(), u"popEdit"_s},
+                                                        {frmys->quotaBrowser()->detailGrid(3),
+                                                         u"popgcl"_s}};
     for (const auto &[view, menu] : cases) {
         Q_EMIT view->customContextMenuRequested(QPoint(10, 10));
         auto *shown = window->findChild<QMenu *>(menu);
@@ -498,14 +532,19 @@ TEST_F(GridEditingUi, MaterialBrowserSearches)
         return std::pair{list->rowCount(), list->index(0, 1).data().toString()};
     };
     show(u"but41"_s);
-    const QString name = state->libconn.scalar(u"SELECT 材料名称 FROM clk ORDER BY id LIMIT 1"_s).toString();
+    const QString name = state->libconn.scalar(u"SELECT 材料名称 FROM clk ORDER BY id LIMIT 1"_s)
+                             .toString();
     const auto [byName, first] = search(name);
-    EXPECT_EQ(byName, state->libconn.scalar(u"SELECT count(*) FROM clk WHERE 材料名称 LIKE ?"_s,
-                                            {QString(u"%"_s + name + u"%"_s)}).toInt());
+    EXPECT_EQ(byName, state->libconn
+                          .scalar(u"SELECT count(*) FROM clk WHERE 材料名称 LIKE ?"_s,
+                                  {QString(u"%"_s + name + u"%"_s)})
+                          .toInt());
     EXPECT_GT(byName, 0);
     show(u"but32"_s);
     EXPECT_TRUE(box->isVisible());
-    const QString machine = state->libconn.scalar(u"SELECT 机械编号 FROM jxk WHERE 备注='仪表费' LIMIT 1"_s).toString();
+    const QString machine = state->libconn
+                                .scalar(u"SELECT 机械编号 FROM jxk WHERE 备注='仪表费' LIMIT 1"_s)
+                                .toString();
     const auto [machines, code] = search(machine);
     EXPECT_GE(machines, 1);
     EXPECT_EQ(code, machine); // an instrument found in the machine view: any kind

@@ -62,7 +62,8 @@ TEST_F(QuotaEntry, AdjustmentMultipliesLabourDays)
     ASSERT_GT(id, 0);
     EXPECT_EQ(labourBox, u"*1.2"_s);
     QSqlQuery q = proj().query(
-        u"SELECT 结算技工, 结算普工, rate, rate1, 数量, 章号, option1, 定额编号1, 项目名称 FROM b3j WHERE id=?"_s, {id});
+        u"SELECT 结算技工, 结算普工, rate, rate1, 数量, 章号, option1, 定额编号1, 项目名称 FROM b3j WHERE id=?"_s,
+        {id});
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 30);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 12);
@@ -79,7 +80,8 @@ TEST_F(QuotaEntry, AdjustmentMultipliesLabourDays)
 // last of several pieces ignored, keywords dropped, bare factors.
 TEST_F(QuotaEntry, DialogModelRecomputesOnEveryCheck)
 {
-    budget::QuantityDialogModel m(lib(), u"TXL2-001"_s, u"TXL2-001"_s, u"安装光缆接头盒"_s, u"个"_s, QString());
+    budget::QuantityDialogModel m(lib(), u"TXL2-001"_s, u"TXL2-001"_s, u"安装光缆接头盒"_s, u"个"_s,
+                                  QString());
     QStringList names;
     for (const auto &a : m.adjustments())
         names << a.name;
@@ -112,7 +114,8 @@ TEST_F(QuotaEntry, DialogModelRecomputesOnEveryCheck)
 
     ASSERT_EQ(m.materials().size(), 2);
     EXPECT_EQ(m.materials().at(0).text, u"M001|光缆"_s);
-    EXPECT_EQ(m.replacementsFor(0), (QStringList{u"M001B1|光缆(替换一)"_s, u"M001B2|光缆(替换二)"_s}));
+    EXPECT_EQ(m.replacementsFor(0),
+              (QStringList{u"M001B1|光缆(替换一)"_s, u"M001B2|光缆(替换二)"_s}));
     EXPECT_TRUE(m.replacementsFor(1).isEmpty());
     m.chooseReplacement(0, u"M001B2"_s);
     EXPECT_EQ(m.materialCaption, u"选择主材[M001B2]"_s);
@@ -121,7 +124,9 @@ TEST_F(QuotaEntry, DialogModelRecomputesOnEveryCheck)
 TEST_F(QuotaEntry, DemolitionRenamesAndDerivesNoMaterials)
 {
     const qint64 id = enter(u"TXL2-001"_s, u"2"_s, {u"拆除"_s}).id;
-    QSqlQuery q = proj().query(u"SELECT 定额编号, 定额编号1, 项目名称, 结算技工 FROM b3j WHERE id=?"_s, {id});
+    QSqlQuery q = proj()
+                      .query(u"SELECT 定额编号, 定额编号1, 项目名称, 结算技工 FROM b3j WHERE id=?"_s,
+                             {id});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), u"TXL2-001拆"_s);
     EXPECT_EQ(q.value(1).toString(), u"TXL2-001拆"_s);
@@ -147,7 +152,9 @@ TEST_F(QuotaEntry, CancelStoresTheItemWithQuantityZero)
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算技工 + 结算普工 FROM b3j WHERE id=?"_s, {id}), 0);
     // A text that is not a number counts as 0 too; an unknown quota adds nothing.
     dialog.cancel = false;
-    EXPECT_DOUBLE_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s, {enter(u"TXL2-001"_s, u"abc"_s).id}), 0);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 数量 FROM b3j WHERE id=?"_s,
+                           {enter(u"TXL2-001"_s, u"abc"_s).id}),
+                     0);
     const int rows = count(u"SELECT count(*) FROM b3j"_s);
     EXPECT_EQ(enter(u"XXX-999"_s, u"1"_s).id, 0);
     EXPECT_EQ(count(u"SELECT count(*) FROM b3j"_s), rows);
@@ -156,14 +163,17 @@ TEST_F(QuotaEntry, CancelStoresTheItemWithQuantityZero)
 TEST_F(QuotaEntry, DetailRowsFollowTheDialogAndTheProjectPrices)
 {
     // A material already in table four keeps the project's price, class and source.
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 单价, TYPE, SOURCE) VALUES ('010101', 'M002', 380, '水泥及水泥制品', '局领主材')"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b4 (项目编号, 材料编号, 单价, TYPE, SOURCE) VALUES ('010101', 'M002', 380, '水泥及水泥制品', '局领主材')"_s));
     // A machine already in table three keeps the project's price.
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 机械编号, 单位单价) VALUES ('010101', 'J001', 650)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3y (项目编号, 机械编号, 单位单价) VALUES ('010101', 'J001', 650)"_s));
     dialog.replace.insert(u"M001"_s, u"M001B1"_s);
     const qint64 id = enter(u"TXL2-001"_s, u"1"_s, {u"高原地区"_s}).id;
 
     QSqlQuery q = proj().query(
-        u"SELECT 材料编号, 材料名称, 规格程式, 单价, 数量, 系数, 类别, 来源, 输出 FROM hlb WHERE bh=? ORDER BY id"_s, {id});
+        u"SELECT 材料编号, 材料名称, 规格程式, 单价, 数量, 系数, 类别, 来源, 输出 FROM hlb WHERE bh=? ORDER BY id"_s,
+        {id});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), u"M001B1"_s);
     EXPECT_EQ(q.value(2).toString(), u"GYTS-12"_s);
@@ -220,7 +230,8 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
     budget::GridPoint at;
     // Table five (imported) gets its 总计 row first.
     ASSERT_GT(idOf(doc().addh(u"B5Y"_s, QString(), 0, at)), 0);
-    EXPECT_EQ(count(u"SELECT count(*) FROM B5Y WHERE 费用名称='总计' AND SUBSORT=2 AND NEEDED=1"_s), 1);
+    EXPECT_EQ(count(u"SELECT count(*) FROM B5Y WHERE 费用名称='总计' AND SUBSORT=2 AND NEEDED=1"_s),
+              1);
     ASSERT_TRUE(doc().addh(u"B5Y"_s, QString(), 0, at));
     EXPECT_EQ(count(u"SELECT count(*) FROM B5Y"_s), 3);
 
@@ -249,8 +260,9 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
 
     // A material of the user's list, picked where the browser shows that list, comes with its
     // name, unit, price and class; a code no list holds adds no row.
-    ASSERT_TRUE(lib().exec(u"INSERT INTO clk_yh (序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type) "
-                           "VALUES ('0501', 'YH01', '自备钢绞线', '7/2.2', 'kg', 8.5, '6')"_s));
+    ASSERT_TRUE(
+        lib().exec(u"INSERT INTO clk_yh (序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type) "
+                   "VALUES ('0501', 'YH01', '自备钢绞线', '7/2.2', 'kg', 8.5, '6')"_s));
     budget::GridPoint userList = at;
     userList.materialList = budget::MaterialList::User;
     const qint64 own = idOf(doc().addh(u"b4"_s, u"YH01"_s, 2, userList));
@@ -261,8 +273,9 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
               u"YH01|自备钢绞线|7/2.2|kg|8.5|钢材及其它"_s);
     const int rows = count(u"SELECT count(*) FROM b4"_s);
     // A material of the user's list only, picked where the browser shows the library's list.
-    ASSERT_TRUE(lib().exec(u"INSERT INTO clk_yh (序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type) "
-                           "VALUES ('0501', 'YH02', '自备拉线', '7/2.6', 'kg', 9, '6')"_s));
+    ASSERT_TRUE(
+        lib().exec(u"INSERT INTO clk_yh (序号, 材料编号, 材料名称, 规格程式, 单位, 单价, type) "
+                   "VALUES ('0501', 'YH02', '自备拉线', '7/2.6', 'kg', 9, '6')"_s));
     EXPECT_EQ(doc().addh(u"b4"_s, u"YH02"_s, 2, at).error(), u"材料库中没有编号 YH02"_s);
     EXPECT_TRUE(doc().addh(u"b4"_s, u"YH01"_s, 2, at).cancelled()); // the project has it already
     EXPECT_EQ(count(u"SELECT count(*) FROM b4"_s), rows);
@@ -272,7 +285,10 @@ TEST_F(QuotaEntry, OtherTablesAddTheirRows)
     EXPECT_TRUE(prompt.saw(u"对不起！当前表格不可以增加行!"_s));
     EXPECT_EQ(doc().addh(u"b2"_s, QString(), 0, at).errorKind(), ErrorKind::Input);
     at.row = 1;
-    at.id = proj().insert(u"INSERT INTO B2 (项目编号, sort, subsort, OPTION, base) VALUES ('010101', 1, 1, 2, 7)"_s).value_or(0);
+    at.id = proj()
+                .insert(
+                    u"INSERT INTO B2 (项目编号, sort, subsort, OPTION, base) VALUES ('010101', 1, 1, 2, 7)"_s)
+                .value_or(0);
     ASSERT_NE(at.id, 0);
     const qint64 b2 = idOf(doc().addh(u"b2"_s, QString(), 0, at));
     EXPECT_DOUBLE_EQ(value(u"SELECT OPTION + base + sort FROM B2 WHERE id=?"_s, {b2}), 2 + 7 + 2);
@@ -306,8 +322,10 @@ TEST_F(QuotaEntry, AFailingStatementLeavesTheTableAsItWas)
         bool changingFails;
     };
     const Refusal refusals[] = {
-        {u"CREATE TRIGGER refuse BEFORE INSERT ON b3j BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s, false},
-        {u"CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s, true},
+        {u"CREATE TRIGGER refuse BEFORE INSERT ON b3j BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
+         false},
+        {u"CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
+         true},
         {u"CREATE TRIGGER refuse BEFORE UPDATE OF 结算技工 ON b3j WHEN NEW.mainsort=0 "
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"_s,
          true},
@@ -356,56 +374,147 @@ class AddhTables : public QuotaEntry, public ::testing::WithParamInterface<AddhC
 {
 };
 
-const char16_t *const kQuotaRow = u"INSERT INTO b3j (项目编号, sort, 定额编号) VALUES ('010101', 1, 'TXL1-005')";
+const char16_t *const kQuotaRow
+    = u"INSERT INTO b3j (项目编号, sort, 定额编号) VALUES ('010101', 1, 'TXL1-005')";
 
 const AddhCase kAddhCases[] = {
-    {"BlankQuotaRow", u"b3j", u"", 0, nullptr, 1, u"SELECT 定额编号='Tx-' FROM b3j WHERE id=?", {}, nullptr},
-    {"QuotaIntoANewRow", u"b3j", u"TXL1-005", 0, nullptr, 4,
-     u"SELECT 定额编号1='TXL1-005' AND 项目名称='光缆工程施工测量' FROM b3j WHERE id=?", {}, nullptr},
-    {"QuotaIntoTheCurrentRow", u"b3j", u"TXL2-002", 1, kQuotaRow, 4,
-     u"SELECT 定额编号1='TXL2-002' AND 定额编号='TXL2-002换' FROM b3j WHERE id=?", {}, nullptr},
-    {"UnknownQuota", u"b3j", u"TXL9-999", 0, nullptr, -1, nullptr, ErrorKind::Input, u"定额库中没有编号 TXL9-999"},
-    {"UnknownQuotaForTheCurrentRow", u"b3j", u"TXL9-999", 1, kQuotaRow, -1, nullptr, ErrorKind::Input,
+    {"BlankQuotaRow",
+     u"b3j",
+     u"",
+     0,
+     nullptr,
+     1,
+     u"SELECT 定额编号='Tx-' FROM b3j WHERE id=?",
+     {},
+     nullptr},
+    {"QuotaIntoANewRow",
+     u"b3j",
+     u"TXL1-005",
+     0,
+     nullptr,
+     4,
+     u"SELECT 定额编号1='TXL1-005' AND 项目名称='光缆工程施工测量' FROM b3j WHERE id=?",
+     {},
+     nullptr},
+    {"QuotaIntoTheCurrentRow",
+     u"b3j",
+     u"TXL2-002",
+     1,
+     kQuotaRow,
+     4,
+     u"SELECT 定额编号1='TXL2-002' AND 定额编号='TXL2-002换' FROM b3j WHERE id=?",
+     {},
+     nullptr},
+    {"UnknownQuota", u"b3j", u"TXL9-999", 0, nullptr, -1, nullptr, ErrorKind::Input,
      u"定额库中没有编号 TXL9-999"},
-    {"QuotaWithoutACurrentRow", u"b3j", u"TXL1-005", 1, nullptr, -1, nullptr, ErrorKind::Input, u"这一行已不在表中"},
-    {"TableOneAfterTheInsertionPoint", u"b1", u"", 0,
+    {"UnknownQuotaForTheCurrentRow", u"b3j", u"TXL9-999", 1, kQuotaRow, -1, nullptr,
+     ErrorKind::Input, u"定额库中没有编号 TXL9-999"},
+    {"QuotaWithoutACurrentRow", u"b3j", u"TXL1-005", 1, nullptr, -1, nullptr, ErrorKind::Input,
+     u"这一行已不在表中"},
+    {"TableOneAfterTheInsertionPoint",
+     u"b1",
+     u"",
+     0,
      u"INSERT INTO B1 (项目编号, sort, RecType, subsort, auto) VALUES ('010101', 1, 3, 4, 1)",
-     0, u"SELECT RecType=3 AND subsort=4 AND auto=0 AND sort=2 FROM B1 WHERE id=?", {}, nullptr},
-    {"TableOneWithoutAnInsertionPoint", u"b1", u"", 0, nullptr, -1, nullptr, ErrorKind::Input, u"这一行已不在表中"},
-    {"TableTwoAfterTheInsertionPoint", u"b2", u"", 0,
+     0,
+     u"SELECT RecType=3 AND subsort=4 AND auto=0 AND sort=2 FROM B1 WHERE id=?",
+     {},
+     nullptr},
+    {"TableOneWithoutAnInsertionPoint", u"b1", u"", 0, nullptr, -1, nullptr, ErrorKind::Input,
+     u"这一行已不在表中"},
+    {"TableTwoAfterTheInsertionPoint",
+     u"b2",
+     u"",
+     0,
      u"INSERT INTO B2 (项目编号, sort, subsort, OPTION, base) VALUES ('010101', 1, 1, 2, 7)",
-     0, u"SELECT subsort=1 AND OPTION=2 AND base=7 AND sort=2 FROM B2 WHERE id=?", {}, nullptr},
-    {"TableFiveAfterTheInsertionPoint", u"b5j", u"", 0,
+     0,
+     u"SELECT subsort=1 AND OPTION=2 AND base=7 AND sort=2 FROM B2 WHERE id=?",
+     {},
+     nullptr},
+    {"TableFiveAfterTheInsertionPoint",
+     u"b5j",
+     u"",
+     0,
      u"INSERT INTO B5J (项目编号, sort, option, subsort, base) VALUES ('010101', 1, 2, 5, 9)",
-     0, u"SELECT option=2 AND subsort=5 AND base=9 AND sort=2 FROM B5J WHERE id=?", {}, nullptr},
+     0,
+     u"SELECT option=2 AND subsort=5 AND base=9 AND sort=2 FROM B5J WHERE id=?",
+     {},
+     nullptr},
     // Table five copies a row of the single project shown only.
     {"TableFiveNotFromAnotherProject", u"b5j", u"", 0,
-     u"INSERT INTO B5J (项目编号, sort, option, subsort, base) VALUES ('010102', 1, 2, 5, 9)",
-     -1, nullptr, ErrorKind::Input, u"这一行已不在表中"},
-    {"ImportedTableFiveWithItsTotal", u"b5y", u"", 0, nullptr, 0,
+     u"INSERT INTO B5J (项目编号, sort, option, subsort, base) VALUES ('010102', 1, 2, 5, 9)", -1,
+     nullptr, ErrorKind::Input, u"这一行已不在表中"},
+    {"ImportedTableFiveWithItsTotal",
+     u"b5y",
+     u"",
+     0,
+     nullptr,
+     0,
      u"SELECT NEEDED=0 AND (SELECT count(*) FROM B5Y WHERE 费用名称='总计' AND SUBSORT=2)=1 FROM B5Y WHERE id=?",
-     {}, nullptr},
-    {"MachineOfTheCode", u"b3y", u"J001", 0, nullptr, 5,
-     u"SELECT 机械名称='汽车起重机' AND 单位单价=600 AND 数量=0 AND 单位数量=1 FROM b3y WHERE id=?", {}, nullptr},
-    {"InstrumentRowWithoutCode", u"b3b", u"", 0, nullptr, 1, u"SELECT auto=0 AND 单位数量=1 FROM b3b WHERE id=?", {},
+     {},
      nullptr},
-    {"InstrumentRowOfAnUnknownCode", u"b3b", u"NONE", 0, nullptr, 5, u"SELECT 机械名称 IS NULL FROM b3b WHERE id=?",
-     {}, nullptr},
-    {"MachineIntoTheCurrentRow", u"b3y", u"J001", 1,
-     u"INSERT INTO b3y (项目编号, sort) VALUES ('010101', 1)", 5,
-     u"SELECT 机械编号='J001' FROM b3y WHERE id=?", {}, nullptr},
-    {"MaterialPickedInTheList", u"b4", u"M002", 2, nullptr, 5,
-     u"SELECT TYPE='水泥及水泥制品' AND 单价=400 AND 数量=1 FROM b4 WHERE id=?", {}, nullptr},
-    {"MaterialIntoTheCurrentRow", u"b4", u"M001", 1,
+    {"MachineOfTheCode",
+     u"b3y",
+     u"J001",
+     0,
+     nullptr,
+     5,
+     u"SELECT 机械名称='汽车起重机' AND 单位单价=600 AND 数量=0 AND 单位数量=1 FROM b3y WHERE id=?",
+     {},
+     nullptr},
+    {"InstrumentRowWithoutCode",
+     u"b3b",
+     u"",
+     0,
+     nullptr,
+     1,
+     u"SELECT auto=0 AND 单位数量=1 FROM b3b WHERE id=?",
+     {},
+     nullptr},
+    {"InstrumentRowOfAnUnknownCode",
+     u"b3b",
+     u"NONE",
+     0,
+     nullptr,
+     5,
+     u"SELECT 机械名称 IS NULL FROM b3b WHERE id=?",
+     {},
+     nullptr},
+    {"MachineIntoTheCurrentRow",
+     u"b3y",
+     u"J001",
+     1,
+     u"INSERT INTO b3y (项目编号, sort) VALUES ('010101', 1)",
+     5,
+     u"SELECT 机械编号='J001' FROM b3y WHERE id=?",
+     {},
+     nullptr},
+    {"MaterialPickedInTheList",
+     u"b4",
+     u"M002",
+     2,
+     nullptr,
+     5,
+     u"SELECT TYPE='水泥及水泥制品' AND 单价=400 AND 数量=1 FROM b4 WHERE id=?",
+     {},
+     nullptr},
+    {"MaterialIntoTheCurrentRow",
+     u"b4",
+     u"M001",
+     1,
      u"INSERT INTO b4 (项目编号, sort, 材料编号) VALUES ('010101', 1, 'M001')",
-     5, u"SELECT 名称='光缆' AND TYPE='光缆' FROM b4 WHERE id=?", {}, nullptr},
-    {"UnknownMaterial", u"b4", u"NOPE", 2, nullptr, -1, nullptr, ErrorKind::Input, u"材料库中没有编号 NOPE"},
+     5,
+     u"SELECT 名称='光缆' AND TYPE='光缆' FROM b4 WHERE id=?",
+     {},
+     nullptr},
+    {"UnknownMaterial", u"b4", u"NOPE", 2, nullptr, -1, nullptr, ErrorKind::Input,
+     u"材料库中没有编号 NOPE"},
     {"UnknownMaterialForTheCurrentRow", u"b4", u"NOPE", 1,
-     u"INSERT INTO b4 (项目编号, sort) VALUES ('010101', 1)", -1,
-     nullptr, ErrorKind::Input, u"材料库中没有编号 NOPE"},
+     u"INSERT INTO b4 (项目编号, sort) VALUES ('010101', 1)", -1, nullptr, ErrorKind::Input,
+     u"材料库中没有编号 NOPE"},
     {"MaterialTheProjectHas", u"b4", u"M002", 2,
-     u"INSERT INTO b4 (项目编号, sort, 材料编号) VALUES ('010101', 1, 'M002')",
-     -1, nullptr, ErrorKind::Cancelled, u"对不起!当前工程材料已存在!"},
+     u"INSERT INTO b4 (项目编号, sort, 材料编号) VALUES ('010101', 1, 'M002')", -1, nullptr,
+     ErrorKind::Cancelled, u"对不起!当前工程材料已存在!"},
     {"HandEnteredMaterialHasItsOwnWindow", u"b4", u"", 0, nullptr, -1, nullptr, ErrorKind::Input,
      u"主材汇总表的新材料在“增加”窗口中录入"},
     {"TableThatTakesNoRows", u"B4J", u"", 0, nullptr, -1, nullptr, ErrorKind::Cancelled,
@@ -441,4 +550,6 @@ TEST_P(AddhTables, AddTheRowOrSayWhyNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Budget, AddhTables, ::testing::ValuesIn(kAddhCases),
-                         [](const ::testing::TestParamInfo<AddhCase> &info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<AddhCase> &info) {
+                             return info.param.name;
+                         });

@@ -19,7 +19,10 @@ namespace {
 class CancelAt : public Progress
 {
 public:
-    explicit CancelAt(int at) : m_at(at) {}
+    explicit CancelAt(int at)
+        : m_at(at)
+    {
+    }
     void setValue(int value) override { m_value = value; }
     bool isCanceled() const override { return m_value + 1 >= m_at; }
 
@@ -45,8 +48,8 @@ protected:
         addRow(3, 4, 0, 0);
     }
     // Table two: sort, 序号, 费用名称, 依据和算法, OPTION, parent's sort.
-    void b2(int sort, const QString &number, const QString &name, const QString &formula, int option,
-            int parent)
+    void b2(int sort, const QString &number, const QString &name, const QString &formula,
+            int option, int parent)
     {
         run(u"INSERT INTO B2 (项目编号, sort, 序号, 费用名称, 依据和算法, OPTION, subsort) "
             "VALUES ('010101', ?, ?, ?, ?, ?, ?)"_s,
@@ -69,7 +72,8 @@ protected:
             {sort, code, name, recType, subsort});
     }
     // A material fee line of yfset.
-    void fee(const QString &name, double rate, const QString &cls, const QString &source, int subsort)
+    void fee(const QString &name, double rate, const QString &cls, const QString &source,
+             int subsort)
     {
         run(u"INSERT INTO yfset (项目编号, 费用名称, 费率, 材料类别, 来源, subsort, 是否) "
             "VALUES ('010101', ?, ?, ?, ?, ?, 1)"_s,
@@ -130,13 +134,14 @@ TEST_F(Recalculation, CancelledOrFailedLeavesEverythingAsItWas)
     struct Case
     {
         const char *what;
-        int cancelAt; // 0: not cancelled
+        int cancelAt;   // 0: not cancelled
         QString broken; // a statement that breaks the project file or the library
         ErrorKind kind;
     };
     const Case cases[] = {
         {"cancelled before table one", 7, {}, ErrorKind::Cancelled},
-        {"the library cannot be read", 0, u"lib:ALTER TABLE feilv RENAME TO feilv_gone"_s, ErrorKind::Library},
+        {"the library cannot be read", 0, u"lib:ALTER TABLE feilv RENAME TO feilv_gone"_s,
+         ErrorKind::Library},
         {"table five fails", 0, u"ALTER TABLE B5J RENAME TO B5J_gone"_s, ErrorKind::Storage},
     };
     for (const Case &c : cases) {
@@ -150,8 +155,10 @@ TEST_F(Recalculation, CancelledOrFailedLeavesEverythingAsItWas)
         ASSERT_FALSE(done) << c.what;
         EXPECT_EQ(done.errorKind(), c.kind) << c.what << ": " << done.error().toStdString();
         EXPECT_FALSE(done.error().isEmpty()) << c.what;
-        EXPECT_EQ(proj().scalar(u"SELECT count(*) FROM B2 WHERE 合计 IS NOT NULL"_s).toInt(), 0) << c.what;
-        EXPECT_EQ(proj().scalar(u"SELECT 造价 FROM gcxx WHERE 项目编号='010101'"_s).isNull(), true) << c.what;
+        EXPECT_EQ(proj().scalar(u"SELECT count(*) FROM B2 WHERE 合计 IS NOT NULL"_s).toInt(), 0)
+            << c.what;
+        EXPECT_EQ(proj().scalar(u"SELECT 造价 FROM gcxx WHERE 项目编号='010101'"_s).isNull(), true)
+            << c.what;
         EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::ConstructionCost), 7) << c.what;
         EXPECT_TRUE(doc().b2stale) << c.what;
         EXPECT_FALSE(proj().inTransaction()) << c.what;
@@ -257,7 +264,8 @@ TEST_F(Recalculation, WorkedExample)
     EXPECT_DOUBLE_EQ(value(u"SELECT 合计 FROM B5J WHERE 费用名称='勘察设计费'"_s), 2321.61);
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::OtherCosts), 3036.01);
     // 表一
-    EXPECT_DOUBLE_EQ(value(u"SELECT 总价值_人民币 FROM B1 WHERE 工程或费用名称 LIKE '预备费%'"_s), 305.48);
+    EXPECT_DOUBLE_EQ(value(u"SELECT 总价值_人民币 FROM B1 WHERE 工程或费用名称 LIKE '预备费%'"_s),
+                     305.48);
     EXPECT_DOUBLE_EQ(*budget::tableOneTotal(proj(), u"010101"_s), 10488.30);
     EXPECT_DOUBLE_EQ(value(u"SELECT 造价 FROM gcxx WHERE 项目编号='010101'"_s), 10488.30);
     EXPECT_FALSE(doc().jxstale || doc().clstale || doc().b2stale || doc().b5stale);

@@ -61,8 +61,9 @@ TEST_F(TableFive, LinesHeadingsAndTotal)
 // lines it and the slots stay.
 TEST_F(TableFive, ImportedTotals)
 {
-    ASSERT_TRUE(proj().exec(u"INSERT INTO B5Y (项目编号, 费用名称, SUBSORT, 合计_外币, 合计_折合人民币) VALUES "
-                            "('010101', '总计', 2, 1, 2)"_s));
+    ASSERT_TRUE(proj().exec(
+        u"INSERT INTO B5Y (项目编号, 费用名称, SUBSORT, 合计_外币, 合计_折合人民币) VALUES "
+        "('010101', '总计', 2, 1, 2)"_s));
     doc().hjz.set(Slot::ImportedOtherForeign, 3);
     doc().hjz.set(Slot::ImportedOtherYuan, 4);
     ASSERT_TRUE(budget::jsb52(doc()));
@@ -70,8 +71,9 @@ TEST_F(TableFive, ImportedTotals)
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::ImportedOtherForeign), 3);
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::ImportedOtherYuan), 4);
 
-    ASSERT_TRUE(proj().exec(u"INSERT INTO B5Y (项目编号, 费用名称, SUBSORT, 合计_外币, 合计_折合人民币) VALUES "
-                            "('010101', '培训费', 1, 100, 650), ('010101', '专利费', 1, 20, 130)"_s));
+    ASSERT_TRUE(proj().exec(
+        u"INSERT INTO B5Y (项目编号, 费用名称, SUBSORT, 合计_外币, 合计_折合人民币) VALUES "
+        "('010101', '培训费', 1, 100, 650), ('010101', '专利费', 1, 20, 130)"_s));
     ASSERT_TRUE(budget::jsb52(doc()));
     EXPECT_DOUBLE_EQ(value(u"SELECT 合计_外币 FROM B5Y WHERE SUBSORT=2"_s), 120);
     EXPECT_DOUBLE_EQ(value(u"SELECT 合计_折合人民币 FROM B5Y WHERE SUBSORT=2"_s), 780);

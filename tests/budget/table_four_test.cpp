@@ -22,7 +22,8 @@ protected:
     qint64 quota(double quantity)
     {
         const std::optional<qint64> id = proj().insert(
-            u"INSERT INTO b3j (项目编号, 定额编号, 数量) VALUES ('010101', 'TXL2-001', ?)"_s, {quantity});
+            u"INSERT INTO b3j (项目编号, 定额编号, 数量) VALUES ('010101', 'TXL2-001', ?)"_s,
+            {quantity});
         EXPECT_TRUE(id);
         return id.value_or(0);
     }
@@ -30,17 +31,19 @@ protected:
     void detail(qint64 bh, const QString &code, double quantity, double factor = 1,
                 const QString &cls = kSteel, const QString &source = kOwn, double price = 10)
     {
-        EXPECT_TRUE(proj().exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 规格程式, 单位, 单价, 数量, "
-                                "系数, 类别, 来源, 输出) VALUES (?, '010101', ?, ?, 'S', '个', ?, ?, ?, ?, ?, 0)"_s,
-                                {bh, code, QString(u"材料"_s + code), price, quantity, factor, cls, source}));
+        EXPECT_TRUE(proj().exec(
+            u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 规格程式, 单位, 单价, 数量, "
+            "系数, 类别, 来源, 输出) VALUES (?, '010101', ?, ?, 'S', '个', ?, ?, ?, ?, ?, 0)"_s,
+            {bh, code, QString(u"材料"_s + code), price, quantity, factor, cls, source}));
     }
     // A fee line of yfset.
     void fee(const QString &name, double rate, const QString &cls, const QString &source,
              int subsort, bool charged = true)
     {
-        EXPECT_TRUE(proj().exec(u"INSERT INTO yfset (项目编号, 费用名称, 费率, 材料类别, 来源, subsort, 是否) "
-                                "VALUES ('010101', ?, ?, ?, ?, ?, ?)"_s,
-                                {name, rate, cls, source, subsort, charged ? 1 : 0}));
+        EXPECT_TRUE(
+            proj().exec(u"INSERT INTO yfset (项目编号, 费用名称, 费率, 材料类别, 来源, subsort, 是否) "
+                        "VALUES ('010101', ?, ?, ?, ?, ?, ?)"_s,
+                        {name, rate, cls, source, subsort, charged ? 1 : 0}));
     }
     // The closing lines of own purchase: 合计 and 总计.
     void closingLines(const QString &source = kOwn)
@@ -50,13 +53,15 @@ protected:
     }
     void variable(int number, const QString &value)
     {
-        EXPECT_TRUE(proj().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'K', ?, ?)"_s,
-                                {number, value}));
+        EXPECT_TRUE(
+            proj().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'K', ?, ?)"_s,
+                        {number, value}));
     }
     double column(const QString &table, const QString &column, const QString &where,
                   const QVariantList &params = {})
     {
-        return value(u"SELECT "_s + column + u" FROM "_s + table + u" WHERE 项目编号='010101' AND "_s + where,
+        return value(u"SELECT "_s + column + u" FROM "_s + table
+                         + u" WHERE 项目编号='010101' AND "_s + where,
                      params);
     }
     int count(const QString &table, const QString &where = u"1=1"_s, const QVariantList &params = {})
@@ -79,7 +84,9 @@ TEST_F(TableFour, SharedMaterialIsSummedOverTheDetailRows)
 
     EXPECT_DOUBLE_EQ(column(u"b4"_s, u"数量"_s, u"材料编号='M1'"_s), 23);
     EXPECT_DOUBLE_EQ(column(u"b4"_s, u"合计"_s, u"材料编号='M1'"_s), 230);
-    EXPECT_EQ(proj().scalar(u"SELECT 序号 || '/' || sort || '/' || auto || '/' || TYPE FROM b4"_s).toString(),
+    EXPECT_EQ(proj()
+                  .scalar(u"SELECT 序号 || '/' || sort || '/' || auto || '/' || TYPE FROM b4"_s)
+                  .toString(),
               u"1/1.0/1/钢材及其它"_s);
     EXPECT_DOUBLE_EQ(column(u"B4J"_s, u"数量"_s, u"材料编号='M1'"_s), 23);
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::DomesticMaterials), 230);
@@ -96,12 +103,14 @@ TEST_F(TableFour, SharedMaterialIsSummedOverTheDetailRows)
 TEST_F(TableFour, HandEnteredRowKeepsItsQuantity)
 {
     detail(quota(10), u"M1"_s, 2);
-    ASSERT_TRUE(proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单价, 数量, 合计, TYPE, SOURCE, auto, sort) "
-                            "VALUES ('010101', 'M1', '手工材料', 10, 7, 70, ?, ?, 0, 1)"_s,
-                            {kSteel, kOwn}));
-    ASSERT_TRUE(proj().exec(u"INSERT INTO B4J (项目编号, 材料编号, 名称, 单价, 数量, 合计, TYPE, SOURCE, auto) "
-                            "VALUES ('010101', 'M1', '手工材料', 10, 99, 990, ?, ?, 0)"_s,
-                            {kSteel, kOwn}));
+    ASSERT_TRUE(proj().exec(
+        u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单价, 数量, 合计, TYPE, SOURCE, auto, sort) "
+        "VALUES ('010101', 'M1', '手工材料', 10, 7, 70, ?, ?, 0, 1)"_s,
+        {kSteel, kOwn}));
+    ASSERT_TRUE(
+        proj().exec(u"INSERT INTO B4J (项目编号, 材料编号, 名称, 单价, 数量, 合计, TYPE, SOURCE, auto) "
+                    "VALUES ('010101', 'M1', '手工材料', 10, 99, 990, ?, ?, 0)"_s,
+                    {kSteel, kOwn}));
     ASSERT_TRUE(budget::rcj(doc()));
     EXPECT_DOUBLE_EQ(column(u"b4"_s, u"数量"_s, u"材料编号='M1'"_s), 7);
     EXPECT_EQ(count(u"b4"_s), 1);
@@ -116,13 +125,13 @@ TEST_F(TableFour, HandEnteredAndRebuiltMaterials)
     struct Case
     {
         int variable;
-        int autoRows;        // automatic rows of b4 afterwards
+        int autoRows;         // automatic rows of b4 afterwards
         const char16_t *name; // the automatic row's name afterwards
     };
     const Case cases[] = {
         {0, 1, u"改过的名称"}, // updated in place: the edited name stays
         {34, 0, nullptr},
-        {38, 1, u"材料M1"},    // made again from the detail row
+        {38, 1, u"材料M1"}, // made again from the detail row
     };
     for (const Case &c : cases) {
         for (const QString &table : {u"b4"_s, u"B4J"_s, u"hlb"_s, u"b3j"_s, u"xtbl"_s})
@@ -130,10 +139,11 @@ TEST_F(TableFour, HandEnteredAndRebuiltMaterials)
         detail(quota(10), u"M1"_s, 2);
         if (c.variable)
             variable(c.variable, u"1"_s);
-        ASSERT_TRUE(proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单价, 数量, TYPE, SOURCE, auto) "
-                                "VALUES ('010101', 'M1', '改过的名称', 10, 1, ?, ?, 1), "
-                                "('010101', 'H1', '手工', 5, 3, ?, ?, 0)"_s,
-                                {kSteel, kOwn, kSteel, kOwn}));
+        ASSERT_TRUE(
+            proj().exec(u"INSERT INTO b4 (项目编号, 材料编号, 名称, 单价, 数量, TYPE, SOURCE, auto) "
+                        "VALUES ('010101', 'M1', '改过的名称', 10, 1, ?, ?, 1), "
+                        "('010101', 'H1', '手工', 5, 3, ?, ?, 0)"_s,
+                        {kSteel, kOwn, kSteel, kOwn}));
         ASSERT_TRUE(budget::rcj(doc()));
         EXPECT_EQ(count(u"b4"_s, u"auto=1"_s), c.autoRows) << c.variable;
         EXPECT_EQ(count(u"b4"_s, u"auto=0"_s), 1) << c.variable;
@@ -199,7 +209,9 @@ TEST_F(TableFour, FeeAndTotalLines)
     closingLines();
     ASSERT_TRUE(budget::rcj(doc()));
 
-    const auto b4j = [&](const QString &name) { return column(u"B4J"_s, u"合计"_s, u"名称=?"_s, {name}); };
+    const auto b4j = [&](const QString &name) {
+        return column(u"B4J"_s, u"合计"_s, u"名称=?"_s, {name});
+    };
     EXPECT_DOUBLE_EQ(b4j(u"钢材及其它(小计)"_s), 1000);
     EXPECT_DOUBLE_EQ(b4j(u"运杂费"_s), 15);
     EXPECT_DOUBLE_EQ(b4j(u"运输保险费"_s), 1);
@@ -222,8 +234,9 @@ TEST_F(TableFour, EmptiedTablesAndHandKeptTables)
 {
     detail(quota(1), u"J1"_s, 10, 1, kSteel, u"局领主材"_s, 10);
     closingLines(u"局领主材"_s);
-    ASSERT_TRUE(proj().exec(u"INSERT INTO B4Y_BX (项目编号, 材料编号, 名称, 数量, 单价, 合计, subsort, auto) "
-                            "VALUES ('010101', 'X1', '进口仪表', 1, 300, 300, 1, 0)"_s));
+    ASSERT_TRUE(proj().exec(
+        u"INSERT INTO B4Y_BX (项目编号, 材料编号, 名称, 数量, 单价, 合计, subsort, auto) "
+        "VALUES ('010101', 'X1', '进口仪表', 1, 300, 300, 1, 0)"_s));
     ASSERT_TRUE(budget::rcj(doc()));
     EXPECT_DOUBLE_EQ(doc().hjz.get(Slot::OwnerMaterials), 100);
     EXPECT_DOUBLE_EQ(column(u"B4J_JL"_s, u"合计"_s, u"名称='总计'"_s), 100);

@@ -16,7 +16,8 @@ protected:
     {
         const budget::TableView view = budget::viewFor(key, store::Edition::Current);
         model.setBookmarks(&bookmarks);
-        EXPECT_TRUE(model.load(proj(), view, budget::viewLayout(view, store::Edition::Current), u"010101"_s));
+        EXPECT_TRUE(model.load(proj(), view, budget::viewLayout(view, store::Edition::Current),
+                               u"010101"_s));
     }
     budget::Bookmarks bookmarks;
 };
@@ -37,7 +38,8 @@ TEST_F(TableModelTest, RunningNumbersOnEveryRow)
     bookmarks.add(700);
     budget::TableModel model;
     model.setBookmarks(&bookmarks);
-    ASSERT_TRUE(model.load(proj(), view, budget::viewLayout(view, store::Edition::Current), u"010101"_s));
+    ASSERT_TRUE(
+        model.load(proj(), view, budget::viewLayout(view, store::Edition::Current), u"010101"_s));
     ASSERT_EQ(model.rowCount(), 600);
     EXPECT_EQ(model.index(549, 0).data().toString(), u"550"_s);
     EXPECT_EQ(model.index(599, 0).data().toString(), u"600"_s);
@@ -58,12 +60,17 @@ TEST(TableModelFormat, Patterns)
         QString format;
         QString shown;
     };
-    const QList<Case> cases{
-        {2.675, u"0.00"_s, u"2.68"_s},  {-0.125, u"0.00"_s, u"-0.13"_s}, {1.0005, u"0.000"_s, u"1.001"_s},
-        {12, u"0.00"_s, u"12.00"_s},    {u"abc"_s, u"0.00"_s, u"abc"_s}, {QVariant(), u"0.00"_s, QString()},
-        {0.1 + 0.2, QString(), u"0.3"_s}, {u"TXL1-005"_s, QString(), u"TXL1-005"_s}};
+    const QList<Case> cases{{2.675, u"0.00"_s, u"2.68"_s},
+                            {-0.125, u"0.00"_s, u"-0.13"_s},
+                            {1.0005, u"0.000"_s, u"1.001"_s},
+                            {12, u"0.00"_s, u"12.00"_s},
+                            {u"abc"_s, u"0.00"_s, u"abc"_s},
+                            {QVariant(), u"0.00"_s, QString()},
+                            {0.1 + 0.2, QString(), u"0.3"_s},
+                            {u"TXL1-005"_s, QString(), u"TXL1-005"_s}};
     for (const Case &c : cases)
-        EXPECT_EQ(budget::TableModel::formatted(c.value, c.format), c.shown) << c.value.toString().toStdString();
+        EXPECT_EQ(budget::TableModel::formatted(c.value, c.format), c.shown)
+            << c.value.toString().toStdString();
 }
 
 // A table-four row entered by hand is tinted light cyan from column 1 to the column before id;

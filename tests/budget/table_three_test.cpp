@@ -74,14 +74,18 @@ TEST_F(TableThree, SmallWorkdayBands)
 // The small-workday line names the single project's work type; the rate stays the band's.
 TEST_F(TableThree, SmallWorkdayLineNamesTheWorkType)
 {
-    const std::pair<QString, QString> types[] = {{u"通信线路工程"_s, u"线路工程小工日调整(小计×15%)"_s},
-                                                 {u"设备安装工程"_s, u"设备安装工程小工日调整(小计×15%)"_s},
-                                                 {u"通信管道工程"_s, u"管道工程小工日调整(小计×15%)"_s}};
+    const std::pair<QString, QString> types[] = {{u"通信线路工程"_s,
+                                                  u"线路工程小工日调整(小计×15%)"_s},
+                                                 {u"设备安装工程"_s,
+                                                  u"设备安装工程小工日调整(小计×15%)"_s},
+                                                 {u"通信管道工程"_s,
+                                                  u"管道工程小工日调整(小计×15%)"_s}};
     for (const auto &[type, name] : types) {
         EXPECT_TRUE(proj().exec(u"DELETE FROM b3j"_s));
         EXPECT_TRUE(proj().exec(u"DELETE FROM xtbl"_s));
-        EXPECT_TRUE(proj().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'C', 5, ?)"_s,
-                                {doc().curprojno, type}));
+        EXPECT_TRUE(
+            proj().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, 'C', 5, ?)"_s,
+                        {doc().curprojno, type}));
         addRow(0, 1, 60, 20);
         addTotals();
         EXPECT_TRUE(doc().jsb3());
@@ -151,23 +155,31 @@ TEST_F(TableThree, AdjustmentRowsHeadingsAndFeederSlots)
 
 TEST_F(TableThree, MachineRowsFromDetailRows)
 {
-    const qint64 quota = proj().insert(
-        u"INSERT INTO b3j (项目编号, 定额编号, 项目名称, 数量, sort) VALUES ('010101', 'TXL2-001', '安装', 10, 1)"_s).value_or(0);
+    const qint64 quota
+        = proj()
+              .insert(
+                  u"INSERT INTO b3j (项目编号, 定额编号, 项目名称, 数量, sort) VALUES ('010101', 'TXL2-001', '安装', 10, 1)"_s)
+              .value_or(0);
     ASSERT_NE(quota, 0);
-    EXPECT_TRUE(proj().exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 单位, 单价, 数量, 系数, 类别, 输出) VALUES "
-                "(?, '010101', 'J001', '汽车起重机', '台班', 600, 0.5, 1.2, '机械费', 1),"
-                "(?, '010101', 'Y001', '光时域反射仪', '台班', 150, 0.2, 1, '仪表费', 1),"
-                "(?, '010101', 'M001', '光缆', '米', 2, 1, 1, '光缆', 0)"_s,
-                {quota, quota, quota}));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO hlb (bh, 项目编号, 材料编号, 材料名称, 单位, 单价, 数量, 系数, 类别, 输出) VALUES "
+        "(?, '010101', 'J001', '汽车起重机', '台班', 600, 0.5, 1.2, '机械费', 1),"
+        "(?, '010101', 'Y001', '光时域反射仪', '台班', 150, 0.2, 1, '仪表费', 1),"
+        "(?, '010101', 'M001', '光缆', '米', 2, 1, 1, '光缆', 0)"_s,
+        {quota, quota, quota}));
     // A hand-entered machine row and the generated rows of b3y.
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 机械名称, 结算合价, subsort, auto, sort) VALUES ('010101', '手工机械', 400, 1, 0, 9)"_s));
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, subsort) VALUES ('010101', '小计', 2), ('010101', '合计', 4), ('010101', '总计', 6)"_s));
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, 数量, subsort) VALUES ('010101', '折扣(5%)', 0.05, 5)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3y (项目编号, 机械名称, 结算合价, subsort, auto, sort) VALUES ('010101', '手工机械', 400, 1, 0, 9)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3y (项目编号, 项目名称, subsort) VALUES ('010101', '小计', 2), ('010101', '合计', 4), ('010101', '总计', 6)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3y (项目编号, 项目名称, 数量, subsort) VALUES ('010101', '折扣(5%)', 0.05, 5)"_s));
     doc().jxstale = true;
     EXPECT_TRUE(doc().rejxb());
     EXPECT_FALSE(doc().jxstale);
 
-    QSqlQuery q = proj().query(u"SELECT 单位数量, 结算数量, 结算合价, 机械编号, 序号 FROM b3y WHERE auto=1"_s);
+    QSqlQuery q = proj().query(
+        u"SELECT 单位数量, 结算数量, 结算合价, 机械编号, 序号 FROM b3y WHERE auto=1"_s);
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 0.6);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 6);
@@ -192,14 +204,17 @@ TEST_F(TableThree, MachineRowsFromDetailRows)
 
 TEST_F(TableThree, MachineDiscountAndAdjustment)
 {
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 结算合价, subsort) VALUES ('010101', 1000, 1)"_s));
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, subsort, 数量) VALUES ('010101', 2, 0), ('010101', 4, 0), "
-                "('010101', 5, 0.05), ('010101', 6, 0)"_s));
+    EXPECT_TRUE(
+        proj().exec(u"INSERT INTO b3y (项目编号, 结算合价, subsort) VALUES ('010101', 1000, 1)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3y (项目编号, subsort, 数量) VALUES ('010101', 2, 0), ('010101', 4, 0), "
+        "('010101', 5, 0.05), ('010101', 6, 0)"_s));
     EXPECT_TRUE(doc().jsb32());
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=5"_s), -50.00);
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=6"_s), 950);
 
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3y (项目编号, 项目名称, subsort, 数量) VALUES ('010101', '机械调整[系数×0.2]', 3, 0.2)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3y (项目编号, 项目名称, subsort, 数量) VALUES ('010101', '机械调整[系数×0.2]', 3, 0.2)"_s));
     EXPECT_TRUE(doc().jsb32());
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=3"_s), 200);
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算合价 FROM b3y WHERE subsort=4"_s), 1200);
@@ -208,8 +223,9 @@ TEST_F(TableThree, MachineDiscountAndAdjustment)
 
 TEST_F(TableThree, ChapterSortingAddsHeadings)
 {
-    EXPECT_TRUE(proj().exec(u"INSERT INTO b3j (项目编号, 定额编号, 结算技工, sort) VALUES "
-                "('010101', 'TXL2-001', 5, 1), ('010101', 'TXL1-001', 3, 2), ('010101', 'PLAIN', 1, 3)"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO b3j (项目编号, 定额编号, 结算技工, sort) VALUES "
+        "('010101', 'TXL2-001', 5, 1), ('010101', 'TXL1-001', 3, 2), ('010101', 'PLAIN', 1, 3)"_s));
     prompt.yesNoAnswers.enqueue(false);
     EXPECT_FALSE(doc().sortChapters());
     EXPECT_EQ(value(u"SELECT count(*) FROM b3j WHERE mainsort=-1"_s), 0);
@@ -217,19 +233,22 @@ TEST_F(TableThree, ChapterSortingAddsHeadings)
     prompt.yesNoAnswers.enqueue(true);
     ASSERT_TRUE(doc().sortChapters());
     EXPECT_TRUE(prompt.saw(u"是否对子目按章节进行排序？"_s));
-    EXPECT_EQ(proj().scalar(u"SELECT 章号 FROM b3j WHERE 定额编号='TXL1-001'"_s).toString(), u"TXL1"_s);
+    EXPECT_EQ(proj().scalar(u"SELECT 章号 FROM b3j WHERE 定额编号='TXL1-001'"_s).toString(),
+              u"TXL1"_s);
     EXPECT_EQ(proj().scalar(u"SELECT 章号 FROM b3j WHERE 定额编号='PLAIN'"_s).toString(), u"TX1"_s);
 
     QStringList order;
-    QSqlQuery q = proj().query(u"SELECT coalesce(nullif(定额编号, ''), 项目名称) FROM b3j ORDER BY subsort, sort, id"_s);
+    QSqlQuery q = proj().query(
+        u"SELECT coalesce(nullif(定额编号, ''), 项目名称) FROM b3j ORDER BY subsort, sort, id"_s);
     while (q.next())
         order << q.value(0).toString();
-    EXPECT_EQ(order, (QStringList{u"PLAIN"_s, u"通信线路工程"_s, u"第一章 施工测量"_s, u"TXL1-001"_s,
-                                  u"第二章 敷设埋式光(电)缆"_s, u"TXL2-001"_s}));
+    EXPECT_EQ(order, (QStringList{u"PLAIN"_s, u"通信线路工程"_s, u"第一章 施工测量"_s,
+                                  u"TXL1-001"_s, u"第二章 敷设埋式光(电)缆"_s, u"TXL2-001"_s}));
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算技工 FROM b3j WHERE 定额编号1='TXL2' AND mainsort=-1"_s), 5);
     EXPECT_DOUBLE_EQ(value(u"SELECT 结算技工 FROM b3j WHERE 定额编号1='TXL1' AND mainsort=-1"_s), 3);
     // The volume heading carries no 章号 of its own rows: its sums stay empty.
-    EXPECT_DOUBLE_EQ(value(u"SELECT coalesce(结算技工, 0) FROM b3j WHERE 定额编号1='TXL' AND mainsort=-1"_s), 0);
+    EXPECT_DOUBLE_EQ(
+        value(u"SELECT coalesce(结算技工, 0) FROM b3j WHERE 定额编号1='TXL' AND mainsort=-1"_s), 0);
 
     // Sorting again replaces the headings instead of adding more.
     prompt.yesNoAnswers.enqueue(true);

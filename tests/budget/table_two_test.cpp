@@ -72,7 +72,8 @@ TEST_F(TableTwo, LabourSplitsAndSlots)
     line(7, {}, u"主要材料费"_s, u"700"_s, 0, 1);
     const qint64 labour = line(8, {}, u"工地器材搬运费"_s, u"人工费×5%"_s, 0, 1);
     const qint64 antennaSkilled = line(9, {}, u"技工增加费"_s, u"天馈线技工日×48"_s, 0, 1);
-    const qint64 both = line(10, {}, u"冬雨季施工增加费"_s, u"(天馈线技工日×48+天馈线普工日×19)×10%"_s, 0, 1);
+    const qint64 both = line(10, {}, u"冬雨季施工增加费"_s,
+                             u"(天馈线技工日×48+天馈线普工日×19)×10%"_s, 0, 1);
     ASSERT_TRUE(budget::jsb2(doc()));
 
     EXPECT_DOUBLE_EQ(amount(labour), 50);
@@ -109,7 +110,9 @@ TEST_F(TableTwo, TableFiveLinks)
     const qint64 total = b5(u"010101"_s, 9, 0, 0);
     const qint64 other = b5(u"010102"_s, 1, QVariant(), 1);
     const qint64 otherTotal = b5(u"010102"_s, 5, 0, 0);
-    const auto base = [&](qint64 id) { return qint64(value(u"SELECT base FROM B5J WHERE id=?"_s, {id})); };
+    const auto base = [&](qint64 id) {
+        return qint64(value(u"SELECT base FROM B5J WHERE id=?"_s, {id}));
+    };
 
     ASSERT_TRUE(budget::sjfyb(doc(), budget::ParentLinks::TableFive));
     EXPECT_EQ(base(heading), total);

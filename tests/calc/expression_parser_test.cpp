@@ -93,31 +93,32 @@ TEST_P(ParserErrors, GiveZeroAndKeepTheFailure)
     EXPECT_EQ(parser.LastErrorPosition(), c.position);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParserErrors, ::testing::Values(
-    ErrorCase{u"5/0", 0x80040202u, u"Division by Zero!", 4},
-    ErrorCase{u"5/(2-2)", 0x80040202u, u"Division by Zero!", 8},
-    ErrorCase{u"2 3", 0x80040201u, u"Syntax Error", 3},
-    ErrorCase{u"2+", 0x80040201u, u"Syntax Error", 3},
-    ErrorCase{u"", 0x80040201u, u"Syntax Error", 1},
-    ErrorCase{u"(2+3", 0x80040203u, u"')' Expected", 5},
-    ErrorCase{u"SQR(2", 0x80040203u, u"')' Expected", 6},
-    ErrorCase{u"1.2.3", 0x80040201u, u"Syntax Error", 4},
-    ErrorCase{u"FOO(2)", 0x80040205u, u"Function FOO Does not exist", 7},
-    ErrorCase{u"foo(2)", 0x80040205u, u"Function foo Does not exist", 7},
-    ErrorCase{u"X+1", 0x80040208u, u"Constant name X does not exist", 2},
-    ErrorCase{u"abc", 0x80040208u, u"Constant name abc does not exist", 4},
-    ErrorCase{u"2)", 0x80040201u, u"Syntax Error", 2},
-    ErrorCase{u"--2", 0x80040201u, u"Syntax Error", 2},
-    ErrorCase{u".5", 0x80040201u, u"Syntax Error", 1},
-    ErrorCase{u"2(3)", 0x80040201u, u"Syntax Error", 2},
-    ErrorCase{u"2#3", 0x80040201u, u"Syntax Error", 2},
-    ErrorCase{u"()", 0x80040201u, u"Syntax Error", 2},
-    ErrorCase{u"LOG(0)", 5u, u"Invalid procedure call or argument", 7},
-    ErrorCase{u"LOG(-1)", 5u, u"Invalid procedure call or argument", 8},
-    ErrorCase{u"EXP(1000)", 6u, u"Overflow", 10}
-), [](const ::testing::TestParamInfo<ErrorCase> &info) {
-    return telvanta::test::paramName(QString::fromUtf16(info.param.expression));
-});
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParserErrors,
+    ::testing::Values(ErrorCase{u"5/0", 0x80040202u, u"Division by Zero!", 4},
+                      ErrorCase{u"5/(2-2)", 0x80040202u, u"Division by Zero!", 8},
+                      ErrorCase{u"2 3", 0x80040201u, u"Syntax Error", 3},
+                      ErrorCase{u"2+", 0x80040201u, u"Syntax Error", 3},
+                      ErrorCase{u"", 0x80040201u, u"Syntax Error", 1},
+                      ErrorCase{u"(2+3", 0x80040203u, u"')' Expected", 5},
+                      ErrorCase{u"SQR(2", 0x80040203u, u"')' Expected", 6},
+                      ErrorCase{u"1.2.3", 0x80040201u, u"Syntax Error", 4},
+                      ErrorCase{u"FOO(2)", 0x80040205u, u"Function FOO Does not exist", 7},
+                      ErrorCase{u"foo(2)", 0x80040205u, u"Function foo Does not exist", 7},
+                      ErrorCase{u"X+1", 0x80040208u, u"Constant name X does not exist", 2},
+                      ErrorCase{u"abc", 0x80040208u, u"Constant name abc does not exist", 4},
+                      ErrorCase{u"2)", 0x80040201u, u"Syntax Error", 2},
+                      ErrorCase{u"--2", 0x80040201u, u"Syntax Error", 2},
+                      ErrorCase{u".5", 0x80040201u, u"Syntax Error", 1},
+                      ErrorCase{u"2(3)", 0x80040201u, u"Syntax Error", 2},
+                      ErrorCase{u"2#3", 0x80040201u, u"Syntax Error", 2},
+                      ErrorCase{u"()", 0x80040201u, u"Syntax Error", 2},
+                      ErrorCase{u"LOG(0)", 5u, u"Invalid procedure call or argument", 7},
+                      ErrorCase{u"LOG(-1)", 5u, u"Invalid procedure call or argument", 8},
+                      ErrorCase{u"EXP(1000)", 6u, u"Overflow", 10}),
+    [](const ::testing::TestParamInfo<ErrorCase> &info) {
+        return telvanta::test::paramName(QString::fromUtf16(info.param.expression));
+    });
 
 TEST(ExpressionParser, DeepNestingIsRefusedNotFatal)
 {

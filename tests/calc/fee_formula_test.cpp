@@ -36,22 +36,24 @@ protected:
     void variable(const QString &group, int index, const QString &value,
                   const QString &projectNo = QString::fromUtf16(kProject))
     {
-        ASSERT_TRUE(project().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, ?, ?, ?)"_s,
-                                   {projectNo, group, index, value}));
+        ASSERT_TRUE(
+            project().exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES (?, ?, ?, ?)"_s,
+                           {projectNo, group, index, value}));
     }
     void row(const QString &table, const QString &keyColumn, const QString &key,
              const QString &column, double value,
              const QString &projectNo = QString::fromUtf16(kProject))
     {
-        ASSERT_TRUE(project().exec(u"INSERT INTO "_s + table + u" (项目编号, "_s + keyColumn + u", "_s
-                                       + column + u") VALUES (?, ?, ?)"_s,
+        ASSERT_TRUE(project().exec(u"INSERT INTO "_s + table + u" (项目编号, "_s + keyColumn
+                                       + u", "_s + column + u") VALUES (?, ?, ?)"_s,
                                    {projectNo, key, value}));
     }
     void labourDays(double days, int mainsort = 0,
                     const QString &projectNo = QString::fromUtf16(kProject))
     {
-        ASSERT_TRUE(project().exec(u"INSERT INTO b3j (项目编号, 结算技工, mainsort) VALUES (?, ?, ?)"_s,
-                                   {projectNo, days, mainsort}));
+        ASSERT_TRUE(
+            project().exec(u"INSERT INTO b3j (项目编号, 结算技工, mainsort) VALUES (?, ?, ?)"_s,
+                           {projectNo, days, mainsort}));
     }
     void feeRate(int parent, const QString &bracketColumn, int bracket, double rate,
                  const QString &formula = {})
@@ -79,36 +81,38 @@ struct FormulaCase
 // Formulas against a totals vector: cuts, labels, the character scan and the evaluation.
 TEST_F(FeeFormula, JsgsPreparesAndEvaluates)
 {
-    doc.hjz.set(Slot::MachineFee, 200);       // 机械费
-    doc.hjz.set(Slot::DomesticMaterials, 1000);      // 材料费
+    doc.hjz.set(Slot::MachineFee, 200);            // 机械费
+    doc.hjz.set(Slot::DomesticMaterials, 1000);    // 材料费
     doc.hjz.set(Slot::DomesticInstall, 300);       // 需要安装设备, part of 工程费
     doc.hjz.set(Slot::MainMaterialFee, 1234.5678); // 主材费
     doc.hjz.set(Slot::ConstructionCost, 5000);     // 建筑安装工程费
-    doc.hjz.set(Slot::OtherCosts, 700);      // 其他费
+    doc.hjz.set(Slot::OtherCosts, 700);            // 其他费
     const FormulaCase cases[] = {
         {u"(一+二)×10%", {{u"一"_s, 100}, {u"二"_s, 50}}, 15},
-        {u"一+一", {{u"一"_s, 100}}, 100},               // the second 一 is an unknown word
-        {u"一+二+三+四+五", {{u"一"_s, 1}, {u"二"_s, 2}, {u"三"_s, 3}, {u"四"_s, 4}, {u"五"_s, 5}}, 10},
-        {u"(一+二)", {{u""_s, 7}, {u"二"_s, 2}}, 2},       // an empty label is skipped
+        {u"一+一", {{u"一"_s, 100}}, 100}, // the second 一 is an unknown word
+        {u"一+二+三+四+五",
+         {{u"一"_s, 1}, {u"二"_s, 2}, {u"三"_s, 3}, {u"四"_s, 4}, {u"五"_s, 5}},
+         10},
+        {u"(一+二)", {{u""_s, 7}, {u"二"_s, 2}}, 2}, // an empty label is skipped
         {u"建设期利息[(工程费+其他费)×0%]", {}, 0},
-        {u"建设期利息[(工程费+其他费)×2%]", {}, 120},     // (5000+300+700)×2%
+        {u"建设期利息[(工程费+其他费)×2%]", {}, 120}, // (5000+300+700)×2%
         {u"2×3×0元/人", {}, 0},
-        {u"2×3×5元/人", {}, 30},                          // "/人" is cut, "元" skipped
+        {u"2×3×5元/人", {}, 30}, // "/人" is cut, "元" skipped
         {u"3.41%", {}, 0.03},
-        {u"100米", {}, 1000},                             // 米 resolves to 0 after the digits
-        {u"人工费2", {}, 2},                              // a digit drops the pending word
+        {u"100米", {}, 1000}, // 米 resolves to 0 after the digits
+        {u"人工费2", {}, 2},  // a digit drops the pending word
         {u"(材料费+机械费)×3.41%", {}, 40.92},
         {u"(一+二-光电缆费)×3.41%", {{u"一"_s, 1000}, {u"二"_s, 200}}, 40.92},
-        {u"主材费", {}, 1234.5678},                       // a single word stays unrounded
+        {u"主材费", {}, 1234.5678}, // a single word stays unrounded
         {u"主材费×1", {}, 1234.57},
         {u"工程费", {}, 5300},
         {u"M×1.5%", {}, 75},
-        {u"12.345", {}, 12.345},                          // a number as it stands
-        {u"1+2 合计", {}, 3},                             // a blank ends the formula
+        {u"12.345", {}, 12.345}, // a number as it stands
+        {u"1+2 合计", {}, 3},    // a blank ends the formula
         {u"", {}, 0},
-        {u"×", {}, 0},                                    // invalid arithmetic counts as 0
+        {u"×", {}, 0}, // invalid arithmetic counts as 0
         {u"(一+二", {{u"一"_s, 1}, {u"二"_s, 2}}, 0},
-        {u"1/3", {}, 1},                                  // "/" is never a division here
+        {u"1/3", {}, 1}, // "/" is never a division here
         // Negative values compute wherever they stand.
         {u"(一+二)×10%", {{u"一"_s, -100}, {u"二"_s, 50}}, -5},
         {u"二-一", {{u"一"_s, -100}, {u"二"_s, 50}}, 150},
@@ -124,8 +128,8 @@ TEST_F(FeeFormula, NegativeTotalsComputeWhereTheyStand)
 {
     doc.hjz.set(Slot::DomesticMaterials, -100); // 材料费
     const std::pair<const char16_t *, double> cases[] = {
-        {u"材料费", -100}, {u"10-材料费", 110}, {u"(材料费+10)", -90}, {u"10×材料费", -1000},
-        {u"材料费×10%", -10},
+        {u"材料费", -100},     {u"10-材料费", 110},  {u"(材料费+10)", -90},
+        {u"10×材料费", -1000}, {u"材料费×10%", -10},
     };
     for (const auto &[formula, result] : cases)
         EXPECT_DOUBLE_EQ(doc.jsgs(QString::fromUtf16(formula)), result)
@@ -137,18 +141,40 @@ TEST_F(FeeFormula, JsblReadsTheTotalsVector)
     for (int i = 0; i < budget::Totals::size; ++i)
         doc.hjz.set(budget::Slot(i), 100 + i);
     const std::pair<const char16_t *, double> cases[] = {
-        {u"技工总工日", 100},      {u"普工总工日", 101},     {u"天馈线技工日", 119},
-        {u"天馈线普工日", 120},    {u"机械费合计", 102},     {u"机械费", 102},
-        {u"机械使用费", 102},      {u"国内主材", 103},       {u"材料费", 103},
-        {u"主要材料费", 103},      {u"不需安装设备", 104},   {u"局领主材", 105},
-        {u"需要安装设备", 106},    {u"引进主材", 107},       {u"主材费", 108},
-        {u"技工费", 109},          {u"普工费", 110},         {u"引进需要安装设备", 115},
-        {u"引进不需安装设备", 111}, {u"建筑安装工程费", 112}, {u"M", 112},
-        {u"工程建设其它费", 113},  {u"其它费", 113},         {u"其他费", 113},
-        {u"引进其它费", 114},      {u"调遣人数", 116},       {u"仪表费合计", 118},
-        {u"仪表使用费", 118},      {u"人工费", 121},         {u"总工日", 201},
-        {u"工程费", 218},          {u"12.5", 12.5},          {u"未知", 0},
-        {u"m", 0},                 // words compare exactly
+        {u"技工总工日", 100},
+        {u"普工总工日", 101},
+        {u"天馈线技工日", 119},
+        {u"天馈线普工日", 120},
+        {u"机械费合计", 102},
+        {u"机械费", 102},
+        {u"机械使用费", 102},
+        {u"国内主材", 103},
+        {u"材料费", 103},
+        {u"主要材料费", 103},
+        {u"不需安装设备", 104},
+        {u"局领主材", 105},
+        {u"需要安装设备", 106},
+        {u"引进主材", 107},
+        {u"主材费", 108},
+        {u"技工费", 109},
+        {u"普工费", 110},
+        {u"引进需要安装设备", 115},
+        {u"引进不需安装设备", 111},
+        {u"建筑安装工程费", 112},
+        {u"M", 112},
+        {u"工程建设其它费", 113},
+        {u"其它费", 113},
+        {u"其他费", 113},
+        {u"引进其它费", 114},
+        {u"调遣人数", 116},
+        {u"仪表费合计", 118},
+        {u"仪表使用费", 118},
+        {u"人工费", 121},
+        {u"总工日", 201},
+        {u"工程费", 218},
+        {u"12.5", 12.5},
+        {u"未知", 0},
+        {u"m", 0}, // words compare exactly
     };
     for (const auto &[word, value] : cases)
         EXPECT_DOUBLE_EQ(doc.jsbl(QString::fromUtf16(word)), value)
@@ -166,10 +192,10 @@ TEST_F(FeeFormula, SharesAreSetByTheirWords)
     EXPECT_DOUBLE_EQ(doc.jgfbl, 0.5);
     EXPECT_DOUBLE_EQ(doc.jggrbl, 0.5);
 
-    doc.hjz.set(Slot::SkilledFee, 600);  // 技工费
-    doc.hjz.set(Slot::LabourFee, 900); // 人工费
+    doc.hjz.set(Slot::SkilledFee, 600);   // 技工费
+    doc.hjz.set(Slot::LabourFee, 900);    // 人工费
     doc.hjz.set(Slot::SkilledDays, 30.5); // 技工总工日
-    doc.hjz.set(Slot::UnskilledDays, 70);   // 普工总工日
+    doc.hjz.set(Slot::UnskilledDays, 70); // 普工总工日
     EXPECT_DOUBLE_EQ(doc.jsgs(u"人工费×5%"_s), 45);
     EXPECT_DOUBLE_EQ(doc.jgfbl, 0.67);
     EXPECT_DOUBLE_EQ(doc.jsgs(u"总工日"_s), 100.5);
@@ -194,8 +220,9 @@ TEST_F(FeeFormula, JsblReadsProjectVariablesAndCableTotals)
     row(u"B4J_XY"_s, u"名称"_s, u"电缆(小计)"_s, u"合计"_s, 40);
 
     const std::pair<const char16_t *, double> cases[] = {
-        {u"调遣运距", 120},     {u"总吨位", 8.5},       {u"设计定员", 12},    {u"新增定员人数", 12},
-        {u"生产准备费指标", 0}, {u"光电缆费", 1200.75}, {u"光电缆设备费", 40},
+        {u"调遣运距", 120},    {u"总吨位", 8.5},       {u"设计定员", 12},
+        {u"新增定员人数", 12}, {u"生产准备费指标", 0}, {u"光电缆费", 1200.75},
+        {u"光电缆设备费", 40},
     };
     for (const auto &[word, value] : cases)
         EXPECT_DOUBLE_EQ(doc.jsbl(QString::fromUtf16(word)), value)
@@ -222,9 +249,10 @@ TEST(FeeFormulaWithoutFile, LookupsCountAsZero)
 TEST_F(FeeFormula, LoadhjFillsEverySlotFromTheTotalsRows)
 {
     const QString total = u"总计"_s;
-    ASSERT_TRUE(project().exec(
-        u"INSERT INTO b3j (项目编号, 项目名称, 结算技工, 结算普工) VALUES (?, ?, ?, ?)"_s,
-        {QString::fromUtf16(kProject), total, 10.5, 20.25}));
+    ASSERT_TRUE(
+        project()
+            .exec(u"INSERT INTO b3j (项目编号, 项目名称, 结算技工, 结算普工) VALUES (?, ?, ?, ?)"_s,
+                  {QString::fromUtf16(kProject), total, 10.5, 20.25}));
     row(u"b3y"_s, u"项目名称"_s, total, u"结算合价"_s, 2);
     row(u"b3b"_s, u"项目名称"_s, total, u"结算合价"_s, 18);
     row(u"b4j"_s, u"名称"_s, total, u"合计"_s, 3);
@@ -277,8 +305,8 @@ struct DispatchCase
     QList<double> labourDays; // skilled days of the b3j rows with mainsort 0
     const char16_t *distance; // T4; nullptr: no variable
     const char16_t *edition;
-    double people;            // slot 16
-    double unitFee;           // slot 17
+    double people;  // slot 16
+    double unitFee; // slot 17
 };
 
 // The fee-rate rows carry parent×100 + bracket as their rate, so each slot names the row read.
@@ -302,19 +330,19 @@ TEST_F(FeeFormula, JsdqReadsTheBracketRows)
         {u"通信线路工程", {520}, u"30", u"", 42902, 42700},
         {u"通信线路工程", {500}, u"35", u"", 42901, 42700},
         {u"通信线路工程", {300.25, 200.25}, u"35.4", u"", 42901, 42700}, // 500.5 → 500 (halves to even)
-        {u"通信线路工程", {300.75, 200.75}, u"36", u"", 42902, 42701},   // 501.5 → 502
-        {u"通信线路工程", {400, 300, 1000}, u"200", u"", 42902, 42701},  // the third row has mainsort 1
-        {u"通信线路工程", {}, nullptr, u"", 42901, 42700},                // no rows, no distance: 0 and 0
+        {u"通信线路工程", {300.75, 200.75}, u"36", u"", 42902, 42701}, // 501.5 → 502
+        {u"通信线路工程", {400, 300, 1000}, u"200", u"", 42902, 42701}, // the third row has mainsort 1
+        {u"通信线路工程", {}, nullptr, u"", 42901, 42700}, // no rows, no distance: 0 and 0
         {u"通信线路工程", {30000}, u"201", u"", 42915, 42702},
         {u"通信线路工程", {30001}, u"4400", u"", 300.01, 42722},
         {u"通信线路工程", {10000}, u"4401", u"", 42911, 8802},
-        {u"通信线路工程", {1000}, u"30", u"1", 42902, 42701},             // 26 km in edition "1"
+        {u"通信线路工程", {1000}, u"30", u"1", 42902, 42701}, // 26 km in edition "1"
         {u"通信线路工程", {1000}, u"26", u"1", 42902, 42700},
         {u"通信线路工程", {1000}, u"30", u"2", 42902, 42700},
         {u"设备安装工程", {5000}, u"100", u"", 42506, 42701},
-        {u"广电网络设备安装工程", {5001}, u"100", u"", 50.01, 42701},   // installation types stop at 5000
+        {u"广电网络设备安装工程", {5001}, u"100", u"", 50.01, 42701}, // installation types stop at 5000
         {u"通信管道工程", {6500}, u"100", u"", 57108, 42701},
-        {u"广电管道线路工程", {5500}, u"100", u"", 0, 42701},            // no row with that bracket
+        {u"广电管道线路工程", {5500}, u"100", u"", 0, 42701}, // no row with that bracket
         {u"通信管道工程", {15000}, u"100", u"", 57112, 42701},
     };
     for (const DispatchCase &c : cases) {
@@ -332,9 +360,9 @@ TEST_F(FeeFormula, JsdqReadsTheBracketRows)
         doc.hjz.set(Slot::UnitDispatchFee, -1);
 
         doc.jsdq();
-        const std::string label =
-            QString::fromUtf16(c.projectType).toStdString() + " "
-            + (c.distance ? QString::fromUtf16(c.distance).toStdString() : "-");
+        const std::string label = QString::fromUtf16(c.projectType).toStdString() + " "
+                                  + (c.distance ? QString::fromUtf16(c.distance).toStdString()
+                                                : "-");
         EXPECT_DOUBLE_EQ(doc.hjz.get(Slot::PeopleDispatched), c.people) << label;
         EXPECT_DOUBLE_EQ(doc.hjz.get(Slot::UnitDispatchFee), c.unitFee) << label;
     }

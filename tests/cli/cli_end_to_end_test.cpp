@@ -51,7 +51,8 @@ protected:
 
     QJsonArray rows(const QString &table)
     {
-        const CliRun r = cli({u"show"_s, project, u"--project"_s, u"010101"_s, table, u"--format"_s, u"json"_s});
+        const CliRun r = cli(
+            {u"show"_s, project, u"--project"_s, u"010101"_s, table, u"--format"_s, u"json"_s});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         return QJsonDocument::fromJson(r.out.toUtf8()).object().value(u"rows"_s).toArray();
     }
@@ -75,9 +76,11 @@ TEST_F(CommandLine, MakesAProjectAndEntersQuotaItems)
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(project).ok());
-        EXPECT_EQ(db.scalar(u"SELECT 项目名称 FROM gcxx WHERE 索引='01'"_s).toString(), u"某市光缆线路工程"_s);
+        EXPECT_EQ(db.scalar(u"SELECT 项目名称 FROM gcxx WHERE 索引='01'"_s).toString(),
+                  u"某市光缆线路工程"_s);
         // The single project comes from the settings dialog in the program; here it is written in.
-        EXPECT_TRUE(db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
+        EXPECT_TRUE(db.exec(
+            u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
     }
 
     r = cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL3-901"_s, u"12"_s,
@@ -92,12 +95,14 @@ TEST_F(CommandLine, MakesAProjectAndEntersQuotaItems)
         QFile f(project);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"NOPE-1"_s, u"1"_s}).code, 1);
+    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"NOPE-1"_s, u"1"_s}).code,
+              1);
     EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL3-901"_s, u"1"_s,
                    u"--adjust"_s, u"没有这种换算"_s})
                   .code,
               1);
-    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"999999"_s, u"TXL3-901"_s, u"1"_s}).code, 2);
+    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"999999"_s, u"TXL3-901"_s, u"1"_s}).code,
+              2);
     EXPECT_EQ(cli({u"add-quota"_s, project}).code, 2);
     QFile after(project);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -108,7 +113,9 @@ TEST_F(CommandLine, MakesAProjectAndEntersQuotaItems)
     ASSERT_EQ(b3j.size(), 2);
     const QJsonObject pole = b3j.at(0).toObject();
     EXPECT_EQ(pole.value(u"定额编号"_s).toString(), u"TXL3-901"_s);
-    EXPECT_TRUE(pole.value(u"项目名称"_s).toString().endsWith(u"{高原地区(海拔2000m以上)[工日*1.13;机械*1.29;]}"_s));
+    EXPECT_TRUE(pole.value(u"项目名称"_s)
+                    .toString()
+                    .endsWith(u"{高原地区(海拔2000m以上)[工日*1.13;机械*1.29;]}"_s));
     EXPECT_EQ(pole.value(u"结算技工"_s).toString(), u"7.458"_s);
     EXPECT_EQ(pole.value(u"结算普工"_s).toString(), u"8.136"_s);
     EXPECT_EQ(pole.value(u"系数1"_s).toString(), u"1.13"_s);
@@ -122,20 +129,24 @@ TEST_F(CommandLine, MakesAProjectAndEntersQuotaItems)
     QStringList order;
     for (const QJsonValue &row : b3j) {
         const QJsonObject o = row.toObject();
-        order << (o.value(u"定额编号"_s).toString().isEmpty() ? u"#"_s + o.value(u"定额编号1"_s).toString()
-                                                                 : o.value(u"定额编号"_s).toString());
+        order << (o.value(u"定额编号"_s).toString().isEmpty()
+                      ? u"#"_s + o.value(u"定额编号1"_s).toString()
+                      : o.value(u"定额编号"_s).toString());
     }
     EXPECT_EQ(order, (QStringList{u"#TXL"_s, u"#TXL1"_s, u"TXL1-001"_s, u"#TXL3"_s, u"TXL3-901"_s}));
 
     // Other formats and tables read the same file.
     r = cli({u"show"_s, project, u"--project"_s, u"010101"_s, u"b3j"_s, u"--format"_s, u"csv"_s});
     ASSERT_EQ(r.code, 0);
-    EXPECT_TRUE(r.out.startsWith(u"序号,定额编号,项目名称,单位,数量,单位技工,单位普工,结算技工,结算普工,系数1,系数2,备注,定额编号1,id\n"_s));
+    EXPECT_TRUE(r.out.startsWith(
+        u"序号,定额编号,项目名称,单位,数量,单位技工,单位普工,结算技工,结算普工,系数1,系数2,备注,定额编号1,id\n"_s));
     EXPECT_TRUE(rows(u"b3y"_s).isEmpty());
     r = cli({u"info"_s, project});
     ASSERT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.contains(u"010101  直埋光缆"_s)) << r.out.toStdString();
-    EXPECT_EQ(cli({u"show"_s, dir.filePath(u"没有.qvgc"_s), u"--project"_s, u"010101"_s, u"b3j"_s}).code, 1);
+    EXPECT_EQ(cli({u"show"_s, dir.filePath(u"没有.qvgc"_s), u"--project"_s, u"010101"_s, u"b3j"_s})
+                  .code,
+              1);
 }
 
 TEST_F(CommandLine, ShellRoutinesAndProgramFolder)
@@ -159,7 +170,8 @@ TEST_F(CommandLine, PrintsNoPlatformNoiseWithoutARuntimeFolder)
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(project).ok());
-        EXPECT_TRUE(db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
+        EXPECT_TRUE(db.exec(
+            u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
     }
     const QList<QStringList> commands{
         {u"init-home"_s},
@@ -169,7 +181,8 @@ TEST_F(CommandLine, PrintsNoPlatformNoiseWithoutARuntimeFolder)
     for (const QStringList &args : commands) {
         const CliRun r = cli(args);
         EXPECT_EQ(r.code, 0) << args.join(u' ').toStdString() << r.err.toStdString();
-        EXPECT_TRUE(r.err.isEmpty()) << args.join(u' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty())
+            << args.join(u' ').toStdString() << ": " << r.err.toStdString();
     }
 }
 
@@ -181,7 +194,8 @@ TEST_F(CommandLine, RefusesBadInputAndKeepsCopiesItDidNotMake)
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(project).ok());
-        EXPECT_TRUE(db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
+        EXPECT_TRUE(db.exec(
+            u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '直埋光缆', '010101')"_s));
     }
     const auto bytes = [&] {
         QFile f(project);
@@ -210,13 +224,16 @@ TEST_F(CommandLine, RefusesBadInputAndKeepsCopiesItDidNotMake)
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(copy).ok());
-        EXPECT_TRUE(db.exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '崩溃前的修改')"_s));
+        EXPECT_TRUE(
+            db.exec(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', '崩溃前的修改')"_s));
     }
-    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"NOPE-1"_s, u"1"_s}).code, 1);
+    EXPECT_EQ(cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"NOPE-1"_s, u"1"_s}).code,
+              1);
     ASSERT_TRUE(QFile::exists(copy));
     EXPECT_EQ(bytes(), before);
 
-    const CliRun r = cli({u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL3-901"_s, u"1"_s});
+    const CliRun r = cli(
+        {u"add-quota"_s, project, u"--project"_s, u"010101"_s, u"TXL3-901"_s, u"1"_s});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(u"saved "_s + project)) << r.out.toStdString();
     EXPECT_FALSE(r.err.contains(u"是否保存"_s)) << r.err.toStdString();
@@ -231,10 +248,11 @@ TEST_F(CommandLine, RefusesBadInputAndKeepsCopiesItDidNotMake)
 TEST_F(CommandLine, EntersLibraryMaterialsWithTheirQuantities)
 {
     ASSERT_EQ(cli({u"new"_s, project}).code, 0);
-    CliRun r = cli({u"settings"_s, project, u"--new-single"_s, u"010101"_s, u"直埋光缆"_s, u"--set"_s,
-                    u"C5=通信线路工程"_s});
+    CliRun r = cli({u"settings"_s, project, u"--new-single"_s, u"010101"_s, u"直埋光缆"_s,
+                    u"--set"_s, u"C5=通信线路工程"_s});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    for (const auto &[code, quantity] : {std::pair{u"GL0004"_s, u"250"_s}, std::pair{u"SB0313"_s, u"2"_s}}) {
+    for (const auto &[code, quantity] :
+         {std::pair{u"GL0004"_s, u"250"_s}, std::pair{u"SB0313"_s, u"2"_s}}) {
         r = cli({u"add-material"_s, project, u"--project"_s, u"010101"_s, code, quantity});
         ASSERT_EQ(r.code, 0) << code.toStdString() << r.err.toStdString();
     }
@@ -254,8 +272,9 @@ TEST_F(CommandLine, EntersLibraryMaterialsWithTheirQuantities)
     {
         QString code, source, table, quantity, amount;
     };
-    for (const Expected &e : {Expected{u"GL0004"_s, u"自购主材"_s, u"B4J"_s, u"250"_s, u"375"_s},
-                              Expected{u"SB0313"_s, u"需要安装设备"_s, u"B4J_XY"_s, u"2"_s, u"360000"_s}}) {
+    for (const Expected &e :
+         {Expected{u"GL0004"_s, u"自购主材"_s, u"B4J"_s, u"250"_s, u"375"_s},
+          Expected{u"SB0313"_s, u"需要安装设备"_s, u"B4J_XY"_s, u"2"_s, u"360000"_s}}) {
         const QJsonObject summary = find(b4, e.code);
         EXPECT_EQ(summary.value(u"数量"_s).toString(), e.quantity) << e.code.toStdString();
         EXPECT_EQ(summary.value(u"合计"_s).toString(), e.amount) << e.code.toStdString();
@@ -290,8 +309,8 @@ TEST_F(CommandLine, EntersLibraryMaterialsWithTheirQuantities)
 TEST_F(CommandLine, ProjectNumbersAreText)
 {
     ASSERT_EQ(cli({u"new"_s, project}).code, 0);
-    CliRun r = cli({u"settings"_s, project, u"--new-single"_s, u"A-1"_s, u"直埋光缆"_s,
-                    u"--set"_s, u"C5=通信线路工程"_s});
+    CliRun r = cli({u"settings"_s, project, u"--new-single"_s, u"A-1"_s, u"直埋光缆"_s, u"--set"_s,
+                    u"C5=通信线路工程"_s});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     {
         store::Database db(store::FileKind::Project);

@@ -89,7 +89,8 @@ protected:
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(project).ok());
         store::Transaction tx(db);
-        db.run(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '光缆线路', '010101')"_s);
+        db.run(
+            u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '光缆线路', '010101')"_s);
         for (int n = 1; n <= bigRows; ++n) {
             const QString code = codes.at(n % codes.size());
             db.run(u"INSERT INTO b3j (项目编号, 序号, sort, 定额编号, 定额编号1, 项目名称, 数量, 章号, 结算技工) "
@@ -158,7 +159,8 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
         const QString lock = document::WorkingCopyLock::lockPath(copy);
         QElapsedTimer waiting;
         waiting.start();
-        while (!QFile::exists(lock) && victim->state() == QProcess::Running && waiting.elapsed() < 60000)
+        while (!QFile::exists(lock) && victim->state() == QProcess::Running
+               && waiting.elapsed() < 60000)
             QThread::msleep(2);
         QThread::msleep(rng.bounded(duration + 1));
         victim->kill();
@@ -166,7 +168,8 @@ TEST_P(KilledCommands, LeaveTheFileWholeAndConsistent)
 
         state = readState(project);
         ASSERT_TRUE(state.whole) << "kill " << i;
-        ASSERT_TRUE(state.inconsistent.isEmpty()) << "kill " << i << ": " << state.inconsistent.toStdString();
+        ASSERT_TRUE(state.inconsistent.isEmpty())
+            << "kill " << i << ": " << state.inconsistent.toStdString();
         ASSERT_GE(state.quotaRows, before) << "kill " << i;
         ASSERT_LE(state.quotaRows, before + 1) << "kill " << i;
 
@@ -249,7 +252,8 @@ TEST(StaleJournal, IsNotPlayedIntoANewWorkingCopy)
     {
         store::Database db(store::FileKind::Project);
         ASSERT_TRUE(db.open(project).ok());
-        ASSERT_TRUE(db.exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '光缆', '010101')"_s));
+        ASSERT_TRUE(db.exec(
+            u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '光缆', '010101')"_s));
     }
     fill(u"旧"_s);
 
@@ -280,7 +284,9 @@ TEST(StaleJournal, IsNotPlayedIntoANewWorkingCopy)
     ASSERT_TRUE(store::isValidDatabaseFile(project));
     store::Database db(store::FileKind::Project);
     ASSERT_TRUE(db.open(project, store::Database::OpenMode::ReadOnly).ok());
-    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM b3j WHERE 项目名称='新'||CAST(数量 AS INTEGER)"_s).toInt(), 3000);
+    EXPECT_EQ(db.scalar(u"SELECT count(*) FROM b3j WHERE 项目名称='新'||CAST(数量 AS INTEGER)"_s)
+                  .toInt(),
+              3000);
     EXPECT_EQ(db.scalar(u"SELECT count(*) FROM b3j WHERE 定额编号1='TXL1-001'"_s).toInt(), 1);
     EXPECT_FALSE(QFile::exists(copy + u"-journal"_s));
 }

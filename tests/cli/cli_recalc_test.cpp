@@ -76,7 +76,8 @@ protected:
 
     QJsonObject totals(const QString &number)
     {
-        const CliRun r = cli({u"totals"_s, project, u"--project"_s, number, u"--format"_s, u"json"_s});
+        const CliRun r = cli(
+            {u"totals"_s, project, u"--project"_s, number, u"--format"_s, u"json"_s});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         return QJsonDocument::fromJson(r.out.toUtf8()).object();
     }
@@ -103,7 +104,8 @@ TEST_F(RecalcCommand, ComputesSavesAndReadsBack)
     EXPECT_EQ(cli({u"recalc"_s, project, u"--project"_s, u"999999"_s}).code, 2);
     EXPECT_EQ(cli({u"recalc"_s, project, u"--project"_s, u"01x"_s}).code, 2);
     EXPECT_EQ(cli({u"totals"_s, project, u"--project"_s, u"999999"_s}).code, 2);
-    EXPECT_EQ(cli({u"totals"_s, project, u"--project"_s, u"010101"_s, u"--format"_s, u"xml"_s}).code, 2);
+    EXPECT_EQ(cli({u"totals"_s, project, u"--project"_s, u"010101"_s, u"--format"_s, u"xml"_s}).code,
+              2);
     EXPECT_EQ(bytes(project), before);
 
     r = cli({u"recalc"_s, project, u"--project"_s, u"010101"_s});
@@ -130,9 +132,9 @@ TEST_F(RecalcCommand, ComputesSavesAndReadsBack)
     EXPECT_EQ(QString::number(construction, 'f', 2), printed.at(1));
 
     // show covers every table of the five as its view shows it.
-    for (const QString &table : {u"b1"_s, u"B2"_s, u"b3j"_s, u"b3y"_s, u"b3b"_s, u"b4"_s, u"B4J"_s,
-                                 u"B4J_JL"_s, u"B4J_XY"_s, u"B4J_BX"_s, u"B4Y_ZC"_s, u"B4Y"_s,
-                                 u"B4Y_BX"_s, u"B5J"_s, u"B5Y"_s}) {
+    for (const QString &table :
+         {u"b1"_s, u"B2"_s, u"b3j"_s, u"b3y"_s, u"b3b"_s, u"b4"_s, u"B4J"_s, u"B4J_JL"_s,
+          u"B4J_XY"_s, u"B4J_BX"_s, u"B4Y_ZC"_s, u"B4Y"_s, u"B4Y_BX"_s, u"B5J"_s, u"B5Y"_s}) {
         r = cli({u"show"_s, project, u"--project"_s, u"010101"_s, table, u"--format"_s, u"json"_s});
         ASSERT_EQ(r.code, 0) << table.toStdString();
         const QJsonObject shown = QJsonDocument::fromJson(r.out.toUtf8()).object();

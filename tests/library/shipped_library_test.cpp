@@ -20,7 +20,9 @@ class ShippedLibrary : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(db.open(test::shareDir() + u"/定额文件/db.qvde"_s, store::Database::OpenMode::ReadOnly).ok());
+        ASSERT_TRUE(
+            db.open(test::shareDir() + u"/定额文件/db.qvde"_s, store::Database::OpenMode::ReadOnly)
+                .ok());
     }
     int count(const QString &sql) { return db.scalar(sql, {}, 0).toInt(); }
     QStringList column(const QString &sql)
@@ -48,8 +50,9 @@ TEST_F(ShippedLibrary, IsTheCurrentTelecomEditionWithEnoughItems)
     EXPECT_EQ(count(u"SELECT count(*) FROM list_bz"_s), 0);
     EXPECT_GE(count(u"SELECT count(*) FROM yssc"_s), 10);
     const QString units = app::readUnitList(db);
-    for (const QString &u : {u"米"_s, u"百米"_s, u"千米"_s, u"个"_s, u"处"_s, u"条"_s, u"台"_s, u"套"_s,
-                             u"芯"_s, u"中继段"_s, u"座"_s, u"吨"_s, u"立方米"_s, u"平方米"_s})
+    for (const QString &u :
+         {u"米"_s, u"百米"_s, u"千米"_s, u"个"_s, u"处"_s, u"条"_s, u"台"_s, u"套"_s, u"芯"_s,
+          u"中继段"_s, u"座"_s, u"吨"_s, u"立方米"_s, u"平方米"_s})
         EXPECT_TRUE(units.contains(u + u'|')) << u.toStdString();
     // Every volume is there.
     for (const QString &prefix : {u"TSD"_s, u"TSY"_s, u"TSW"_s, u"TXL"_s, u"TGD"_s})
@@ -62,31 +65,45 @@ TEST_F(ShippedLibrary, IsTheCurrentTelecomEditionWithEnoughItems)
 TEST_F(ShippedLibrary, NumbersNameTheStandardsItemsAndSampleDataIsMarked)
 {
     const std::pair<const char16_t *, const char16_t *> standard[] = {
-        {u"TSD3-004", u"安装蓄电池抗震架"}, {u"TSD3-014", u"安装48V蓄电池组 (600Ah以下)"},
-        {u"TSD3-015", u"安装48V蓄电池组 (1000Ah以下)"}, {u"TSD3-032", u"蓄电池补充电"},
-        {u"TSD3-033", u"蓄电池容量试验"}, {u"TSD3-065", u"开关电源系统调测"},
-        {u"TSD3-067", u"安装墙挂式交流配电箱"}, {u"TSD5-011", u"安装室内接地排"},
-        {u"TSW1-058", u"安装馈线密封窗"}, {u"TSY1-002", u"安装电缆走线架"},
-        {u"TSY1-007", u"安装列头柜"}, {u"TSY1-037", u"安装光分配架"},
-        {u"TXL1-019", u"人工开挖路面 条石路面"}, {u"TXL2-001", u"挖、松填光(电)缆沟、接头坑 (普通土)"},
-        {u"TSY1-094", u"安装墙挂/嵌墙式综合机箱"}, {u"TSY2-082", u"系统功能验证及性能测试"},
+        {u"TSD3-004", u"安装蓄电池抗震架"},
+        {u"TSD3-014", u"安装48V蓄电池组 (600Ah以下)"},
+        {u"TSD3-015", u"安装48V蓄电池组 (1000Ah以下)"},
+        {u"TSD3-032", u"蓄电池补充电"},
+        {u"TSD3-033", u"蓄电池容量试验"},
+        {u"TSD3-065", u"开关电源系统调测"},
+        {u"TSD3-067", u"安装墙挂式交流配电箱"},
+        {u"TSD5-011", u"安装室内接地排"},
+        {u"TSW1-058", u"安装馈线密封窗"},
+        {u"TSY1-002", u"安装电缆走线架"},
+        {u"TSY1-007", u"安装列头柜"},
+        {u"TSY1-037", u"安装光分配架"},
+        {u"TXL1-019", u"人工开挖路面 条石路面"},
+        {u"TXL2-001", u"挖、松填光(电)缆沟、接头坑 (普通土)"},
+        {u"TSY1-094", u"安装墙挂/嵌墙式综合机箱"},
+        {u"TSY2-082", u"系统功能验证及性能测试"},
     };
     for (const auto &[code, name] : standard) {
-        EXPECT_TRUE(column(u"SELECT 名称 FROM dek WHERE 编号='"_s + QString::fromUtf16(code) + u"'"_s)
-                        .value(0)
-                        .startsWith(QString::fromUtf16(name)))
+        EXPECT_TRUE(
+            column(u"SELECT 名称 FROM dek WHERE 编号='"_s + QString::fromUtf16(code) + u"'"_s)
+                .value(0)
+                .startsWith(QString::fromUtf16(name)))
             << QString::fromUtf16(code).toStdString();
     }
     // Numbers the standard uses for other items are not shipped, nor items of a later edition.
-    for (const QString &code : {u"TSD3-001"_s, u"TSD3-007"_s, u"TSW1-003"_s, u"TSY1-001"_s, u"TSY1-006"_s,
-                                u"TXL1-020"_s, u"TXL1-027"_s, u"TGD1-015"_s})
-        EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE 编号='"_s + code + u"'"_s), 0) << code.toStdString();
+    for (const QString &code : {u"TSD3-001"_s, u"TSD3-007"_s, u"TSW1-003"_s, u"TSY1-001"_s,
+                                u"TSY1-006"_s, u"TXL1-020"_s, u"TXL1-027"_s, u"TGD1-015"_s})
+        EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE 编号='"_s + code + u"'"_s), 0)
+            << code.toStdString();
     EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE 名称 LIKE '机械开挖路面%'"_s), 0);
     // The six supplement items carry the labour days their source prints.
-    const std::pair<const char16_t *, double> printed[] = {{u"TSY1-094", 10}, {u"TSY1-096", 50}, {u"TSY1-097", 70},
-                                                           {u"TSY1-098", 60}, {u"TSY2-078", 40}, {u"TSY2-079", 35}};
+    const std::pair<const char16_t *, double> printed[] = {{u"TSY1-094", 10}, {u"TSY1-096", 50},
+                                                           {u"TSY1-097", 70}, {u"TSY1-098", 60},
+                                                           {u"TSY2-078", 40}, {u"TSY2-079", 35}};
     for (const auto &[code, days] : printed)
-        EXPECT_DOUBLE_EQ(db.scalar(u"SELECT 技工工日 FROM dek WHERE 编号=?"_s, {QString::fromUtf16(code)}).toDouble(), days);
+        EXPECT_DOUBLE_EQ(db.scalar(u"SELECT 技工工日 FROM dek WHERE 编号=?"_s,
+                                   {QString::fromUtf16(code)})
+                             .toDouble(),
+                         days);
 
     // Every item has its provenance; seen items show none, every sample item shows 示例数据.
     EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE 编号 NOT IN (SELECT 定额编号 FROM dely)"_s), 0);
@@ -133,8 +150,10 @@ TEST_F(ShippedLibrary, FixedRatesAgreeWithTheFeeRateTable)
     EXPECT_EQ(tax.first().toDouble(), budget::kTaxPercent.toDouble());
     for (int parent : {store::feilv::kLineSmallJobParent, store::feilv::kInstallationSmallJobParent,
                        store::feilv::kPipeSmallJobParent}) {
-        const QStringList names = column(u"SELECT 费率名称 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
-        const QStringList rates = column(u"SELECT 费率 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
+        const QStringList names = column(
+            u"SELECT 费率名称 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
+        const QStringList rates = column(
+            u"SELECT 费率 FROM feilv WHERE parent=%1 ORDER BY 费率"_s.arg(parent));
         EXPECT_EQ(names, (QStringList{u"总工日小于"_s + QString::number(budget::kSmallJobDays),
                                       u"总工日小于"_s + QString::number(budget::kFewDays)}))
             << parent;
@@ -153,12 +172,18 @@ TEST_F(ShippedLibrary, TreesAndReferencesAreWellFormed)
     EXPECT_EQ(count(u"SELECT count(*) FROM dek WHERE NOT EXISTS "
                     "(SELECT 1 FROM desyb WHERE desyb.起始定额编号=dek.索引)"_s),
               0);
-    EXPECT_EQ(column(u"SELECT id FROM desyb ORDER BY id"_s).size(), count(u"SELECT max(id) FROM desyb"_s));
+    EXPECT_EQ(column(u"SELECT id FROM desyb ORDER BY id"_s).size(),
+              count(u"SELECT max(id) FROM desyb"_s));
     EXPECT_EQ(count(u"SELECT count(*) FROM desyb WHERE parent<1 OR parent>5"_s), 0);
     // Materials and machines named by quotas exist.
-    EXPECT_EQ(count(u"SELECT count(*) FROM dezck WHERE 材料编号 NOT IN (SELECT 材料编号 FROM clk)"_s), 0);
-    EXPECT_EQ(count(u"SELECT count(*) FROM dejxk WHERE 机械编号 NOT IN (SELECT 机械编号 FROM jxk)"_s), 0);
-    EXPECT_EQ(count(u"SELECT count(*) FROM dezck WHERE 定额编号 NOT IN (SELECT 编号 FROM dek)"_s), 0);
+    EXPECT_EQ(count(
+                  u"SELECT count(*) FROM dezck WHERE 材料编号 NOT IN (SELECT 材料编号 FROM clk)"_s),
+              0);
+    EXPECT_EQ(count(
+                  u"SELECT count(*) FROM dejxk WHERE 机械编号 NOT IN (SELECT 机械编号 FROM jxk)"_s),
+              0);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dezck WHERE 定额编号 NOT IN (SELECT 编号 FROM dek)"_s),
+              0);
     EXPECT_EQ(count(u"SELECT count(*) FROM jxk WHERE 备注 NOT IN ('机械费', '仪表费')"_s), 0);
     // The class tree: two characters a level, each class below an existing parent; materials
     // sit in existing classes.
@@ -172,7 +197,9 @@ TEST_F(ShippedLibrary, TreesAndReferencesAreWellFormed)
     }
     EXPECT_TRUE(known.contains(u"05"_s));
     EXPECT_EQ(count(u"SELECT count(*) FROM clk WHERE 序号 NOT IN (SELECT syid FROM cjsyb)"_s), 0);
-    EXPECT_EQ(count(u"SELECT count(*) FROM clk WHERE CAST(type AS INTEGER) NOT IN (2,4,6,8,10,12,14)"_s), 0);
+    EXPECT_EQ(
+        count(u"SELECT count(*) FROM clk WHERE CAST(type AS INTEGER) NOT IN (2,4,6,8,10,12,14)"_s),
+        0);
 }
 
 TEST_F(ShippedLibrary, GraphicFormulasHaveTablesAndPictures)
@@ -181,7 +208,8 @@ TEST_F(ShippedLibrary, GraphicFormulasHaveTablesAndPictures)
     QSqlQuery q = db.query(u"SELECT gsmc, jsgs, bt1, pic FROM gs"_s);
     while (q.next()) {
         EXPECT_FALSE(q.value(1).toString().isEmpty()) << q.value(0).toString().toStdString();
-        EXPECT_EQ(q.value(2).toString().split(u'\r').size(), 3) << q.value(0).toString().toStdString();
+        EXPECT_EQ(q.value(2).toString().split(u'\r').size(), 3)
+            << q.value(0).toString().toStdString();
         const QImage picture = QImage::fromData(q.value(3).toByteArray(), "PNG");
         EXPECT_FALSE(picture.isNull()) << q.value(0).toString().toStdString();
     }
@@ -193,7 +221,10 @@ TEST(SurveyFeeData, HasTheTablesOfBothServiceTypes)
     ASSERT_TRUE(db.open(test::shareDir() + u"/dl.sjk"_s, store::Database::OpenMode::ReadOnly).ok());
     for (const QString &t : {u"收费基价"_s, u"复杂程度"_s, u"准备费比例"_s, u"附加调整系数表"_s}) {
         for (int type : {1, 2})
-            EXPECT_GT(db.scalar(u"SELECT count(*) FROM "_s + db.table(t) + u" WHERE 电力类型=?"_s, {type}, 0).toInt(), 0)
+            EXPECT_GT(db.scalar(u"SELECT count(*) FROM "_s + db.table(t) + u" WHERE 电力类型=?"_s,
+                                {type}, 0)
+                          .toInt(),
+                      0)
                 << t.toStdString() << type;
     }
     EXPECT_GT(db.scalar(u"SELECT count(*) FROM 设计费基价"_s).toInt(), 5);

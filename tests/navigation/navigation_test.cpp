@@ -38,7 +38,12 @@ class Folders : public test::ProgramFolderTest
 {
 protected:
     QString projects() { return folder().projectsFolder(); }
-    void touch(const QString &path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("x"); }
+    void touch(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
     ScriptedPrompt prompt;
 };
 
@@ -57,7 +62,8 @@ TEST_F(Folders, ListsProjectFilesWithoutWorkingCopies)
 TEST_F(Folders, NewProjectFromTemplateAndItsRefusals)
 {
     // An empty name makes 未命名工程 from 空白工程.
-    const QString made = navigation::newProjectFile(folder(), prompt, projects(), QString(), u"空白工程"_s);
+    const QString made = navigation::newProjectFile(folder(), prompt, projects(), QString(),
+                                                    u"空白工程"_s);
     EXPECT_EQ(made, projects() + u"/未命名工程.qvgc"_s);
     EXPECT_TRUE(store::isValidDatabaseFile(made));
     struct Case
@@ -72,7 +78,8 @@ TEST_F(Folders, NewProjectFromTemplateAndItsRefusals)
     };
     for (const Case &c : refused) {
         prompt.messages.clear();
-        EXPECT_TRUE(navigation::newProjectFile(folder(), prompt, projects(), c.name, c.templ).isEmpty());
+        EXPECT_TRUE(
+            navigation::newProjectFile(folder(), prompt, projects(), c.name, c.templ).isEmpty());
         EXPECT_EQ(prompt.texts(), QStringList{c.message}) << c.name.toStdString();
     }
     EXPECT_EQ(QDir(projects()).entryList(QDir::Files), QStringList{u"未命名工程.qvgc"_s});
@@ -142,10 +149,7 @@ protected:
     {
         return db().scalar(sql, params, -1).toInt();
     }
-    void run(const QString &sql)
-    {
-        ASSERT_TRUE(db().exec(sql)) << sql.toStdString();
-    }
+    void run(const QString &sql) { ASSERT_TRUE(db().exec(sql)) << sql.toStdString(); }
     // A quota row of 010101 with two detail rows.
     qint64 addQuotaRow(const QString &project = u"010101"_s)
     {
@@ -154,8 +158,9 @@ protected:
                                     {project});
         EXPECT_TRUE(id.has_value());
         for (const QString &m : {u"M1"_s, u"M2"_s})
-            EXPECT_TRUE(db().exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号, 数量, 系数) VALUES (?, ?, ?, 1, 2.5)"_s,
-                                  {*id, project, m}));
+            EXPECT_TRUE(db().exec(
+                u"INSERT INTO hlb (bh, 项目编号, 材料编号, 数量, 系数) VALUES (?, ?, ?, 1, 2.5)"_s,
+                {*id, project, m}));
         return *id;
     }
 
@@ -174,8 +179,9 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
     const document::ProjectTree tree = document::loadlist(*doc, u"乙"_s);
     ASSERT_EQ(tree.nodes.at(tree.selected).name, u"乙"_s);
 
-    const std::optional<QString> made = navigation::confirmNode(
-        *doc, tree, tree.selected, navigation::NodeDialog::PasteProject, u"P"_s, u"复制"_s, u"010101"_s);
+    const std::optional<QString> made = navigation::confirmNode(*doc, tree, tree.selected,
+                                                                navigation::NodeDialog::PasteProject,
+                                                                u"P"_s, u"复制"_s, u"010101"_s);
     ASSERT_EQ(made, u"[P]复制"_s);
     EXPECT_EQ(treeRows(db()),
               (QStringList{u"01 01 建设项目"_s, u"0102 G 一组"_s, u"010201 010101 光缆线路"_s,
@@ -187,20 +193,32 @@ TEST_F(SingleProjects, PasteAfterTheSecondOfAGroupMovesTheFollowingOnesDown)
         EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='P'"_s),
                   count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='010101'"_s))
             << table.toStdString();
-    const qint64 copy = db().scalar(u"SELECT id FROM b3j WHERE 项目编号='P' AND 定额编号='TXL1-001'"_s).toLongLong();
+    const qint64 copy = db().scalar(
+                                u"SELECT id FROM b3j WHERE 项目编号='P' AND 定额编号='TXL1-001'"_s)
+                            .toLongLong();
     EXPECT_NE(copy, quota);
-    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='P' AND bh=? AND 系数=2.5"_s, {copy}), 2);
-    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=2"_s).toString(), u"复制"_s);
-    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=0"_s).toString(), u"P"_s);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='P' AND bh=? AND 系数=2.5"_s, {copy}),
+              2);
+    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=2"_s)
+                  .toString(),
+              u"复制"_s);
+    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='P' AND 变量='T' AND 编号=0"_s)
+                  .toString(),
+              u"P"_s);
 
     // The earlier telecom edition has no instrument table, but the detail rows come all the same.
     state->libedition = store::Edition::Earlier;
     const document::ProjectTree again = document::loadlist(*doc, u"乙"_s);
-    ASSERT_EQ(navigation::confirmNode(*doc, again, again.selected, navigation::NodeDialog::PasteProject, u"Q"_s,
-                                      u"再复制"_s, u"010101"_s),
+    ASSERT_EQ(navigation::confirmNode(*doc, again, again.selected,
+                                      navigation::NodeDialog::PasteProject, u"Q"_s, u"再复制"_s,
+                                      u"010101"_s),
               u"[Q]再复制"_s);
-    const qint64 second = db().scalar(u"SELECT id FROM b3j WHERE 项目编号='Q' AND 定额编号='TXL1-001'"_s).toLongLong();
-    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='Q' AND bh=? AND 系数=2.5"_s, {second}), 2);
+    const qint64 second = db().scalar(
+                                  u"SELECT id FROM b3j WHERE 项目编号='Q' AND 定额编号='TXL1-001'"_s)
+                              .toLongLong();
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='Q' AND bh=? AND 系数=2.5"_s,
+                    {second}),
+              2);
 }
 
 TEST_F(SingleProjects, RefusalsLeaveTheTreeAsItWas)
@@ -217,8 +235,9 @@ TEST_F(SingleProjects, RefusalsLeaveTheTreeAsItWas)
                             {u"B"_s, u"新"_s, u"项目编号已存在,请重新输入!"_s}};
     for (const Case &c : cases) {
         prompt.messages.clear();
-        EXPECT_FALSE(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::PasteProject,
-                                             c.number, c.name, u"010101"_s));
+        EXPECT_FALSE(navigation::confirmNode(*doc, tree, tree.selected,
+                                             navigation::NodeDialog::PasteProject, c.number, c.name,
+                                             u"010101"_s));
         EXPECT_EQ(prompt.texts(), QStringList{c.message});
         EXPECT_EQ(treeRows(db()), before);
     }
@@ -248,21 +267,22 @@ TEST_F(SingleProjects, NewGroupAndEditedNode)
     document::ProjectTree tree = document::loadlist(*doc, u"建设项目"_s);
     ASSERT_EQ(tree.selected, 0);
     EXPECT_EQ(navigation::childCount(tree, 0), 2);
-    EXPECT_EQ(navigation::confirmNode(*doc, tree, 0, navigation::NodeDialog::NewGroup, u"G3"_s, u"三组"_s, {}),
+    EXPECT_EQ(navigation::confirmNode(*doc, tree, 0, navigation::NodeDialog::NewGroup, u"G3"_s,
+                                      u"三组"_s, {}),
               u"三组"_s);
     EXPECT_EQ(db().scalar(u"SELECT 索引 FROM gcxx WHERE 项目编号='G3'"_s).toString(), u"0103"_s);
     // A group's number is refused when another node holds it, a single project included; its
     // own number is kept.
     tree = document::loadlist(*doc, u"三组"_s);
     for (const QString &taken : {u"G1"_s, u"010101"_s}) {
-        EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode, taken,
-                                          u"第三组"_s, {}),
+        EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected,
+                                          navigation::NodeDialog::EditNode, taken, u"第三组"_s, {}),
                   std::nullopt);
         EXPECT_EQ(prompt.texts().last(), u"项目编号已存在,请重新输入!"_s);
         EXPECT_EQ(count(u"SELECT count(*) FROM gcxx WHERE 项目编号=?"_s, {taken}), 1);
     }
-    EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode, u"G3"_s,
-                                      u"第三组"_s, {}),
+    EXPECT_EQ(navigation::confirmNode(*doc, tree, tree.selected, navigation::NodeDialog::EditNode,
+                                      u"G3"_s, u"第三组"_s, {}),
               u"第三组"_s);
 }
 
@@ -290,8 +310,10 @@ TEST_F(SingleProjects, DeleteRemovesEveryRowButTheQuantityLines)
     run(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 5, '1')"_s);
     const document::ProjectTree tree = document::loadlist(*doc, u"光缆线路"_s);
     ASSERT_TRUE(navigation::deleteNode(*doc, tree.nodes.at(tree.selected)));
-    for (const QString &table : {u"gcxx"_s, u"b3j"_s, u"b3y"_s, u"hlb"_s, u"B1"_s, u"B2"_s, u"B5J"_s, u"xtbl"_s})
-        EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='010101'"_s), 0) << table.toStdString();
+    for (const QString &table :
+         {u"gcxx"_s, u"b3j"_s, u"b3y"_s, u"hlb"_s, u"B1"_s, u"B2"_s, u"B5J"_s, u"xtbl"_s})
+        EXPECT_EQ(count(u"SELECT count(*) FROM "_s + table + u" WHERE 项目编号='010101'"_s), 0)
+            << table.toStdString();
     EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE 项目编号='X'"_s), 2);
     EXPECT_EQ(count(u"SELECT count(*) FROM gcl"_s), 1);
 }
@@ -363,15 +385,17 @@ TEST_F(SingleProjects, QuotaRowsOfAnotherFileComeWithTheirDetailRows)
         ASSERT_TRUE(other.open(otherPath).ok());
         ASSERT_TRUE(other.exec(u"ALTER TABLE b3j ADD COLUMN \"x); DROP TABLE gcxx; --\" TEXT"_s));
         for (const QString &code : {u"TXL2-010"_s, u"TXL2-020"_s}) {
-            const auto id = other.insert(u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 项目名称, 数量, 单位技工, "
-                                         "subsort, sort, rate) VALUES ('010101', ?, ?, '敷设', 3.5, 1.2, 1, 1, 1.1)"_s,
-                                         {code, code});
+            const auto id = other.insert(
+                u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 项目名称, 数量, 单位技工, "
+                "subsort, sort, rate) VALUES ('010101', ?, ?, '敷设', 3.5, 1.2, 1, 1, 1.1)"_s,
+                {code, code});
             ASSERT_TRUE(id);
             ids << *id;
         }
         for (const QString &m : {u"M1"_s, u"M2"_s, u"M3"_s})
-            ASSERT_TRUE(other.exec(u"INSERT INTO hlb (bh, 项目编号, 材料编号, 数量, 系数) VALUES (?, '010101', ?, 1, 2.5)"_s,
-                                   {ids.first(), m}));
+            ASSERT_TRUE(other.exec(
+                u"INSERT INTO hlb (bh, 项目编号, 材料编号, 数量, 系数) VALUES (?, '010101', ?, 1, 2.5)"_s,
+                {ids.first(), m}));
     }
     navigation::OtherProjectFile other;
     ASSERT_TRUE(other.open(otherPath));
@@ -392,7 +416,9 @@ TEST_F(SingleProjects, QuotaRowsOfAnotherFileComeWithTheirDetailRows)
     EXPECT_EQ(db().scalar(u"SELECT 项目编号 FROM b3j WHERE id=?"_s, {copy}).toString(), u"010101"_s);
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT 数量 FROM b3j WHERE id=?"_s, {copy}).toDouble(), 3.5);
     EXPECT_DOUBLE_EQ(db().scalar(u"SELECT rate FROM b3j WHERE id=?"_s, {copy}).toDouble(), 1.1);
-    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 项目编号='010101' AND 系数=1"_s, {copy}), 3);
+    EXPECT_EQ(count(u"SELECT count(*) FROM hlb WHERE bh=? AND 项目编号='010101' AND 系数=1"_s,
+                    {copy}),
+              3);
     EXPECT_TRUE(doc->clstale);
     EXPECT_TRUE(doc->jxstale);
     other.close();

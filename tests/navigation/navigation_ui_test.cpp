@@ -81,7 +81,8 @@ void onModal(const QString &name, std::function<void(QWidget *)> act)
 }
 
 // Types number and name into Frmnewgc and presses OK; `then` runs while it is still shown.
-void answerNewgc(const QString &number, const QString &name, std::function<void(QWidget *)> then = {})
+void answerNewgc(const QString &number, const QString &name,
+                 std::function<void(QWidget *)> then = {})
 {
     onModal(u"Frmnewgc"_s, [=](QWidget *w) {
         auto *d = static_cast<navigation::Frmnewgc *>(w);
@@ -258,8 +259,10 @@ TEST_F(Navigation, WizardFolderPageManagesFoldersAndFiles)
 TEST_F(Navigation, TreeSwitchesSingleProjectsAndShowsTheirFigures)
 {
     openSample();
-    ASSERT_TRUE(db().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010102', '管道', '010102')"_s));
-    ASSERT_TRUE(db().exec(u"UPDATE B1 SET 总价值_人民币=1234.5 WHERE 项目编号='010101' AND rectype=4"_s));
+    ASSERT_TRUE(db().exec(
+        u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010102', '管道', '010102')"_s));
+    ASSERT_TRUE(
+        db().exec(u"UPDATE B1 SET 总价值_人民币=1234.5 WHERE 项目编号='010101' AND rectype=4"_s));
     tree().loadlist(u"光缆线路"_s);
     ASSERT_EQ(tree().tree()->topLevelItemCount(), 1);
     EXPECT_EQ(tree().frame()->title(), u"项目属性(010101)"_s);
@@ -285,7 +288,8 @@ TEST_F(Navigation, TreeSwitchesSingleProjectsAndShowsTheirFigures)
 
     // The first node cannot be deleted.
     tree().runTool(u"midele"_s);
-    EXPECT_TRUE(tree().tool(u"midele"_s)->isEnabled() == false || prompt.saw(u"对不起！当前项目不能删除"_s));
+    EXPECT_TRUE(tree().tool(u"midele"_s)->isEnabled() == false
+                || prompt.saw(u"对不起！当前项目不能删除"_s));
 }
 
 TEST_F(Navigation, TreeCopiesPastesDeletesAndRenumbers)
@@ -333,13 +337,15 @@ TEST_F(Navigation, TreeCopiesPastesDeletesAndRenumbers)
 
     prompt.yesNoAnswers.enqueue(true);
     tree().runTool(u"miesort"_s);
-    EXPECT_EQ(db().scalar(u"SELECT 索引 FROM gcxx WHERE 项目编号='010101'"_s).toString(), u"010101"_s);
+    EXPECT_EQ(db().scalar(u"SELECT 索引 FROM gcxx WHERE 项目编号='010101'"_s).toString(),
+              u"010101"_s);
 }
 
 TEST_F(Navigation, NewSingleProjectGoesThroughTheInstalledHandler)
 {
     openSample();
-    ASSERT_TRUE(db().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('G', '一组', '0102')"_s));
+    ASSERT_TRUE(
+        db().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('G', '一组', '0102')"_s));
     tree().loadlist(u"光缆线路"_s);
     QStringList asked;
     tree().setNewSingleProjectHandler([&](const QString &node) {
@@ -358,8 +364,9 @@ TEST_F(Navigation, NewSingleProjectGoesThroughTheInstalledHandler)
 TEST_F(Navigation, BatchPrintingRunsTheReportsOfEachTickedSingleProject)
 {
     openSample();
-    ASSERT_TRUE(db().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES "
-                          "('010102', '[010102]管道', '010102'), ('010103', '[010103]杆路', '010103')"_s));
+    ASSERT_TRUE(
+        db().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES "
+                  "('010102', '[010102]管道', '010102'), ('010103', '[010103]杆路', '010103')"_s));
     tree().loadlist(u"光缆线路"_s);
     bool reportsChecked = false;
     QStringList printed;
@@ -376,8 +383,9 @@ TEST_F(Navigation, BatchPrintingRunsTheReportsOfEachTickedSingleProject)
     QAction *tool = tree().tool(u"midprint"_s);
     tree().runTool(u"midprint"_s);
     EXPECT_TRUE(tool->isChecked());
-    const QList<QTreeWidgetItem *> found =
-        tree().tree()->findItems(u"[010102]管道"_s, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found = tree().tree()->findItems(u"[010102]管道"_s,
+                                                                    Qt::MatchExactly
+                                                                        | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
     QTreeWidgetItem *middle = found.first();
     EXPECT_EQ(middle->checkState(0), Qt::Checked);
@@ -417,9 +425,10 @@ TEST_F(Navigation, ReferenceCopiesTheSelectedRowsInEitherDirection)
     {
         store::Database other(store::FileKind::Project);
         ASSERT_TRUE(other.open(otherPath).ok());
-        ASSERT_TRUE(other.exec(u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 项目名称, 数量, subsort, sort) VALUES "
-                               "('010101', 'TXL1-001', 'TXL1-001', '甲', 1, 1, 1), "
-                               "('010101', 'TXL1-002', 'TXL1-002', '乙', 2, 1, 2)"_s));
+        ASSERT_TRUE(other.exec(
+            u"INSERT INTO b3j (项目编号, 定额编号, 定额编号1, 项目名称, 数量, subsort, sort) VALUES "
+            "('010101', 'TXL1-001', 'TXL1-001', '甲', 1, 1, 1), "
+            "('010101', 'TXL1-002', 'TXL1-002', '乙', 2, 1, 2)"_s));
     }
     openSample();
     navigation::Frmdrgc window2(doc(), window.get());
@@ -437,8 +446,11 @@ TEST_F(Navigation, ReferenceCopiesTheSelectedRowsInEitherDirection)
     window2.selectRows(1, 0); // from the bottom up
     window2.accept();
     EXPECT_TRUE(window2.isVisible());
-    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 项目编号='010101'"_s).toInt(), before + 2);
-    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 定额编号 IN ('TXL1-001', 'TXL1-002')"_s).toInt(), 2);
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 项目编号='010101'"_s).toInt(),
+              before + 2);
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 定额编号 IN ('TXL1-001', 'TXL1-002')"_s)
+                  .toInt(),
+              2);
     window2.reject();
 }
 
@@ -551,7 +563,8 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
     tree().runTool(u"minew1"_s);
     ASSERT_TRUE(settingsShown);
     ASSERT_EQ(doc().curprojno, u"010101"_s);
-    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='010101' AND 变量='C' AND 编号=5"_s).toString(),
+    EXPECT_EQ(db().scalar(u"SELECT 值 FROM xtbl WHERE 项目编号='010101' AND 变量='C' AND 编号=5"_s)
+                  .toString(),
               u"通信线路工程"_s);
 
     // A quota from the browser: its row in the quota list double-clicked, the quantity typed.
@@ -580,7 +593,8 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(db().scalar(u"SELECT 数量 FROM b3j WHERE 项目编号='010101' AND 定额编号=?"_s, {code}).toDouble(),
+    ASSERT_EQ(db().scalar(u"SELECT 数量 FROM b3j WHERE 项目编号='010101' AND 定额编号=?"_s, {code})
+                  .toDouble(),
               12.5);
 
     // 造价计算 fills tables two, five and one.
@@ -598,8 +612,10 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
         EXPECT_GT(figures.last(), 0) << t[0].toStdString();
     }
     // The tree shows the single project's new figures.
-    EXPECT_EQ(tree().costBox()->text(), QString::number(
-        amount(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号='010101' AND rectype=4"_s), 'f', 2));
+    EXPECT_EQ(tree().costBox()->text(),
+              QString::number(
+                  amount(u"SELECT 总价值_人民币 FROM B1 WHERE 项目编号='010101' AND rectype=4"_s),
+                  'f', 2));
     EXPECT_NE(tree().costBox()->text(), u"0.00"_s);
     snap(window.get(), u"walk_budget"_s);
     ASSERT_TRUE(window->projectFile().save().ok());
@@ -620,7 +636,10 @@ TEST_F(Navigation, FirstRunFromTheSplashToASavedBudget)
     EXPECT_EQ(doc().gcpath, file);
     EXPECT_EQ(doc().curprojno, u"010101"_s);
     EXPECT_EQ(doc().gcname, u"[010101]光缆线路"_s);
-    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 项目编号='010101' AND 定额编号=?"_s, {code}).toInt(), 1);
+    EXPECT_EQ(db().scalar(u"SELECT count(*) FROM b3j WHERE 项目编号='010101' AND 定额编号=?"_s,
+                          {code})
+                  .toInt(),
+              1);
     for (int i = 0; i < figures.size(); ++i)
         EXPECT_DOUBLE_EQ(amount(tables[i][1]), figures.at(i)) << tables[i][0].toStdString();
     EXPECT_GE(nodeNamed(u"一组"_s), 0);
@@ -634,7 +653,10 @@ TEST_F(Navigation, StartsWithTheFileOfTheCommandLine)
     app::StartSequence start(*window, splash, {5, u"\""_s + file + u"\""_s, true});
     QSignalSpy finished(&start, &app::StartSequence::finished);
     QString modal;
-    onModal(u"frmTip"_s, [&](QWidget *w) { modal = w->objectName(); static_cast<QDialog *>(w)->reject(); });
+    onModal(u"frmTip"_s, [&](QWidget *w) {
+        modal = w->objectName();
+        static_cast<QDialog *>(w)->reject();
+    });
     start.start();
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_TRUE(window->hasOpenFile());

@@ -51,7 +51,8 @@ protected:
 
 TEST_F(ReportBinding, TemplatesNamingUnknownTablesOrColumnsAreRefusedAndNothingRuns)
 {
-    ASSERT_TRUE(db.exec(u"INSERT INTO B4J (项目编号, 名称, 数量, 合计, subsort) VALUES ('010101', '光缆', 1, 2, 1)"_s));
+    ASSERT_TRUE(db.exec(
+        u"INSERT INTO B4J (项目编号, 名称, 数量, 合计, subsort) VALUES ('010101', '光缆', 1, 2, 1)"_s));
     struct Case
     {
         QString table;
@@ -83,12 +84,12 @@ TEST_F(ReportBinding, MaterialsOfQuantityZeroAreLeftOutWithoutChangingTheFile)
 {
     const QString insert = u"INSERT INTO B4J (项目编号, 材料编号, 名称, 数量, 合计, TYPE, subsort, sort) "
                            "VALUES ('010101', ?, ?, ?, ?, ?, ?, ?)"_s;
-    ASSERT_TRUE(db.exec(insert, {u""_s, u"光缆"_s, {}, {}, u"光缆"_s, 2, 0}));     // class heading
+    ASSERT_TRUE(db.exec(insert, {u""_s, u"光缆"_s, {}, {}, u"光缆"_s, 2, 0})); // class heading
     ASSERT_TRUE(db.exec(insert, {u"GL1"_s, u"光缆甲"_s, 2, 20.005, u"光缆"_s, 1, 1}));
-    ASSERT_TRUE(db.exec(insert, {u"GL2"_s, u"光缆乙"_s, 0, 0, u"光缆"_s, 1, 2}));    // quantity 0
-    ASSERT_TRUE(db.exec(insert, {u""_s, u"运杂费"_s, {}, 0, u"光缆"_s, 3, 3}));      // amount 0
+    ASSERT_TRUE(db.exec(insert, {u"GL2"_s, u"光缆乙"_s, 0, 0, u"光缆"_s, 1, 2})); // quantity 0
+    ASSERT_TRUE(db.exec(insert, {u""_s, u"运杂费"_s, {}, 0, u"光缆"_s, 3, 3}));   // amount 0
     ASSERT_TRUE(db.exec(insert, {u"GL3"_s, u"光缆丙"_s, 1, 3, u"光缆"_s, 1, 4}));
-    ASSERT_TRUE(db.exec(insert, {u""_s, u"总计"_s, {}, 23.01, u"小计"_s, 4, 0}));    // totals last
+    ASSERT_TRUE(db.exec(insert, {u""_s, u"总计"_s, {}, 23.01, u"小计"_s, 4, 0})); // totals last
     Result<QList<QStringList>> rows = reports::detailRows(db, materialTemplate(), u"010101"_s);
     ASSERT_TRUE(rows);
     const QList<QStringList> expected{{u""_s, u"光缆"_s, u""_s},
@@ -101,9 +102,10 @@ TEST_F(ReportBinding, MaterialsOfQuantityZeroAreLeftOutWithoutChangingTheFile)
 
 TEST_F(ReportBinding, DeductionRowsOfTableOnePrintNegativeEveryTimeAndStayAsStored)
 {
-    ASSERT_TRUE(db.exec(u"INSERT INTO B1 (项目编号, 工程或费用名称, 其他费用, 总价值_人民币, subsort, RecType, sort) "
-                        "VALUES ('010101', '回收金额', 120, 120, 5, 0, 1), "
-                        "('010101', '已为负数', -30, -30, 1, 5, 2), ('010101', '工程费', 50, 50, 1, 1, 3)"_s));
+    ASSERT_TRUE(db.exec(
+        u"INSERT INTO B1 (项目编号, 工程或费用名称, 其他费用, 总价值_人民币, subsort, RecType, sort) "
+        "VALUES ('010101', '回收金额', 120, 120, 5, 0, 1), "
+        "('010101', '已为负数', -30, -30, 1, 5, 2), ('010101', '工程费', 50, 50, 1, 1, 3)"_s));
     reports::ReportTemplate t;
     t.table = u"B1"_s;
     t.order = {u"sort"_s};
@@ -121,10 +123,13 @@ TEST_F(ReportBinding, DeductionRowsOfTableOnePrintNegativeEveryTimeAndStayAsStor
 
 TEST_F(ReportBinding, TitleFollowsTheDocumentKindAndAmountsComeInWords)
 {
-    ASSERT_TRUE(db.exec(u"INSERT INTO bgset (数据表, 报表标题, 表格编号) VALUES ('B2', '建筑安装工程费用预算表（表二）', '表二')"_s));
-    ASSERT_TRUE(db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 13, '概算'), "
-                        "('010101', 'T', 2, '直埋段'), ('010101', 'T', 4, '120')"_s));
-    ASSERT_TRUE(db.exec(u"INSERT INTO B1 (项目编号, 总价值_人民币, RecType) VALUES ('010101', 101.5, 4)"_s));
+    ASSERT_TRUE(db.exec(
+        u"INSERT INTO bgset (数据表, 报表标题, 表格编号) VALUES ('B2', '建筑安装工程费用预算表（表二）', '表二')"_s));
+    ASSERT_TRUE(
+        db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 13, '概算'), "
+                "('010101', 'T', 2, '直埋段'), ('010101', 'T', 4, '120')"_s));
+    ASSERT_TRUE(db.exec(
+        u"INSERT INTO B1 (项目编号, 总价值_人民币, RecType) VALUES ('010101', 101.5, 4)"_s));
     const QHash<QString, QString> p = reports::reportParameters(db, nullptr, u"010101"_s, u"B2"_s);
     EXPECT_EQ(p.value(u"表格标题"_s), u"建筑安装工程费用概算表（表二）"_s);
     EXPECT_EQ(p.value(u"表格编号"_s), u"表二"_s);
@@ -136,11 +141,14 @@ TEST_F(ReportBinding, TitleFollowsTheDocumentKindAndAmountsComeInWords)
 
     // The branding file's unit name replaces the construction and compiling units, not the
     // client's.
-    ASSERT_TRUE(db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 0, '甲方'), "
-                        "('010101', 'C', 1, '乙方'), ('010101', 'C', 2, '丙方')"_s));
-    for (const auto &[unit, builder, compiler] : {std::tuple{u""_s, u"乙方"_s, u"丙方"_s},
-                                                  std::tuple{u"某设计院"_s, u"某设计院"_s, u"某设计院"_s}}) {
-        const QHash<QString, QString> q = reports::reportParameters(db, nullptr, u"010101"_s, u"B2"_s, unit);
+    ASSERT_TRUE(
+        db.exec(u"INSERT INTO xtbl (项目编号, 变量, 编号, 值) VALUES ('010101', 'C', 0, '甲方'), "
+                "('010101', 'C', 1, '乙方'), ('010101', 'C', 2, '丙方')"_s));
+    for (const auto &[unit, builder, compiler] :
+         {std::tuple{u""_s, u"乙方"_s, u"丙方"_s},
+          std::tuple{u"某设计院"_s, u"某设计院"_s, u"某设计院"_s}}) {
+        const QHash<QString, QString> q = reports::reportParameters(db, nullptr, u"010101"_s,
+                                                                    u"B2"_s, unit);
         EXPECT_EQ(q.value(u"建设单位"_s), u"甲方"_s);
         EXPECT_EQ(q.value(u"施工单位"_s), builder);
         EXPECT_EQ(q.value(u"编制单位"_s), compiler);
@@ -166,9 +174,9 @@ TEST_F(ReportBinding, StoredTemplateWinsOverItsFileAndMovedInstallationsFindThei
         QString entry;
         QString title; // "" when nothing loads
     };
-    for (const Case &c : {Case{u"甲"_s, u"[010101]文件里的"_s}, Case{u"乙"_s, u"[010101]文件里的"_s},
-                          Case{u"丙"_s, u"[自带]存储的"_s}, Case{u"丁"_s, u""_s},
-                          Case{u"戊"_s, u""_s}, Case{u"没有"_s, u""_s}}) {
+    for (const Case &c : {Case{u"甲"_s, u"[010101]文件里的"_s},
+                          Case{u"乙"_s, u"[010101]文件里的"_s}, Case{u"丙"_s, u"[自带]存储的"_s},
+                          Case{u"丁"_s, u""_s}, Case{u"戊"_s, u""_s}, Case{u"没有"_s, u""_s}}) {
         reports::Report report;
         const Result<void> loaded = reports::loadEntry(report, db, folder(), c.entry, u"010101"_s);
         EXPECT_EQ(bool(loaded), !c.title.isEmpty()) << c.entry.toStdString();
@@ -183,8 +191,10 @@ TEST_F(ReportBinding, EntriesAreAddedRenamedAndNumberedAsTheTreeNeeds)
     Result<reports::ReportEntry> folderEntry = reports::addEntry(db, u"预算"_s, {}, {}, {}, true);
     ASSERT_TRUE(folderEntry);
     EXPECT_EQ(folderEntry->syid, u"01"_s);
-    Result<reports::ReportEntry> a = reports::addEntry(db, u"表二"_s, u"表二.qvbb"_s, {}, u"01"_s, false);
-    Result<reports::ReportEntry> b = reports::addEntry(db, u"表三"_s, u"表三.qvbb"_s, {}, u"01"_s, false);
+    Result<reports::ReportEntry> a = reports::addEntry(db, u"表二"_s, u"表二.qvbb"_s, {}, u"01"_s,
+                                                       false);
+    Result<reports::ReportEntry> b = reports::addEntry(db, u"表三"_s, u"表三.qvbb"_s, {}, u"01"_s,
+                                                       false);
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->syid, u"0101"_s);
     EXPECT_EQ(b->syid, u"0102"_s);

@@ -653,11 +653,13 @@ TEST_F(ExportFormats, AnXlsFormatAUserBringsIsReadAndFilledWithBorders)
         GTEST_SKIP() << "LibreOffice is not installed";
     addQuotaRows(12);
     // The user's workbook: values only as freexl reads them (no styles).
-    save(u"A用户"_s, format(u"select 定额编号, 数量 from b3j order by sort"_s, {u"&定额编号"_s, u"&数量"_s}));
+    save(u"A用户"_s,
+         format(u"select 定额编号, 数量 from b3j order by sort"_s, {u"&定额编号"_s, u"&数量"_s}));
     int code = -1;
     test::runProgram(soffice,
                      {u"-env:UserInstallation=file://"_s + tempPath(u"profile"_s), u"--headless"_s,
-                      u"--convert-to"_s, u"xls"_s, u"--outdir"_s, formats, formats + u"/A用户.xlsx"_s},
+                      u"--convert-to"_s, u"xls"_s, u"--outdir"_s, formats,
+                      formats + u"/A用户.xlsx"_s},
                      &code);
     ASSERT_TRUE(QFile::exists(formats + u"/A用户.xls"_s));
     QFile::remove(formats + u"/A用户.xlsx"_s);

@@ -41,13 +41,21 @@ TEST_F(Editors, MaterialPriceFeesRoundTripAndRenameByTheirRate)
     grid[2].insurance = u"9"_s; // not the first row: the whole-source rate stays
     grid[0].storage = u"1.5"_s;
     ASSERT_TRUE(confirmMaterialPriceFees(doc(), grid));
-    EXPECT_EQ(rows(u"SELECT 费用名称, 费率 FROM yfset WHERE 材料类别='光缆' AND subsort=3 ORDER BY rowid"_s),
-              (QList<QStringList>{{u"光缆运杂费(类小计×3%)"_s, u"3"_s}, {u"光缆运杂费(按表)"_s, u"3"_s}}));
-    EXPECT_EQ(text(u"SELECT 费率 FROM yfset WHERE 费用名称 LIKE '运输保险费%' AND 来源='自购主材'"_s), u"0.1"_s);
-    EXPECT_EQ(text(u"SELECT 费率 FROM yfset WHERE 费用名称 LIKE '采购及保管费%' AND 来源='自购主材'"_s), u"1.5"_s);
+    EXPECT_EQ(
+        rows(
+            u"SELECT 费用名称, 费率 FROM yfset WHERE 材料类别='光缆' AND subsort=3 ORDER BY rowid"_s),
+        (QList<QStringList>{{u"光缆运杂费(类小计×3%)"_s, u"3"_s}, {u"光缆运杂费(按表)"_s, u"3"_s}}));
+    EXPECT_EQ(text(
+                  u"SELECT 费率 FROM yfset WHERE 费用名称 LIKE '运输保险费%' AND 来源='自购主材'"_s),
+              u"0.1"_s);
+    EXPECT_EQ(
+        text(u"SELECT 费率 FROM yfset WHERE 费用名称 LIKE '采购及保管费%' AND 来源='自购主材'"_s),
+        u"1.5"_s);
     EXPECT_EQ(variable(u"T"_s, 6), u"300"_s);
     // The distance does not regenerate the transport lines.
-    EXPECT_EQ(text(u"SELECT count(*) FROM yfset WHERE 费用名称 LIKE '%运杂费%' AND 材料类别='光缆'"_s), u"2"_s);
+    EXPECT_EQ(text(
+                  u"SELECT count(*) FROM yfset WHERE 费用名称 LIKE '%运杂费%' AND 材料类别='光缆'"_s),
+              u"2"_s);
 }
 
 TEST_F(Editors, SystemFeeRatesAreWrittenOnlyByTyping)
@@ -84,7 +92,8 @@ TEST_F(Editors, SystemFeeRatesAreWrittenOnlyByTyping)
     editor.keyPress(FeeRateEditor::Formula);
     ASSERT_TRUE(editor.select(u"i14"_s));
     EXPECT_FALSE(editor.change(FeeRateEditor::Formula, u"别的公式"_s));
-    EXPECT_EQ(lib().scalar(u"SELECT 依据和算法 FROM feilv WHERE 编号='14'"_s).toString(), u"技工总工日×48"_s);
+    EXPECT_EQ(lib().scalar(u"SELECT 依据和算法 FROM feilv WHERE 编号='14'"_s).toString(),
+              u"技工总工日×48"_s);
 }
 
 } // namespace telvanta::test

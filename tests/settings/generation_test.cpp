@@ -38,7 +38,8 @@ protected:
     }
     QString b5(const QString &column, const QString &name)
     {
-        return text(u"SELECT "_s + column + u" FROM B5J WHERE 项目编号='010101' AND 费用名称=?"_s, {name});
+        return text(u"SELECT "_s + column + u" FROM B5J WHERE 项目编号='010101' AND 费用名称=?"_s,
+                    {name});
     }
     void labourDays(double skilled, double unskilled = 0)
     {
@@ -50,8 +51,9 @@ protected:
     void constructionCost(double yuan)
     {
         ASSERT_TRUE(proj().exec(u"DELETE FROM B2"_s));
-        ASSERT_TRUE(proj().exec(u"INSERT INTO B2 (项目编号, sort, 费用名称, 合计) VALUES ('010101', 1, '建筑安装工程费', ?)"_s,
-                                {yuan}));
+        ASSERT_TRUE(proj().exec(
+            u"INSERT INTO B2 (项目编号, sort, 费用名称, 合计) VALUES ('010101', 1, '建筑安装工程费', ?)"_s,
+            {yuan}));
     }
 };
 
@@ -91,9 +93,12 @@ TEST_F(Generation, AnUnreadableLibraryLeavesTheLinesAsTheyWere)
     ASSERT_TRUE(doc().libconn().exec(u"ALTER TABLE feilv RENAME TO feilv_gone"_s));
     for (const auto &[name, generate] : {
              std::pair<const char *, Result<void> (*)(budget::BudgetDocument &, SettingsValues &)>{
-                 "table two", [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableTwo(d, v); }},
-             {"table five", [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableFive(d, v); }},
-             {"table one", [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableOne(d, v); }},
+                 "table two", [](budget::BudgetDocument &d,
+                                 SettingsValues &v) { return generateTableTwo(d, v); }},
+             {"table five",
+              [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableFive(d, v); }},
+             {"table one",
+              [](budget::BudgetDocument &d, SettingsValues &v) { return generateTableOne(d, v); }},
          }) {
         const Result<void> done = generate(doc(), model->values());
         EXPECT_FALSE(done) << name;
@@ -108,21 +113,25 @@ TEST_F(Generation, TableTwoNumbersFourLevelsUnderTheirParents)
     setEdition(u"1"_s);
     auto model = with({u"T4=26"_s});
     ASSERT_TRUE(generateTableTwo(doc(), model->values()));
-    EXPECT_EQ(rows(u"SELECT 序号, 费用名称, OPTION, sort, subsort FROM B2 WHERE 项目编号='010101' ORDER BY sort"_s),
-              (QList<QStringList>{
-                  {u" (1)"_s, u"建筑安装工程费"_s, u"0"_s, u"1"_s, u"0"_s},
-                  {u"一"_s, u"直接费"_s, u"1"_s, u"2"_s, u"1"_s},
-                  {u"(一)"_s, u"直接工程费"_s, u"2"_s, u"3"_s, u"2"_s},
-                  {u"1."_s, u"人工费"_s, u"3"_s, u"4"_s, u"3"_s},
-                  {u" (1)"_s, u"技工费"_s, u"4"_s, u"5"_s, u"4"_s},
-                  {u" (2)"_s, u"普工费"_s, u"4"_s, u"6"_s, u"4"_s},
-                  {u"2."_s, u"辅助材料费"_s, u"3"_s, u"7"_s, u"3"_s},
-                  {u"3."_s, u"临时设施费"_s, u"3"_s, u"8"_s, u"3"_s},
-                  {u"4."_s, u"成建制普工费"_s, u"3"_s, u"9"_s, u"3"_s},
-                  {u"二"_s, u"税金"_s, u"1"_s, u"10"_s, u"1"_s},
-              }));
+    EXPECT_EQ(
+        rows(
+            u"SELECT 序号, 费用名称, OPTION, sort, subsort FROM B2 WHERE 项目编号='010101' ORDER BY sort"_s),
+        (QList<QStringList>{
+            {u" (1)"_s, u"建筑安装工程费"_s, u"0"_s, u"1"_s, u"0"_s},
+            {u"一"_s, u"直接费"_s, u"1"_s, u"2"_s, u"1"_s},
+            {u"(一)"_s, u"直接工程费"_s, u"2"_s, u"3"_s, u"2"_s},
+            {u"1."_s, u"人工费"_s, u"3"_s, u"4"_s, u"3"_s},
+            {u" (1)"_s, u"技工费"_s, u"4"_s, u"5"_s, u"4"_s},
+            {u" (2)"_s, u"普工费"_s, u"4"_s, u"6"_s, u"4"_s},
+            {u"2."_s, u"辅助材料费"_s, u"3"_s, u"7"_s, u"3"_s},
+            {u"3."_s, u"临时设施费"_s, u"3"_s, u"8"_s, u"3"_s},
+            {u"4."_s, u"成建制普工费"_s, u"3"_s, u"9"_s, u"3"_s},
+            {u"二"_s, u"税金"_s, u"1"_s, u"10"_s, u"1"_s},
+        }));
     // The parent links follow the subsorts; the marks of the run never reach the library.
-    EXPECT_EQ(text(u"SELECT p.费用名称 FROM B2 c JOIN B2 p ON p.id=c.base WHERE c.费用名称='技工费'"_s), u"人工费"_s);
+    EXPECT_EQ(
+        text(u"SELECT p.费用名称 FROM B2 c JOIN B2 p ON p.id=c.base WHERE c.费用名称='技工费'"_s),
+        u"人工费"_s);
     EXPECT_EQ(lib().scalar(u"SELECT count(*) FROM feilv WHERE sc2<>0"_s).toInt(), 0);
 }
 
@@ -139,16 +148,22 @@ TEST_F(Generation, TableTwoLinesAreWhatGenerationWrites)
         auto model = in(edition, changes);
         SettingsValues values = model->values();
         const QList<QStringList> before = rows(u"SELECT * FROM B2 ORDER BY id"_s);
-        const Result<QList<TableTwoLine>> lines =
-            tableTwoLines(lib(), store::editionFromText(QString::fromUtf16(edition)).value(), values);
+        const Result<QList<TableTwoLine>>
+            lines = tableTwoLines(lib(),
+                                  store::editionFromText(QString::fromUtf16(edition)).value(),
+                                  values);
         ASSERT_TRUE(lines) << lines.error().toStdString();
         EXPECT_EQ(rows(u"SELECT * FROM B2 ORDER BY id"_s), before);
         EXPECT_EQ(values.T[4], model->values().T[4].isEmpty() ? u"0"_s : model->values().T[4]);
         ASSERT_TRUE(generateTableTwo(doc(), model->values()));
         QList<QStringList> made;
         for (const TableTwoLine &l : *lines) {
-            made << QStringList{l.number, l.name, l.formula, QString::number(l.option),
-                                QString::number(l.sort), QString::number(l.subsort)};
+            made << QStringList{l.number,
+                                l.name,
+                                l.formula,
+                                QString::number(l.option),
+                                QString::number(l.sort),
+                                QString::number(l.subsort)};
         }
         EXPECT_EQ(made, rows(u"SELECT 序号, 费用名称, 依据和算法, OPTION, sort, subsort FROM B2 "
                              "WHERE 项目编号='010101' ORDER BY sort"_s))
@@ -183,8 +198,11 @@ TEST_P(DistanceLabel, ChoosesTheDistanceLines)
 {
     const DistanceCase &c = GetParam();
     setEdition(QString::fromUtf16(c.edition));
-    auto model = with({u"T4="_s + QString::fromUtf16(c.t4), QString(u"K33="_s + (c.k33 ? u"1"_s : u"0"_s))});
-    EXPECT_EQ(distanceLabel(model->values(), store::editionFromText(QString::fromUtf16(c.edition)).value()), QString::fromUtf16(c.label));
+    auto model = with(
+        {u"T4="_s + QString::fromUtf16(c.t4), QString(u"K33="_s + (c.k33 ? u"1"_s : u"0"_s))});
+    EXPECT_EQ(distanceLabel(model->values(),
+                            store::editionFromText(QString::fromUtf16(c.edition)).value()),
+              QString::fromUtf16(c.label));
     ASSERT_TRUE(generateTableTwo(doc(), model->values()));
     EXPECT_EQ(b2Formula(u"临时设施费"_s), QString::fromUtf16(c.temporary));
 }
@@ -198,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DistanceCase> &info) {
         const DistanceCase &c = info.param;
         return editionName(c.edition) + "At" + paramName(QString::fromUtf16(c.t4)) + "Km"
-            + (c.k33 ? "WithK33" : "");
+               + (c.k33 ? "WithK33" : "");
     });
 
 // One case per rule of table two: the formula choice of each fee line (by mainindex) and the
@@ -206,8 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
 // contractor (C4) gets the fixture's 措施费 and 间接费 lines.
 struct TableTwoCase
 {
-    const char *name;       // the case's name in the test list
-    const char16_t *rule;   // the choice rule's fee line, or the adjustment, the case covers
+    const char *name;     // the case's name in the test list
+    const char16_t *rule; // the choice rule's fee line, or the adjustment, the case covers
     const char16_t *edition;
     QStringList changes;
     const char16_t *line;
@@ -225,7 +243,9 @@ TEST_P(TableTwoRules, GiveTheLineItsFormula)
     const TableTwoCase &c = GetParam();
     auto model = in(c.edition, c.changes);
     ASSERT_TRUE(generateTableTwo(doc(), model->values()));
-    const int count = text(u"SELECT count(*) FROM B2 WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}).toInt();
+    const int count = text(u"SELECT count(*) FROM B2 WHERE 费用名称=?"_s,
+                           {QString::fromUtf16(c.line)})
+                          .toInt();
     if (!c.formula) {
         EXPECT_EQ(count, 0);
         return;
@@ -241,72 +261,202 @@ const TableTwoCase kTableTwoCases[] = {
     {"TrainingLeftOutWithoutK18", u"", u"", {}, u"新技术培训费", nullptr},
     {"TrainingWithK18", u"", u"", {u"K18=1"_s}, u"新技术培训费", u"人工费×1.0%"},
     {"InstrumentsLeftOutWithoutK20", u"", u"", {kFirstGrade}, u"仪器仪表使用费", nullptr},
-    {"UnskilledCountsOrganisedWorkers", u"", u"", {u"T5=120"_s}, u"普工费", u"普工总工日×19 (含成建制)"},
+    {"UnskilledCountsOrganisedWorkers",
+     u"",
+     u"",
+     {u"T5=120"_s},
+     u"普工费",
+     u"普工总工日×19 (含成建制)"},
     // The formula choice, one rule per fee line.
     {"AuxiliaryByType", u"辅助材料费", u"", {}, u"辅助材料费", u"主材费×0.3%"},
-    {"AuxiliaryOfInstallation", u"辅助材料费", u"", {u"C5=设备安装工程"_s}, u"辅助材料费", u"主材费×3.0%"},
-    {"AuxiliaryBySubtype", u"辅助材料费", u"", {u"C5=设备安装工程"_s, u"C14=无线通信"_s}, u"辅助材料费",
+    {"AuxiliaryOfInstallation",
+     u"辅助材料费",
+     u"",
+     {u"C5=设备安装工程"_s},
+     u"辅助材料费",
+     u"主材费×3.0%"},
+    {"AuxiliaryBySubtype",
+     u"辅助材料费",
+     u"",
+     {u"C5=设备安装工程"_s, u"C14=无线通信"_s},
+     u"辅助材料费",
      u"主材费×4.0%"},
     // Cables as equipment: the rate of the project's type, charged on them too.
-    {"AuxiliaryOnCablesAsEquipment", u"辅助材料费", u"", {u"C5=设备安装工程"_s, u"K29=1"_s}, u"辅助材料费",
+    {"AuxiliaryOnCablesAsEquipment",
+     u"辅助材料费",
+     u"",
+     {u"C5=设备安装工程"_s, u"K29=1"_s},
+     u"辅助材料费",
      u"主材费×3.0%+光电缆设备费×3.00%"},
-    {"AuxiliaryOfLinesOnCables", u"辅助材料费", u"", {u"K29=1"_s}, u"辅助材料费", u"主材费×0.3%+光电缆设备费×0.30%"},
+    {"AuxiliaryOfLinesOnCables",
+     u"辅助材料费",
+     u"",
+     {u"K29=1"_s},
+     u"辅助材料费",
+     u"主材费×0.3%+光电缆设备费×0.30%"},
     {"EnvironmentByType", u"环境保护费", u"", {kFirstGrade}, u"环境保护费", u"人工费×1.5%"},
-    {"EnvironmentOfInstallation", u"环境保护费", u"", {kFirstGrade, u"C5=设备安装工程"_s}, u"环境保护费",
+    {"EnvironmentOfInstallation",
+     u"环境保护费",
+     u"",
+     {kFirstGrade, u"C5=设备安装工程"_s},
+     u"环境保护费",
      u"人工费×0.8%"},
-    {"EnvironmentBySubtype", u"环境保护费", u"", {kFirstGrade, u"C5=设备安装工程"_s, u"C14=无线通信"_s},
-     u"环境保护费", u"人工费×1.2%"},
-    {"DisturbanceOfLinesInDisturbedAreas", u"工程干扰费", u"", {kFirstGrade, u"K30=1"_s}, u"工程干扰费",
+    {"EnvironmentBySubtype",
+     u"环境保护费",
+     u"",
+     {kFirstGrade, u"C5=设备安装工程"_s, u"C14=无线通信"_s},
+     u"环境保护费",
+     u"人工费×1.2%"},
+    {"DisturbanceOfLinesInDisturbedAreas",
+     u"工程干扰费",
+     u"",
+     {kFirstGrade, u"K30=1"_s},
+     u"工程干扰费",
      u"人工费×6.0%"},
     {"NoDisturbanceElsewhere", u"工程干扰费", u"", {kFirstGrade}, u"工程干扰费", u"不计取"},
-    {"DisturbanceOfPipesTakesTheLastRow", u"工程干扰费", u"", {kFirstGrade, u"C5=通信管道工程"_s, u"K30=1"_s},
-     u"工程干扰费", u"人工费×5.0%"},
-    {"NightWorkOfLinesTakesTheLastRow", u"夜间施工增加费", u"", {kFirstGrade, u"K31=1"_s}, u"夜间施工增加费",
+    {"DisturbanceOfPipesTakesTheLastRow",
+     u"工程干扰费",
+     u"",
+     {kFirstGrade, u"C5=通信管道工程"_s, u"K30=1"_s},
+     u"工程干扰费",
+     u"人工费×5.0%"},
+    {"NightWorkOfLinesTakesTheLastRow",
+     u"夜间施工增加费",
+     u"",
+     {kFirstGrade, u"K31=1"_s},
+     u"夜间施工增加费",
      u"人工费×3.0%"},
-    {"NightWorkByType", u"夜间施工增加费", u"", {kFirstGrade, u"C5=设备安装工程"_s}, u"夜间施工增加费",
+    {"NightWorkByType",
+     u"夜间施工增加费",
+     u"",
+     {kFirstGrade, u"C5=设备安装工程"_s},
+     u"夜间施工增加费",
      u"人工费×2.0%"},
-    {"InstrumentsByItem", u"仪器仪表使用费", u"",
+    {"InstrumentsByItem",
+     u"仪器仪表使用费",
+     u"",
      {kFirstGrade, u"C5=设备安装工程"_s, u"K20=1"_s, u"C12=移动通信工程－基站（站）"_s, u"T15=3"_s},
-     u"仪器仪表使用费", u"3×1000"},
-    {"InstrumentsByCableCores", u"仪器仪表使用费", u"", {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T22=12"_s},
-     u"仪器仪表使用费", u"12×0.3"},
-    {"InstrumentsOfLongCables", u"仪器仪表使用费", u"", {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T23=80"_s},
-     u"仪器仪表使用费", u"80×0.4"},
+     u"仪器仪表使用费",
+     u"3×1000"},
+    {"InstrumentsByCableCores",
+     u"仪器仪表使用费",
+     u"",
+     {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T22=12"_s},
+     u"仪器仪表使用费",
+     u"12×0.3"},
+    {"InstrumentsOfLongCables",
+     u"仪器仪表使用费",
+     u"",
+     {kFirstGrade, u"K20=1"_s, u"K26=1"_s, u"T23=80"_s},
+     u"仪器仪表使用费",
+     u"80×0.4"},
     {"VehiclesByType", u"工程车辆使用费", u"", {kFirstGrade}, u"工程车辆使用费", u"人工费×5.0%"},
     {"NoVehiclesInEditionOne", u"工程车辆使用费", u"1", {kFirstGrade}, u"工程车辆使用费", u"不计取"},
-    {"HaulageOfBuriedLongLines", u"工地器材搬运费", u"", {kFirstGrade, u"K26=1"_s}, u"工地器材搬运费",
+    {"HaulageOfBuriedLongLines",
+     u"工地器材搬运费",
+     u"",
+     {kFirstGrade, u"K26=1"_s},
+     u"工地器材搬运费",
      u"人工费×5.0%"},
-    {"HaulageOfOverheadLongLines", u"工地器材搬运费", u"", {kFirstGrade, u"K26=1"_s, u"O3.1=true"_s},
-     u"工地器材搬运费", u"人工费×3.0%"},
-    {"HandoverCleanupOfLongLines", u"工程点交场地清理费", u"", {kFirstGrade, u"K26=1"_s},
-     u"工程点交场地清理费", u"人工费×2.5%"},
-    {"SiteManagementOfSkilledByClass", u"现场管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"技工",
+    {"HaulageOfOverheadLongLines",
+     u"工地器材搬运费",
+     u"",
+     {kFirstGrade, u"K26=1"_s, u"O3.1=true"_s},
+     u"工地器材搬运费",
+     u"人工费×3.0%"},
+    {"HandoverCleanupOfLongLines",
+     u"工程点交场地清理费",
+     u"",
+     {kFirstGrade, u"K26=1"_s},
+     u"工程点交场地清理费",
+     u"人工费×2.5%"},
+    {"SiteManagementOfSkilledByClass",
+     u"现场管理费",
+     u"",
+     {kFirstGrade, u"C5=通信管道工程"_s},
+     u"技工",
      u"技工总工日×4"},
-    {"SiteManagementOfUnskilledByClass", u"现场管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"普工",
+    {"SiteManagementOfUnskilledByClass",
+     u"现场管理费",
+     u"",
+     {kFirstGrade, u"C5=通信管道工程"_s},
+     u"普工",
      u"普工总工日×1.5"},
     {"NoLabourLinesOfAnotherType", u"现场管理费", u"", {kFirstGrade}, u"技工", nullptr},
-    {"EnterpriseManagementByType", u"企业管理费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"企业管理费",
+    {"EnterpriseManagementByType",
+     u"企业管理费",
+     u"",
+     {kFirstGrade, u"C5=通信管道工程"_s},
+     u"企业管理费",
      u"人工费×25.0%"},
-    {"EnterpriseManagementOfLongLines", u"企业管理费", u"", {kFirstGrade, u"K26=1"_s}, u"企业管理费",
+    {"EnterpriseManagementOfLongLines",
+     u"企业管理费",
+     u"",
+     {kFirstGrade, u"K26=1"_s},
+     u"企业管理费",
      u"人工费×35.0%"},
     {"FinanceByClass", u"财务费", u"", {kFirstGrade}, u"财务费", u"人工费×1.0%"},
-    {"FinanceOfAnotherClass", u"财务费", u"", {kFirstGrade, u"C6=二类工程"_s}, u"财务费", u"人工费×1.2%"},
-    {"WinterRainByType", u"冬雨季施工增加费", u"", {kFirstGrade, u"C5=通信管道工程"_s}, u"冬雨季施工增加费",
+    {"FinanceOfAnotherClass",
+     u"财务费",
+     u"",
+     {kFirstGrade, u"C6=二类工程"_s},
+     u"财务费",
+     u"人工费×1.2%"},
+    {"WinterRainByType",
+     u"冬雨季施工增加费",
+     u"",
+     {kFirstGrade, u"C5=通信管道工程"_s},
+     u"冬雨季施工增加费",
      u"人工费×1.8%"},
-    {"WinterRainOfOutdoorAntennas", u"冬雨季施工增加费", u"", {kFirstGrade, u"C5=设备安装工程"_s, u"K27=1"_s},
-     u"冬雨季施工增加费", u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
-    {"WinterRainInEditionOneWithK27", u"冬雨季施工增加费", u"1", {kFirstGrade, u"K27=1"_s},
-     u"冬雨季施工增加费", u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
-    {"NoWinterRainInEditionOneWithoutK27", u"冬雨季施工增加费", u"1", {kFirstGrade}, u"冬雨季施工增加费",
+    {"WinterRainOfOutdoorAntennas",
+     u"冬雨季施工增加费",
+     u"",
+     {kFirstGrade, u"C5=设备安装工程"_s, u"K27=1"_s},
+     u"冬雨季施工增加费",
+     u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
+    {"WinterRainInEditionOneWithK27",
+     u"冬雨季施工增加费",
+     u"1",
+     {kFirstGrade, u"K27=1"_s},
+     u"冬雨季施工增加费",
+     u"(天馈线技工日×48+天馈线普工日×19)×2.0%"},
+    {"NoWinterRainInEditionOneWithoutK27",
+     u"冬雨季施工增加费",
+     u"1",
+     {kFirstGrade},
+     u"冬雨季施工增加费",
      u"不计取"},
-    {"TemporaryFacilitiesByClass", u"临时设施费", u"", {u"C6=二类工程"_s}, u"临时设施费", u"人工费×8.0%"},
+    {"TemporaryFacilitiesByClass",
+     u"临时设施费",
+     u"",
+     {u"C6=二类工程"_s},
+     u"临时设施费",
+     u"人工费×8.0%"},
     // The adjustments after the pass.
-    {"DiscountOfAll", u"建筑安装工程费折扣", u"", {u"T26=7.5"_s}, u"建筑安装工程费", u"(一+二+三+四)×92.5%"},
-    {"DiscountWithoutMainMaterials", u"建筑安装工程费折扣", u"", {u"T26=5"_s, u"K35=1"_s}, u"建筑安装工程费",
+    {"DiscountOfAll",
+     u"建筑安装工程费折扣",
+     u"",
+     {u"T26=7.5"_s},
+     u"建筑安装工程费",
+     u"(一+二+三+四)×92.5%"},
+    {"DiscountWithoutMainMaterials",
+     u"建筑安装工程费折扣",
+     u"",
+     {u"T26=5"_s, u"K35=1"_s},
+     u"建筑安装工程费",
      u"(一+二+三+四-主材费)×95%+主材费"},
-    {"TaxLessCablesWins", u"税金(扣除光电缆费)", u"", {u"K23=1"_s, u"K25=1"_s}, u"税金",
+    {"TaxLessCablesWins",
+     u"税金(扣除光电缆费)",
+     u"",
+     {u"K23=1"_s, u"K25=1"_s},
+     u"税金",
      u"(一+二+三-光电缆费)×3.41%"},
-    {"TaxOnMaterialsAndMachines", u"税金(材料费+机械费)", u"1", {u"K23=1"_s}, u"税金", u"(材料费+机械费)×3.41%"},
+    {"TaxOnMaterialsAndMachines",
+     u"税金(材料费+机械费)",
+     u"1",
+     {u"K23=1"_s},
+     u"税金",
+     u"(材料费+机械费)×3.41%"},
     {"TaxAsTheRowSays", u"", u"", {u"K25=0"_s}, u"税金", u"(一+二+三)×3.41%"},
     {"OrganisedWorkers", u"成建制普工费", u"", {u"T5=120"_s}, u"成建制普工费", u"120×11.00"},
     {"NoOrganisedWorkers", u"成建制普工费", u"", {u"T5=0"_s}, u"成建制普工费", u""},
@@ -376,7 +526,8 @@ TEST_P(Dispatch, FiguresOfTheSubLines)
     const DispatchCase &c = GetParam();
     setEdition(QString::fromUtf16(c.edition));
     labourDays(c.days);
-    auto model = with({u"C5="_s + QString::fromUtf16(c.type), u"T4="_s + QString::fromUtf16(c.distance),
+    auto model = with({u"C5="_s + QString::fromUtf16(c.type),
+                       u"T4="_s + QString::fromUtf16(c.distance),
                        u"T5="_s + QString::fromUtf16(c.organised)});
     ASSERT_TRUE(generateTableFive(doc(), model->values()));
     EXPECT_EQ(b5(u"备注"_s, u"(1)技工调遣费"_s), QString::fromUtf16(c.skilledText));
@@ -385,25 +536,25 @@ TEST_P(Dispatch, FiguresOfTheSubLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, Dispatch,
-    ::testing::Values(
-        DispatchCase{u"", u"通信线路工程", 500, u"100", u"", u"5×2×106元/人", u""},
-        DispatchCase{u"", u"通信线路工程", 501, u"100", u"", u"10×2×106元/人", u""},
-        DispatchCase{u"", u"设备安装工程", 6000, u"100", u"", u"38×2×106元/人", u""},
-        DispatchCase{u"1", u"通信线路工程", 100, u"26", u"", u"5×2×0元/人", u""},
-        DispatchCase{u"", u"通信线路工程", 100, u"30", u"", u"5×2×0元/人", u""},
-        DispatchCase{u"", u"通信线路工程", 100, u"4400", u"", u"5×2×742元/人", u""},
-        DispatchCase{u"", u"通信线路工程", 100, u"4401", u"", u"5×2×742.15元/人", u""},
-        DispatchCase{u"", u"通信线路工程", 100, u"2500", u"500", u"5×2×537元/人", u"10×2×650元/人"},
-        DispatchCase{u"", u"通信线路工程", 100, u"", u"500", u"", u""}),
+    ::testing::Values(DispatchCase{u"", u"通信线路工程", 500, u"100", u"", u"5×2×106元/人", u""},
+                      DispatchCase{u"", u"通信线路工程", 501, u"100", u"", u"10×2×106元/人", u""},
+                      DispatchCase{u"", u"设备安装工程", 6000, u"100", u"", u"38×2×106元/人", u""},
+                      DispatchCase{u"1", u"通信线路工程", 100, u"26", u"", u"5×2×0元/人", u""},
+                      DispatchCase{u"", u"通信线路工程", 100, u"30", u"", u"5×2×0元/人", u""},
+                      DispatchCase{u"", u"通信线路工程", 100, u"4400", u"", u"5×2×742元/人", u""},
+                      DispatchCase{u"", u"通信线路工程", 100, u"4401", u"", u"5×2×742.15元/人", u""},
+                      DispatchCase{u"", u"通信线路工程", 100, u"2500", u"500", u"5×2×537元/人",
+                                   u"10×2×650元/人"},
+                      DispatchCase{u"", u"通信线路工程", 100, u"", u"500", u"", u""}),
     [](const ::testing::TestParamInfo<DispatchCase> &info) {
         const DispatchCase &c = info.param;
         const QString distance = QString::fromUtf16(c.distance);
         const QString organised = QString::fromUtf16(c.organised);
         return (*c.edition ? editionName(c.edition) : std::string())
-            + (QString::fromUtf16(c.type) == u"通信线路工程"_s ? "Line" : "Equipment")
-            + paramName(c.days) + "Days"
-            + (distance.isEmpty() ? std::string("NoDistance") : "At" + paramName(distance) + "Km")
-            + (organised.isEmpty() ? std::string() : "With" + paramName(organised) + "Organised");
+               + (QString::fromUtf16(c.type) == u"通信线路工程"_s ? "Line" : "Equipment")
+               + paramName(c.days) + "Days"
+               + (distance.isEmpty() ? std::string("NoDistance") : "At" + paramName(distance) + "Km")
+               + (organised.isEmpty() ? std::string() : "With" + paramName(organised) + "Organised");
     });
 
 TEST_F(Generation, TableFiveLinesManagementSupervisionAndPreparation)
@@ -478,9 +629,10 @@ protected:
     {
         Generation::SetUp();
         // Not among the fixture's rows, whose listing the test above checks whole.
-        ASSERT_TRUE(lib().exec(u"INSERT INTO feilv (id, syid, parent, 费率名称, mainindex, 依据和算法, sc, sc1) "
-                               "VALUES (139, '010215', 117, '大型施工机械调遣费', '工程建设其他费', "
-                               "'2×0.62×调遣运距×总吨位', 1, 0)"_s));
+        ASSERT_TRUE(lib().exec(
+            u"INSERT INTO feilv (id, syid, parent, 费率名称, mainindex, 依据和算法, sc, sc1) "
+            "VALUES (139, '010215', 117, '大型施工机械调遣费', '工程建设其他费', "
+            "'2×0.62×调遣运距×总吨位', 1, 0)"_s));
     }
 };
 
@@ -489,34 +641,94 @@ TEST_P(TableFiveRules, FillTheLine)
     const TableFiveCase &c = GetParam();
     auto model = in(c.edition, c.changes);
     ASSERT_TRUE(generateTableFive(doc(), model->values()));
-    EXPECT_EQ(text(u"SELECT count(*) FROM B5J WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}), u"1"_s);
-    EXPECT_EQ(b5(QString::fromUtf16(c.column), QString::fromUtf16(c.line)), QString::fromUtf16(c.value));
+    EXPECT_EQ(text(u"SELECT count(*) FROM B5J WHERE 费用名称=?"_s, {QString::fromUtf16(c.line)}),
+              u"1"_s);
+    EXPECT_EQ(b5(QString::fromUtf16(c.column), QString::fromUtf16(c.line)),
+              QString::fromUtf16(c.value));
 }
 
 const TableFiveCase kTableFiveCases[] = {
-    {"PreparationFromTheNewStaff", u"生产准备费", u"", {u"T14=3"_s, u"T25=2000"_s}, u"生产准备费", u"合计", u"6000"},
+    {"PreparationFromTheNewStaff",
+     u"生产准备费",
+     u"",
+     {u"T14=3"_s, u"T25=2000"_s},
+     u"生产准备费",
+     u"合计",
+     u"6000"},
     {"NoPreparationWithoutStaff", u"生产准备费", u"", {u"T25=2000"_s}, u"生产准备费", u"合计", u"0"},
-    {"HeavyMachineryFromTheTonnage", u"大型施工机械调遣费", u"", {u"T16=20"_s, u"T4=50"_s}, u"大型施工机械调遣费",
-     u"合计", u"1240"},
-    {"HeavyMachineryComputedAtOnce", u"大型施工机械调遣费", u"", {u"T16=20"_s}, u"大型施工机械调遣费", u"NEEDED",
+    {"HeavyMachineryFromTheTonnage",
+     u"大型施工机械调遣费",
+     u"",
+     {u"T16=20"_s, u"T4=50"_s},
+     u"大型施工机械调遣费",
+     u"合计",
+     u"1240"},
+    {"HeavyMachineryComputedAtOnce",
+     u"大型施工机械调遣费",
+     u"",
+     {u"T16=20"_s},
+     u"大型施工机械调遣费",
+     u"NEEDED",
      u"0"},
-    {"NoHeavyMachineryWithoutTonnage", u"大型施工机械调遣费", u"", {u"T4=50"_s}, u"大型施工机械调遣费", u"合计",
+    {"NoHeavyMachineryWithoutTonnage",
+     u"大型施工机械调遣费",
+     u"",
+     {u"T4=50"_s},
+     u"大型施工机械调遣费",
+     u"合计",
      u"0"},
     {"SkilledPeopleDispatched", u"技工调遣费", u"", {u"T4=100"_s}, u"(1)技工调遣费", u"数量", u"5"},
     {"SkilledDispatchFee", u"技工调遣费", u"", {u"T4=100"_s}, u"(1)技工调遣费", u"单价", u"106"},
-    {"OrganisedWorkersDispatched", u"成建制普工", u"", {u"T4=2500"_s, u"T5=500"_s}, u"(2)成建制普工", u"数量",
+    {"OrganisedWorkersDispatched",
+     u"成建制普工",
+     u"",
+     {u"T4=2500"_s, u"T5=500"_s},
+     u"(2)成建制普工",
+     u"数量",
      u"10"},
-    {"OrganisedDispatchFee", u"成建制普工", u"", {u"T4=2500"_s, u"T5=500"_s}, u"(2)成建制普工", u"单价", u"650"},
-    {"DesignStageSupervision", u"设计阶段(含设计招标)", u"", {u"K24=1"_s}, u"(1)设计阶段(含设计招标)", u"备注",
+    {"OrganisedDispatchFee",
+     u"成建制普工",
+     u"",
+     {u"T4=2500"_s, u"T5=500"_s},
+     u"(2)成建制普工",
+     u"单价",
+     u"650"},
+    {"DesignStageSupervision",
+     u"设计阶段(含设计招标)",
+     u"",
+     {u"K24=1"_s},
+     u"(1)设计阶段(含设计招标)",
+     u"备注",
      u"工程费×0.40%"},
-    {"NoDesignStageSupervisionWithoutK24", u"设计阶段(含设计招标)", u"", {}, u"(1)设计阶段(含设计招标)", u"备注",
+    {"NoDesignStageSupervisionWithoutK24",
+     u"设计阶段(含设计招标)",
+     u"",
+     {},
+     u"(1)设计阶段(含设计招标)",
+     u"备注",
      u""},
-    {"ConstructionStageSupervision", u"施工(含施工招标)及保修阶段", u"", {u"K24=1"_s},
-     u"(2)施工(含施工招标)及保修阶段", u"备注", u"工程费×3.3%×0.9"},
+    {"ConstructionStageSupervision",
+     u"施工(含施工招标)及保修阶段",
+     u"",
+     {u"K24=1"_s},
+     u"(2)施工(含施工招标)及保修阶段",
+     u"备注",
+     u"工程费×3.3%×0.9"},
     {"ManagementByCostBand", u"建设单位管理费", u"", {}, u"建设单位管理费", u"备注", u"工程费×1.5%"},
-    {"ManagementHalvedInEditionOne", u"建设单位管理费", u"1", {}, u"建设单位管理费", u"备注", u"工程费×1.6%×50%"},
+    {"ManagementHalvedInEditionOne",
+     u"建设单位管理费",
+     u"1",
+     {},
+     u"建设单位管理费",
+     u"备注",
+     u"工程费×1.6%×50%"},
     {"QualitySupervisionNumbered", u"工程质量监督费", u"", {}, u"工程质量监督费", u"序号", u"4"},
-    {"QualitySupervisionOfWhich", u"工程质量监督费", u"1", {}, u"其中:工程质量监督费", u"备注",
+    {"QualitySupervisionOfWhich",
+     u"工程质量监督费",
+     u"1",
+     {},
+     u"其中:工程质量监督费",
+     u"备注",
      u"建筑安装工程费×0.15%"},
 };
 
@@ -533,19 +745,21 @@ TEST_F(Generation, TableOneLines)
     setEdition(u"1"_s);
     auto model = open();
     ASSERT_TRUE(generateTableOne(doc(), model->values()));
-    EXPECT_EQ(rows(u"SELECT 序号, 工程或费用名称, 表编号, subsort, RecType, auto FROM B1 ORDER BY sort"_s),
-              (QList<QStringList>{
-                  {u"1"_s, u"建筑安装工程费"_s, u"B2"_s, u"2"_s, u""_s, u"1"_s},
-                  {u"2"_s, u"(国内)需要安装的设备"_s, u"B4J_XY"_s, u"2"_s, u""_s, u"1"_s},
-                  {u"3"_s, u"小计(工程费)"_s, u""_s, u"3"_s, u"2"_s, u"1"_s},
-                  {u"4"_s, u"工程建设其它费"_s, u"B5J"_s, u"3"_s, u""_s, u"1"_s},
-                  {u"5"_s, u"小计(工程费+其他费)"_s, u""_s, u"4"_s, u"3"_s, u"1"_s},
-                  {u"6"_s, u"总计"_s, u""_s, u"0"_s, u"4"_s, u"0"_s},
-                  {u"7"_s, u"(国内)不需安装的设备"_s, u"B4J_BX"_s, u"5"_s, u""_s, u"1"_s},
-                  {u"8"_s, u"企业运营费"_s, u""_s, u"1"_s, u"5"_s, u"1"_s},
-              }));
+    EXPECT_EQ(
+        rows(u"SELECT 序号, 工程或费用名称, 表编号, subsort, RecType, auto FROM B1 ORDER BY sort"_s),
+        (QList<QStringList>{
+            {u"1"_s, u"建筑安装工程费"_s, u"B2"_s, u"2"_s, u""_s, u"1"_s},
+            {u"2"_s, u"(国内)需要安装的设备"_s, u"B4J_XY"_s, u"2"_s, u""_s, u"1"_s},
+            {u"3"_s, u"小计(工程费)"_s, u""_s, u"3"_s, u"2"_s, u"1"_s},
+            {u"4"_s, u"工程建设其它费"_s, u"B5J"_s, u"3"_s, u""_s, u"1"_s},
+            {u"5"_s, u"小计(工程费+其他费)"_s, u""_s, u"4"_s, u"3"_s, u"1"_s},
+            {u"6"_s, u"总计"_s, u""_s, u"0"_s, u"4"_s, u"0"_s},
+            {u"7"_s, u"(国内)不需安装的设备"_s, u"B4J_BX"_s, u"5"_s, u""_s, u"1"_s},
+            {u"8"_s, u"企业运营费"_s, u""_s, u"1"_s, u"5"_s, u"1"_s},
+        }));
 
-    model = with({u"T27=5"_s, u"K13=1"_s, u"C3=包工不包料"_s, u"K12=1"_s, u"K25=1"_s, u"T14=3"_s, u"T25=100"_s});
+    model = with({u"T27=5"_s, u"K13=1"_s, u"C3=包工不包料"_s, u"K12=1"_s, u"K25=1"_s, u"T14=3"_s,
+                  u"T25=100"_s});
     ASSERT_TRUE(generateTableOne(doc(), model->values()));
     const QStringList names = [&] {
         QStringList out;
@@ -556,7 +770,8 @@ TEST_F(Generation, TableOneLines)
     EXPECT_TRUE(names.contains(u"引进工程建设其它费"_s));
     EXPECT_TRUE(names.contains(u"施工项目承包费[(建筑安装工程费-主材费)×1%]"_s));
     EXPECT_TRUE(names.contains(u"预备费[(工程费+其他费)×4%]"_s));
-    EXPECT_EQ(text(u"SELECT 表编号 FROM B1 WHERE 工程或费用名称='折扣[(工程费+其他费)×5%]'"_s), u"折扣*-0.05"_s);
+    EXPECT_EQ(text(u"SELECT 表编号 FROM B1 WHERE 工程或费用名称='折扣[(工程费+其他费)×5%]'"_s),
+              u"折扣*-0.05"_s);
     EXPECT_EQ(text(u"SELECT 其他费用 FROM B1 WHERE 工程或费用名称 LIKE '生产准备费[%'"_s), u"300"_s);
 
     // Edition "": K25 means the tax deduction of table two, not an imported project.
@@ -582,7 +797,8 @@ TEST_P(SmallJob, AdjustsBelow250LabourDays)
     labourDays(GetParam().days - 40, 40);
     auto model = open();
     ASSERT_TRUE(generateLabourAdjustments(doc(), model->values()));
-    EXPECT_EQ(text(u"SELECT 项目名称 FROM b3j WHERE mainsort=8"_s), QString::fromUtf16(GetParam().line));
+    EXPECT_EQ(text(u"SELECT 项目名称 FROM b3j WHERE mainsort=8"_s),
+              QString::fromUtf16(GetParam().line));
     EXPECT_EQ(text(u"SELECT rate FROM b3j WHERE mainsort=8"_s), QString::fromUtf16(GetParam().rate));
 }
 
@@ -597,7 +813,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, SmallJob,
 TEST_F(Generation, TableThreeAdjustments)
 {
     labourDays(300, 100);
-    auto model = with({u"C7=高原地区"_s, u"C8=海拔3000米以上"_s, u"O2.1=true"_s, u"T13=0"_s, u"T24=0"_s, u"T28=5"_s});
+    auto model = with({u"C7=高原地区"_s, u"C8=海拔3000米以上"_s, u"O2.1=true"_s, u"T13=0"_s,
+                       u"T24=0"_s, u"T28=5"_s});
     ASSERT_TRUE(generateLabourAdjustments(doc(), model->values()));
     ASSERT_TRUE(generateShiftAdjustments(doc(), model->values()));
     EXPECT_EQ(rows(u"SELECT 项目名称, subsort, mainsort, rate FROM b3j ORDER BY id"_s),
@@ -628,7 +845,8 @@ TEST_F(Generation, MaterialFeeLines)
 {
     const auto names = [&](const QString &condition) {
         QStringList out;
-        for (const QStringList &r : rows(u"SELECT 费用名称 FROM yfset WHERE "_s + condition + u" ORDER BY rowid"_s))
+        for (const QStringList &r :
+             rows(u"SELECT 费用名称 FROM yfset WHERE "_s + condition + u" ORDER BY rowid"_s))
             out << r.first();
         return out;
     };
@@ -640,7 +858,8 @@ TEST_F(Generation, MaterialFeeLines)
     EXPECT_EQ(names(u"subsort=2"_s).size(), 7);
     // Edition "": the equipment agency fee of row 1060 whatever O1 says.
     EXPECT_EQ(names(u"来源='需要安装设备' AND subsort=5"_s),
-              (QStringList{u"运输保险费(设备原价×0.4%)"_s, u"采购及保管费(设备原价×0.82%)"_s, u"采购代理服务费(按实计列)"_s}));
+              (QStringList{u"运输保险费(设备原价×0.4%)"_s, u"采购及保管费(设备原价×0.82%)"_s,
+                           u"采购代理服务费(按实计列)"_s}));
 
     // Distances 0: band 1 of every class; a 光缆 distance above 2000 km: the formula in n.
     model = with({u"K1=1"_s, u"K9=1"_s, u"T6=2500"_s, u"O1.0=true"_s});
@@ -648,21 +867,27 @@ TEST_F(Generation, MaterialFeeLines)
     EXPECT_EQ(names(u"材料类别='光缆' AND subsort=3"_s),
               (QStringList{u"光缆运杂费(类小计×3.2%)"_s, u"(局领)光缆运杂费(类小计×3.2%)"_s}));
     EXPECT_EQ(text(u"SELECT 费率 FROM yfset WHERE 费用名称='光缆运杂费(类小计×3.2%)'"_s), u"3.2"_s);
-    EXPECT_EQ(names(u"材料类别='电缆' AND subsort=3 AND 来源='自购主材'"_s), QStringList{u"电缆运杂费(类小计×1.5%)"_s});
+    EXPECT_EQ(names(u"材料类别='电缆' AND subsort=3 AND 来源='自购主材'"_s),
+              QStringList{u"电缆运杂费(类小计×1.5%)"_s});
     EXPECT_EQ(names(u"材料类别='设备' AND subsort=3"_s).size(), 3);
-    EXPECT_EQ(text(u"SELECT 是否 FROM yfset WHERE 费用名称='(局领)电缆运杂费(类小计×1.5%)'"_s), u"0"_s);
+    EXPECT_EQ(text(u"SELECT 是否 FROM yfset WHERE 费用名称='(局领)电缆运杂费(类小计×1.5%)'"_s),
+              u"0"_s);
 
     // K39 with K29: insurance per class for the four classes other than cables, per source.
     model = with({u"K39=1"_s, u"K29=1"_s});
     ASSERT_TRUE(generateMaterialFees(doc(), model->values()));
     EXPECT_EQ(names(u"费用名称='运输保险费(原价×0.1%)' AND subsort=3"_s).size(), 8);
-    EXPECT_EQ(text(u"SELECT count(*) FROM yfset WHERE 费用名称 LIKE '运输保险费%' AND 材料类别 IN ('光缆', '电缆')"_s), u"0"_s);
+    EXPECT_EQ(
+        text(
+            u"SELECT count(*) FROM yfset WHERE 费用名称 LIKE '运输保险费%' AND 材料类别 IN ('光缆', '电缆')"_s),
+        u"0"_s);
 
     // Edition "1": the supply department fee by O1.
     setEdition(u"1"_s);
     model = with({u"O1.0=true"_s});
     ASSERT_TRUE(generateMaterialFees(doc(), model->values()));
-    EXPECT_EQ(names(u"来源='不需安装设备' AND subsort=5"_s).last(), u"供销部门手续费(两级中转×1%)"_s);
+    EXPECT_EQ(names(u"来源='不需安装设备' AND subsort=5"_s).last(),
+              u"供销部门手续费(两级中转×1%)"_s);
     EXPECT_EQ(rows(u"SELECT 费用名称, 来源, subsort FROM yfset WHERE subsort>=6 ORDER BY rowid"_s),
               (QList<QStringList>{{u"合计"_s, u"自购主材"_s, u"6"_s},
                                   {u"(局领)合计"_s, u"局领主材"_s, u"6"_s},
@@ -700,46 +925,94 @@ TEST_P(MaterialFeeRules, WriteTheLines)
     EXPECT_EQ(lines, c.lines);
 }
 
-
 const MaterialFeeCase kMaterialFeeCases[] = {
-    {"TransportOfAClass", u"运杂费", u"", {u"K1=1"_s}, u"材料类别='电缆' AND subsort=3",
+    {"TransportOfAClass",
+     u"运杂费",
+     u"",
+     {u"K1=1"_s},
+     u"材料类别='电缆' AND subsort=3",
      {u"电缆运杂费(类小计×1.5%)|1"_s, u"(局领)电缆运杂费(类小计×1.5%)|0"_s}},
-    {"TransportOfEquipment", u"运杂费", u"", {u"K9=1"_s, u"K5=1"_s}, u"材料类别='设备' AND subsort=3",
-     {u"设备运杂费(类小计×0.8%)|1"_s, u"设备运杂费(类小计×0.8%)|1"_s, u"(局领)设备运杂费(类小计×0.8%)|1"_s}},
-    {"MaterialInsuranceOnEachSource", u"材料运输保险费", u"", {u"K2=1"_s},
+    {"TransportOfEquipment",
+     u"运杂费",
+     u"",
+     {u"K9=1"_s, u"K5=1"_s},
+     u"材料类别='设备' AND subsort=3",
+     {u"设备运杂费(类小计×0.8%)|1"_s, u"设备运杂费(类小计×0.8%)|1"_s,
+      u"(局领)设备运杂费(类小计×0.8%)|1"_s}},
+    {"MaterialInsuranceOnEachSource",
+     u"材料运输保险费",
+     u"",
+     {u"K2=1"_s},
      u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%运输保险费%'",
      {u"运输保险费(原价×0.1%)|1"_s, u"(局领)运输保险费(原价×0.1%)|0"_s}},
-    {"MaterialInsurancePerClass", u"材料运输保险费", u"", {u"K39=1"_s, u"K6=1"_s},
+    {"MaterialInsurancePerClass",
+     u"材料运输保险费",
+     u"",
+     {u"K39=1"_s, u"K6=1"_s},
      u"材料类别='木材及木制品' AND 费用名称 LIKE '运输保险费%'",
      {u"运输保险费(原价×0.1%)|0"_s, u"运输保险费(原价×0.1%)|1"_s}},
-    {"EquipmentInsurance", u"设备运输保险费", u"", {u"K10=1"_s},
+    {"EquipmentInsurance",
+     u"设备运输保险费",
+     u"",
+     {u"K10=1"_s},
      u"材料类别='小计' AND 来源 IN ('需要安装设备', '不需安装设备') AND 费用名称 LIKE '运输保险费%'",
      {u"运输保险费(设备原价×0.4%)|1"_s, u"运输保险费(设备原价×0.4%)|1"_s}},
-    {"MaterialStorageByType", u"材料采购及保管费", u"", {u"K3=1"_s},
+    {"MaterialStorageByType",
+     u"材料采购及保管费",
+     u"",
+     {u"K3=1"_s},
      u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'",
      {u"采购及保管费(原价×1.1%)|1"_s, u"(局领)采购及保管费(原价×1.1%)|0"_s}},
-    {"NoMaterialStorageOfAnotherType", u"材料采购及保管费", u"", {u"C5=设备安装工程"_s},
-     u"来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'", {}},
-    {"MaterialStoragePerClass", u"材料采购及保管费", u"", {u"K37=1"_s, u"K7=1"_s},
+    {"NoMaterialStorageOfAnotherType",
+     u"材料采购及保管费",
+     u"",
+     {u"C5=设备安装工程"_s},
+     u"来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购及保管费%'",
+     {}},
+    {"MaterialStoragePerClass",
+     u"材料采购及保管费",
+     u"",
+     {u"K37=1"_s, u"K7=1"_s},
      u"材料类别='光缆' AND 费用名称 LIKE '采购及保管费%'",
      {u"采购及保管费(原价×1.1%)|0"_s, u"采购及保管费(原价×1.1%)|1"_s}},
-    {"EquipmentStorage", u"设备采购及保管费", u"", {u"K11=1"_s},
+    {"EquipmentStorage",
+     u"设备采购及保管费",
+     u"",
+     {u"K11=1"_s},
      u"来源 IN ('需要安装设备', '不需安装设备') AND 费用名称 LIKE '采购及保管费%'",
      {u"采购及保管费(设备原价×0.82%)|1"_s, u"采购及保管费(设备原价×0.41%)|1"_s}},
-    {"MaterialAgencyOnEachSource", u"材料采购代理服务费", u"", {u"K4=1"_s},
+    {"MaterialAgencyOnEachSource",
+     u"材料采购代理服务费",
+     u"",
+     {u"K4=1"_s},
      u"subsort=5 AND 来源 IN ('自购主材', '局领主材') AND 费用名称 LIKE '%采购代理服务费%'",
      {u"采购代理服务费(按实计列)|0"_s, u"(局领)采购代理服务费(按实计列)|1"_s}},
     // Cables counted as equipment take no per-class fee.
-    {"MaterialAgencyPerClassWithoutCables", u"材料采购代理服务费", u"", {u"K36=1"_s, u"K29=1"_s, u"K0=1"_s},
+    {"MaterialAgencyPerClassWithoutCables",
+     u"材料采购代理服务费",
+     u"",
+     {u"K36=1"_s, u"K29=1"_s, u"K0=1"_s},
      u"subsort=3 AND 来源='自购主材' AND 费用名称 LIKE '采购代理服务费%'",
-     {u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s,
-      u"采购代理服务费(按实计列)|1"_s}},
-    {"EquipmentAgency", u"设备供销部门手续费", u"", {u"K8=1"_s, u"O1.0=true"_s},
-     u"subsort=5 AND 来源='需要安装设备' AND 费用名称 LIKE '采购代理服务费%'", {u"采购代理服务费(按实计列)|1"_s}},
-    {"SupplyWithTwoTransfers", u"设备供销部门手续费", u"1", {u"O1.0=true"_s},
-     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'", {u"供销部门手续费(两级中转×1%)|0"_s}},
-    {"SupplyWithoutTransfer", u"设备供销部门手续费", u"1", {u"O1.1=true"_s},
-     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'", {u"供销部门手续费(不需中转×0.5%)|0"_s}},
+     {u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s,
+      u"采购代理服务费(按实计列)|1"_s, u"采购代理服务费(按实计列)|1"_s}},
+    {"EquipmentAgency",
+     u"设备供销部门手续费",
+     u"",
+     {u"K8=1"_s, u"O1.0=true"_s},
+     u"subsort=5 AND 来源='需要安装设备' AND 费用名称 LIKE '采购代理服务费%'",
+     {u"采购代理服务费(按实计列)|1"_s}},
+    {"SupplyWithTwoTransfers",
+     u"设备供销部门手续费",
+     u"1",
+     {u"O1.0=true"_s},
+     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'",
+     {u"供销部门手续费(两级中转×1%)|0"_s}},
+    {"SupplyWithoutTransfer",
+     u"设备供销部门手续费",
+     u"1",
+     {u"O1.1=true"_s},
+     u"来源='不需安装设备' AND 费用名称 LIKE '供销部门手续费%'",
+     {u"供销部门手续费(不需中转×0.5%)|0"_s}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Settings, MaterialFeeRules, ::testing::ValuesIn(kMaterialFeeCases),

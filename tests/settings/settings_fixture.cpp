@@ -187,12 +187,15 @@ void SettingsFixture::SetUp()
             ASSERT_EQ(c.size(), 13) << QString::fromUtf16(row).toStdString();
             QVariantList values;
             for (int i = 0; i < c.size(); ++i)
-                values << (c.at(i).isEmpty() && i != 3 && i != 4 && i != 9 && i != 10 ? QVariant() : QVariant(c.at(i)));
+                values << (c.at(i).isEmpty() && i != 3 && i != 4 && i != 9 && i != 10
+                               ? QVariant()
+                               : QVariant(c.at(i)));
             values.insert(3, c.at(0)); // 编号 = id
-            ASSERT_TRUE(db.exec(u"INSERT INTO feilv (id, syid, parent, 编号, 费率名称, mainindex, subindex, "
-                                "subindex1, subindex2, 费率, 依据和算法, 单位, sc, sc1) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                                values));
+            ASSERT_TRUE(
+                db.exec(u"INSERT INTO feilv (id, syid, parent, 编号, 费率名称, mainindex, subindex, "
+                        "subindex1, subindex2, 费率, 依据和算法, 单位, sc, sc1) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                        values));
         }
     }
     m_state = std::make_unique<store::ProcessState>(folder());
@@ -201,7 +204,8 @@ void SettingsFixture::SetUp()
     const QString project = tempPath(u"fixture.qvgc"_s);
     ASSERT_TRUE(shellcopy(folder().templatePath(), project));
     ASSERT_TRUE(m_state->projconn.open(project).ok());
-    EXPECT_TRUE(proj().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '[010101]光缆线路', '010101')"_s));
+    EXPECT_TRUE(proj().exec(
+        u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES ('010101', '[010101]光缆线路', '010101')"_s));
     EXPECT_TRUE(proj().exec(u"INSERT INTO xtxx (mc, nr) VALUES ('工程名称', '')"_s));
     m_doc = std::make_unique<budget::BudgetDocument>(*m_state, prompt);
     m_doc->curprojno = u"010101"_s;
@@ -245,7 +249,8 @@ QString SettingsFixture::text(const QString &sql, const QVariantList &params)
 
 QString SettingsFixture::variable(const QString &group, int index)
 {
-    return text(u"SELECT 值 FROM xtbl WHERE 项目编号='010101' AND 变量=? AND 编号=?"_s, {group, index});
+    return text(u"SELECT 值 FROM xtbl WHERE 项目编号='010101' AND 变量=? AND 编号=?"_s,
+                {group, index});
 }
 
 } // namespace telvanta::test

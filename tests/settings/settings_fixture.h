@@ -26,7 +26,10 @@ protected:
     store::Database &proj() { return m_state->projconn; }
     store::Database &lib() { return m_state->libconn; }
     // The edition by its text: "", "1" or "2".
-    void setEdition(const QString &edition) { m_state->libedition = store::editionFromText(edition).value(); }
+    void setEdition(const QString &edition)
+    {
+        m_state->libedition = store::editionFromText(edition).value();
+    }
 
     // The settings model of the single project shown, loaded as the dialog loads it.
     std::unique_ptr<settings::ProjectSettings> open();

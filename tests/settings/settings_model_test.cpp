@@ -37,7 +37,8 @@ TEST_F(SettingsModel, ASingleProjectWithoutRowsOpensWithTheDesignedDefaults)
     EXPECT_EQ(v.organisedDayPrice(), u"19"_s);
     EXPECT_TRUE(v.importedOrTaxLessCables());
     EXPECT_FALSE(v.cablesAsEquipment());
-    EXPECT_TRUE(v.chargeDomesticInstalledEquipment() && v.chargeDomesticUninstalledEquipment() && v.adjustSmallJobDays());
+    EXPECT_TRUE(v.chargeDomesticInstalledEquipment() && v.chargeDomesticUninstalledEquipment()
+                && v.adjustSmallJobDays());
     EXPECT_TRUE(v.noTransfer() && v.newBuild() && v.buriedLongLine() && v.upTo24Cores());
     EXPECT_EQ(model->checkCaption(25), u"计算表二税金时扣除光缆电缆费用"_s);
     EXPECT_EQ(model->checkCaption(0), u"采购代理服务费"_s);
@@ -59,12 +60,16 @@ TEST_F(SettingsModel, ASingleProjectWithoutRowsOpensWithTheDesignedDefaults)
 TEST_F(SettingsModel, SavingWritesEveryCheckAndOptionButNoEmptyText)
 {
     auto model = open();
-    set(*model, {u"T4=120"_s, u"C0=某建设单位"_s, u"K12=1"_s, u"O2.1=true"_s, u"T0=010101"_s, u"T2=直埋光缆"_s});
+    set(*model, {u"T4=120"_s, u"C0=某建设单位"_s, u"K12=1"_s, u"O2.1=true"_s, u"T0=010101"_s,
+                 u"T2=直埋光缆"_s});
     ASSERT_TRUE(saveset(doc(), *model));
     EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量='K'"_s), u"41"_s);
-    EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量 LIKE 'O%'"_s), u"8"_s);
-    EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量='T' AND 编号=5"_s), u"0"_s);
-    EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量='C' AND 编号=14"_s), u"0"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量 LIKE 'O%'"_s),
+              u"8"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量='T' AND 编号=5"_s),
+              u"0"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010101' AND 变量='C' AND 编号=14"_s),
+              u"0"_s);
     EXPECT_EQ(variable(u"T"_s, 4), u"120"_s);
     EXPECT_EQ(variable(u"K"_s, 12), u"1"_s);
     EXPECT_EQ(variable(u"O2"_s, 1), u"True"_s);
@@ -73,7 +78,8 @@ TEST_F(SettingsModel, SavingWritesEveryCheckAndOptionButNoEmptyText)
     EXPECT_EQ(text(u"SELECT nr FROM xtxx WHERE mc='工程名称'"_s), u"[010101]直埋光缆"_s);
     EXPECT_EQ(text(u"SELECT 项目名称 FROM gcxx WHERE 项目编号='010101'"_s), u"[010101]直埋光缆"_s);
     EXPECT_EQ(doc().gcname, u"[010101]直埋光缆"_s);
-    EXPECT_EQ(lib().scalar(u"SELECT 类别 FROM list_gs WHERE 公司名称='某建设单位'"_s).toString(), u"0"_s);
+    EXPECT_EQ(lib().scalar(u"SELECT 类别 FROM list_gs WHERE 公司名称='某建设单位'"_s).toString(),
+              u"0"_s);
 
     // Read back: the same values.
     const auto again = open();
@@ -147,13 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ChangeFlags,
     ::testing::Values(FlagCase{u"K0=1", {4}}, FlagCase{u"K12=1", {0}}, FlagCase{u"K18=1", {1}},
                       FlagCase{u"K21=0", {2}}, FlagCase{u"K24=1", {5}}, FlagCase{u"K25=1", {0, 1}},
-                      FlagCase{u"K29=0", {1, 4}}, FlagCase{u"K40=1", {4}}, FlagCase{u"C3=包工不包料", {0}},
-                      FlagCase{u"C5=设备安装工程", {0, 1, 2, 4, 5}}, FlagCase{u"C7=高原地区", {2, 3}},
-                      FlagCase{u"T4=100", {1, 5}}, FlagCase{u"T5=100", {1, 5}}, FlagCase{u"T6=20", {4}},
-                      FlagCase{u"T13=5", {2}}, FlagCase{u"T14=3", {0, 5}}, FlagCase{u"T16=20", {5}},
-                      FlagCase{u"T20=7", {6}}, FlagCase{u"T21=7.1", {6}}, FlagCase{u"T24=5", {3}},
-                      FlagCase{u"T22=12", {1}}, FlagCase{u"O1.0=true", {4}}, FlagCase{u"O2.1=true", {2}},
-                      FlagCase{u"O3.1=true", {1}}, FlagCase{u"C0=某公司", {}}, FlagCase{u"T2=新名", {}}),
+                      FlagCase{u"K29=0", {1, 4}}, FlagCase{u"K40=1", {4}},
+                      FlagCase{u"C3=包工不包料", {0}}, FlagCase{u"C5=设备安装工程", {0, 1, 2, 4, 5}},
+                      FlagCase{u"C7=高原地区", {2, 3}}, FlagCase{u"T4=100", {1, 5}},
+                      FlagCase{u"T5=100", {1, 5}}, FlagCase{u"T6=20", {4}}, FlagCase{u"T13=5", {2}},
+                      FlagCase{u"T14=3", {0, 5}}, FlagCase{u"T16=20", {5}}, FlagCase{u"T20=7", {6}},
+                      FlagCase{u"T21=7.1", {6}}, FlagCase{u"T24=5", {3}}, FlagCase{u"T22=12", {1}},
+                      FlagCase{u"O1.0=true", {4}}, FlagCase{u"O2.1=true", {2}},
+                      FlagCase{u"O3.1=true", {1}}, FlagCase{u"C0=某公司", {}},
+                      FlagCase{u"T2=新名", {}}),
     // Named after the value changed.
     [](const ::testing::TestParamInfo<FlagCase> &info) {
         return test::paramName(QString::fromUtf16(info.param.change).section(u'=', 0, 0));
@@ -181,9 +189,11 @@ TEST_F(SettingsModel, OnlyTheExchangeRateChangedRegeneratesAndRecalculatesNothin
 
 TEST_F(SettingsModel, ANewSingleProjectIsRefusedOrTakesAUniqueIndex)
 {
-    ASSERT_TRUE(proj().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES "
-                            "('010102', '[010102]二', '010102'), ('010103', '[010103]三', '010103')"_s));
-    const auto newProject = [&](const QString &number, const QString &name, const QString &selected) {
+    ASSERT_TRUE(
+        proj().exec(u"INSERT INTO gcxx (项目编号, 项目名称, 索引) VALUES "
+                    "('010102', '[010102]二', '010102'), ('010103', '[010103]三', '010103')"_s));
+    const auto newProject = [&](const QString &number, const QString &name,
+                                const QString &selected) {
         auto model = open();
         model->caption = Caption::NewProject;
         set(*model, {u"T0="_s + number, u"T2="_s + name});
@@ -192,7 +202,8 @@ TEST_F(SettingsModel, ANewSingleProjectIsRefusedOrTakesAUniqueIndex)
     EXPECT_EQ(newProject(u""_s, u"四"_s, u"建设项目"_s), Confirmation::Refused);
     EXPECT_EQ(newProject(u"010104"_s, u""_s, u"建设项目"_s), Confirmation::Refused);
     EXPECT_EQ(newProject(u"010102"_s, u"四"_s, u"建设项目"_s), Confirmation::Refused);
-    EXPECT_EQ(prompt.texts(), (QStringList{u"请输入项目编号!"_s, u"请输入项目名称!"_s, u"项目编号已存在,请重新输入!"_s}));
+    EXPECT_EQ(prompt.texts(), (QStringList{u"请输入项目编号!"_s, u"请输入项目名称!"_s,
+                                           u"项目编号已存在,请重新输入!"_s}));
     EXPECT_EQ(text(u"SELECT count(*) FROM gcxx"_s), u"4"_s);
     EXPECT_EQ(text(u"SELECT count(*) FROM xtbl"_s), u"0"_s);
 

@@ -116,9 +116,10 @@ TEST_F(SettingsDialogs, ANewSingleProjectIsRefusedThenMadeWithItsTablesAndVariab
         {
             QString number, name, message;
         };
-        for (const Refusal &r : {Refusal{u""_s, u"管道工程"_s, u"请输入项目编号!"_s},
-                                 Refusal{u"010101"_s, u"管道工程"_s, u"项目编号已存在,请重新输入!"_s},
-                                 Refusal{u"010102"_s, u""_s, u"请输入项目名称!"_s}}) {
+        for (const Refusal &r :
+             {Refusal{u""_s, u"管道工程"_s, u"请输入项目编号!"_s},
+              Refusal{u"010101"_s, u"管道工程"_s, u"项目编号已存在,请重新输入!"_s},
+              Refusal{u"010102"_s, u""_s, u"请输入项目名称!"_s}}) {
             prompt.messages.clear();
             type(number, r.number);
             type(name, r.name);
@@ -146,7 +147,8 @@ TEST_F(SettingsDialogs, ANewSingleProjectIsRefusedThenMadeWithItsTablesAndVariab
               u"主材费×0.3%"_s);
     EXPECT_EQ(text(u"SELECT 值 FROM xtbl WHERE 项目编号='010102' AND 变量='C' AND 编号=5"_s),
               u"通信线路工程"_s);
-    EXPECT_EQ(text(u"SELECT 值 FROM xtbl WHERE 项目编号='010102' AND 变量='T' AND 编号=4"_s), u"120"_s);
+    EXPECT_EQ(text(u"SELECT 值 FROM xtbl WHERE 项目编号='010102' AND 变量='T' AND 编号=4"_s),
+              u"120"_s);
     EXPECT_EQ(text(u"SELECT count(*) FROM xtbl WHERE 项目编号='010102' AND 变量='K'"_s), u"41"_s);
     // The single project shown before is untouched.
     EXPECT_EQ(count(u"xtbl"_s, u"010101"_s), u"0"_s);
@@ -181,7 +183,8 @@ TEST_F(SettingsDialogs, AChangedSettingRegeneratesItsLinesAndEscapeStoresNothing
     ASSERT_TRUE(confirmType(u"通信线路工程"_s, u"30"_s));
     EXPECT_EQ(text(u"SELECT 依据和算法 FROM B2 WHERE 项目编号='010101' AND 费用名称='辅助材料费'"_s),
               u"主材费×0.3%"_s);
-    EXPECT_EQ(text(u"SELECT count(*) FROM B2 WHERE 项目编号='010101' AND 费用名称='辅助材料费'"_s), u"1"_s);
+    EXPECT_EQ(text(u"SELECT count(*) FROM B2 WHERE 项目编号='010101' AND 费用名称='辅助材料费'"_s),
+              u"1"_s);
 
     // Escape closes without storing.
     doc().b2stale = false;
@@ -207,7 +210,8 @@ TEST_F(SettingsDialogs, AConfirmationThatCannotBeStoredKeepsTheDialogOpen)
         ASSERT_EQ(prompt.texts().size(), 1);
         // What failed is named.
         EXPECT_TRUE(prompt.texts().first().startsWith(u"保存失败，设置未改变："_s));
-        EXPECT_TRUE(prompt.texts().first().contains(u"xtbl"_s)) << prompt.texts().first().toStdString();
+        EXPECT_TRUE(prompt.texts().first().contains(u"xtbl"_s))
+            << prompt.texts().first().toStdString();
         QTest::keyClick(&d, Qt::Key_Escape);
     });
     EXPECT_FALSE(ui::openProjectSettings(nullptr, doc(), 1));
@@ -254,7 +258,8 @@ TEST_P(SettingsEditions, ShowTheEditionsControlsAndFitTheScreen)
     EXPECT_EQ(child<QComboBox>(d, u"C5"_s)->count(), int(model->list(5).size()));
     // A stored type the edition does not list is shown, not dropped.
     auto *type = child<QComboBox>(d, u"C5"_s);
-    EXPECT_EQ(type->currentIndex() >= 0 ? type->currentText() : type->placeholderText(), model->combo(5));
+    EXPECT_EQ(type->currentIndex() >= 0 ? type->currentText() : type->placeholderText(),
+              model->combo(5));
 
     // Whole within 1366×768 (the test screen may be smaller): every page without a horizontal
     // scroll bar and no caption cut.
@@ -270,14 +275,18 @@ TEST_P(SettingsEditions, ShowTheEditionsControlsAndFitTheScreen)
         for (QWidget *w : scroll->widget()->findChildren<QWidget *>()) {
             if (!w->isVisible())
                 continue;
-            if (qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
-                EXPECT_GE(w->width(), w->sizeHint().width()) << page << ' ' << w->objectName().toStdString();
+            if (qobject_cast<QLabel *>(w) || qobject_cast<QCheckBox *>(w)
+                || qobject_cast<QRadioButton *>(w)) {
+                EXPECT_GE(w->width(), w->sizeHint().width())
+                    << page << ' ' << w->objectName().toStdString();
             }
         }
         if (!screenshotDir().isEmpty()) {
             QDir().mkpath(screenshotDir());
-            d.grab().save(QDir(screenshotDir()).filePath(
-                u"frmset_%1_%2.png"_s.arg(edition.isEmpty() ? u"0"_s : edition).arg(page)));
+            d.grab().save(
+                QDir(screenshotDir())
+                    .filePath(
+                        u"frmset_%1_%2.png"_s.arg(edition.isEmpty() ? u"0"_s : edition).arg(page)));
         }
     }
 }
@@ -285,16 +294,22 @@ TEST_P(SettingsEditions, ShowTheEditionsControlsAndFitTheScreen)
 INSTANTIATE_TEST_SUITE_P(
     , SettingsEditions,
     testing::Values(
-        EditionCase{u"", {u"C14"_s, u"K30"_s, u"K31"_s, u"K33"_s, u"C3"_s, u"T25"_s},
+        EditionCase{u"",
+                    {u"C14"_s, u"K30"_s, u"K31"_s, u"K33"_s, u"C3"_s, u"T25"_s},
                     {u"C4"_s, u"C6"_s, u"C12"_s, u"T15"_s, u"K18"_s, u"K20"_s, u"K26"_s, u"T22"_s,
                      u"O1.0"_s, u"T17"_s},
-                    u"设备安装类型"_s, u"采购代理服务费"_s},
-        EditionCase{u"1", {u"C4"_s, u"C6"_s, u"C12"_s, u"T15"_s, u"K26"_s, u"T22"_s, u"O1.0"_s, u"O3.3"_s},
+                    u"设备安装类型"_s,
+                    u"采购代理服务费"_s},
+        EditionCase{u"1",
+                    {u"C4"_s, u"C6"_s, u"C12"_s, u"T15"_s, u"K26"_s, u"T22"_s, u"O1.0"_s, u"O3.3"_s},
                     {u"C14"_s, u"K30"_s, u"K31"_s, u"K33"_s, u"T19"_s},
-                    u"工程类别:"_s, u"供销部门手续费"_s},
-        EditionCase{u"2", {u"C5"_s, u"K29"_s},
+                    u"工程类别:"_s,
+                    u"供销部门手续费"_s},
+        EditionCase{u"2",
+                    {u"C5"_s, u"K29"_s},
                     {u"C4"_s, u"C6"_s, u"C14"_s, u"C12"_s, u"K22"_s, u"K25"_s, u"K26"_s, u"O3.0"_s},
-                    QString(), u"供销部门手续费"_s}),
+                    QString(),
+                    u"供销部门手续费"_s}),
     [](const testing::TestParamInfo<EditionCase> &info) {
         const QString edition = QString::fromUtf16(info.param.edition);
         return "edition" + (edition.isEmpty() ? std::string("None") : edition.toStdString());
@@ -349,8 +364,8 @@ TEST_F(SettingsDialogs, TabMovesThroughAPageInReadingOrder)
         order << (focus ? focus->objectName() : QString());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    EXPECT_EQ(order, (QStringList{u"C13"_s, u"统一设置"_s, u"T0"_s, u"T3"_s, u"T1"_s, u"T2"_s, u"C0"_s,
-                                  u"C1"_s, u"C2"_s, u"C9"_s, u"C10"_s}));
+    EXPECT_EQ(order, (QStringList{u"C13"_s, u"统一设置"_s, u"T0"_s, u"T3"_s, u"T1"_s, u"T2"_s,
+                                  u"C0"_s, u"C1"_s, u"C2"_s, u"C9"_s, u"C10"_s}));
 }
 
 TEST_F(SettingsDialogs, TheTableSettingsAreStoredAsEdited)
@@ -403,8 +418,10 @@ TEST_F(SettingsDialogs, MaterialPriceFeesAreTypedIntoTheGrid)
     EXPECT_EQ(grid->item(0, 2)->text(), u"3"_s);
     child<QPushButton>(d, u"确定"_s)->click();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(text(u"SELECT 费用名称 FROM yfset WHERE 材料类别='光缆' AND 来源='自购主材' AND subsort=3"_s),
-              u"光缆运杂费(类小计×3%)"_s);
+    EXPECT_EQ(
+        text(
+            u"SELECT 费用名称 FROM yfset WHERE 材料类别='光缆' AND 来源='自购主材' AND subsort=3"_s),
+        u"光缆运杂费(类小计×3%)"_s);
     EXPECT_EQ(reloads, 1);
     if (!screenshotDir().isEmpty()) {
         ui::Frmzcjs again(doc(), {});
@@ -441,7 +458,8 @@ TEST_F(SettingsDialogs, SystemFeeRatesAreWrittenAsTheyAreTyped)
     // Selecting another node fills the boxes and writes nothing.
     ASSERT_TRUE(d.selectKey(u"i14"_s));
     EXPECT_EQ(d.box(FeeRateEditor::Formula)->text(), u"技工总工日×48"_s);
-    EXPECT_EQ(lib().scalar(u"SELECT 依据和算法 FROM feilv WHERE 编号='25'"_s).toString(), u"(一+二+三)×3.41%"_s);
+    EXPECT_EQ(lib().scalar(u"SELECT 依据和算法 FROM feilv WHERE 编号='25'"_s).toString(),
+              u"(一+二+三)×3.41%"_s);
     if (!screenshotDir().isEmpty())
         d.grab().save(QDir(screenshotDir()).filePath(u"frmfl.png"_s));
 

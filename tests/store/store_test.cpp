@@ -17,9 +17,9 @@ TEST(Store, EveryKindCreatesAnOpenableFileWithItsTables)
 {
     QTemporaryDir dir;
     const std::pair<FileKind, QString> kinds[] = {
-        {FileKind::Project, u"p.qvgc"_s},         {FileKind::Library, u"db.qvde"_s},
-        {FileKind::Settings, u"qvsd.sys"_s},      {FileKind::PriceFile, u"p.qvjg"_s},
-        {FileKind::SurveyFee, u"dl.sjk"_s},       {FileKind::TemplateSettings, u"模板设置.qvst"_s},
+        {FileKind::Project, u"p.qvgc"_s},    {FileKind::Library, u"db.qvde"_s},
+        {FileKind::Settings, u"qvsd.sys"_s}, {FileKind::PriceFile, u"p.qvjg"_s},
+        {FileKind::SurveyFee, u"dl.sjk"_s},  {FileKind::TemplateSettings, u"模板设置.qvst"_s},
     };
     for (const auto &[kind, name] : kinds) {
         const QString path = dir.filePath(name);
@@ -29,19 +29,24 @@ TEST(Store, EveryKindCreatesAnOpenableFileWithItsTables)
         for (const Table &t : tables(kind)) {
             EXPECT_TRUE(db.hasTable(t.name)) << t.name.toStdString();
             for (const Column &c : t.columns)
-                EXPECT_TRUE(db.hasColumn(t.name.toLower(), c.name.toUpper())) << c.name.toStdString();
+                EXPECT_TRUE(db.hasColumn(t.name.toLower(), c.name.toUpper()))
+                    << c.name.toStdString();
         }
         EXPECT_TRUE(db.integrityOk());
     }
     // A table file holds the one table its extension names.
-    for (const auto &[ext, table] : {std::pair{u"qvb1"_s, u"B1"_s}, {u"qvb2"_s, u"B2"_s},
-                                     {u"qvb5"_s, u"B5J"_s}}) {
+    for (const auto &[ext, table] :
+         {std::pair{u"qvb1"_s, u"B1"_s}, {u"qvb2"_s, u"B2"_s}, {u"qvb5"_s, u"B5J"_s}}) {
         const QString path = dir.filePath(u"表."_s + ext);
         ASSERT_TRUE(createEmptyFile(FileKind::TableFile, path).ok());
         Database db(FileKind::TableFile);
         ASSERT_TRUE(db.open(path).ok());
         EXPECT_TRUE(db.hasTable(table));
-        EXPECT_EQ(db.scalar(u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"_s).toInt(), 1);
+        EXPECT_EQ(
+            db.scalar(
+                  u"SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'"_s)
+                .toInt(),
+            1);
     }
 }
 
@@ -54,8 +59,9 @@ TEST(Store, ProjectDefaultsAndCaseInsensitiveNames)
     Database db(FileKind::Project);
     ASSERT_TRUE(db.open(path).ok());
 
-    const std::optional<qint64> added
-        = db.insert(u"INSERT INTO b3j (项目编号, 项目名称) VALUES (?, ?)"_s, {u"010101"_s, u"敷设光缆"_s});
+    const std::optional<qint64>
+        added = db.insert(u"INSERT INTO b3j (项目编号, 项目名称) VALUES (?, ?)"_s,
+                          {u"010101"_s, u"敷设光缆"_s});
     ASSERT_TRUE(added);
     const qint64 first = *added;
     EXPECT_EQ(db.insert(u"insert into B3J (项目编号) values (?)"_s, {u"010101"_s}), first + 1);
@@ -246,7 +252,8 @@ TEST(Store, InsertGivesItsOwnRowOrNothing)
     ASSERT_TRUE(db.open(path).ok());
     const std::optional<qint64> quota = db.insert(u"INSERT INTO b3j (项目编号) VALUES ('010101')"_s);
     ASSERT_TRUE(quota);
-    ASSERT_TRUE(db.exec(u"CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'full'); END"_s));
+    ASSERT_TRUE(db.exec(
+        u"CREATE TRIGGER refuse BEFORE INSERT ON hlb BEGIN SELECT RAISE(ABORT, 'full'); END"_s));
     const quint64 failures = db.failureCount();
     EXPECT_FALSE(db.insert(u"INSERT INTO hlb (bh) VALUES (?)"_s, {*quota}));
     EXPECT_EQ(db.failureCount(), failures + 1);
@@ -266,7 +273,8 @@ TEST(Store, SnapshotNeverReplacesAFileWithADamagedCopy)
         ASSERT_TRUE(db.open(work).ok());
         Transaction tx(db);
         for (int i = 0; i < 2000; ++i)
-            db.run(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', ?)"_s, {u"敷设光缆%1"_s.arg(i)});
+            db.run(u"INSERT INTO b3j (项目编号, 项目名称) VALUES ('010101', ?)"_s,
+                   {u"敷设光缆%1"_s.arg(i)});
         ASSERT_TRUE(tx.commit());
     }
     ASSERT_TRUE(QFile::copy(work, target));

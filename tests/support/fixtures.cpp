@@ -36,10 +36,11 @@ quint32 testSeed()
 
 std::string paramName(const QString &text)
 {
-    static const QHash<QChar, const char *> words{
-        {u'+', "Plus"}, {u'-', "Minus"}, {u'*', "Times"}, {u'/', "Div"},  {u'(', "Open"},
-        {u')', "Close"}, {u'.', "Dot"},  {u' ', "Sp"},    {u'\t', "Tab"}, {u'#', "Hash"},
-        {u'=', "Is"},   {u'%', "Pct"},  {u',', "Comma"}, {u'_', "_"}};
+    static const QHash<QChar, const char *> words{{u'+', "Plus"},  {u'-', "Minus"}, {u'*', "Times"},
+                                                  {u'/', "Div"},   {u'(', "Open"},  {u')', "Close"},
+                                                  {u'.', "Dot"},   {u' ', "Sp"},    {u'\t', "Tab"},
+                                                  {u'#', "Hash"},  {u'=', "Is"},    {u'%', "Pct"},
+                                                  {u',', "Comma"}, {u'_', "_"}};
     std::string name;
     for (const QChar c : text) {
         if (c.unicode() < 128 && c.isLetterOrNumber())

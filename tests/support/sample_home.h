@@ -39,11 +39,12 @@ inline ::testing::AssertionResult fillSampleHome(const QString &home)
         return ::testing::AssertionSuccess();
     }
     QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(TELVANTA_SOURCE_DIR "/data/samples/build_samples.sh"),
-                                     QStringLiteral(TELVANTA_CLI), home});
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(TELVANTA_SOURCE_DIR "/data/samples/build_samples.sh"),
+             QStringLiteral(TELVANTA_CLI), home});
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return ::testing::AssertionFailure() << "build_samples.sh failed: "
-                                             << p.readAllStandardError().toStdString();
+        return ::testing::AssertionFailure()
+               << "build_samples.sh failed: " << p.readAllStandardError().toStdString();
     return ::testing::AssertionSuccess();
 }
 
