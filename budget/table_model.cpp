@@ -382,8 +382,19 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     }
     if (section < 0 || section >= m_view.columns.size())
         return {};
-    if (role == Qt::DisplayRole)
-        return m_view.columns.at(section).caption;
+    if (role == Qt::DisplayRole) {
+        const QString &caption = m_view.columns.at(section).caption;
+        // A long caption over a narrow figure column is shown on two lines, broken at its
+        // "_" (总价值_人民币) or else in the middle.
+        if (m_layout.twoLineCaptions && caption.size() > 4) {
+            const qsizetype mark = caption.indexOf(u'_');
+            if (mark > 0)
+                return QString(caption.left(mark) + u'\n' + caption.mid(mark + 1));
+            const qsizetype half = (caption.size() + 1) / 2;
+            return QString(caption.left(half) + u'\n' + caption.mid(half));
+        }
+        return caption;
+    }
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
     return {};

@@ -70,11 +70,20 @@ ViewLayout viewLayout(const TableView &view, store::Edition edition)
     Columns c(l, view);
     c.widths({{u"序号", 600}});
     c.hide({u"id"});
-    if (key == View::TableOne || key == View::ImportedOtherCosts)
+    if (key == View::TableOne || key == View::ImportedOtherCosts) {
         l.headerTwips = 400;
+        l.twoLineCaptions = true;
+    }
 
     if (key == View::TableOne) {
-        c.widths({{u"表编号", 800}, {u"工程或费用名称", 2500}});
+        // Narrow figure columns under two-line captions (they widen for longer figures), so the
+        // whole table fits a 1366-pixel screen beside the project tree.
+        const QList<QStringView> figures{u"建筑工程",       u"需要安装的设备", u"安装工程",
+                                         u"不需安装的设备", u"其他费用",       u"预备费",
+                                         u"总价值_人民币",  u"总价值_外币"};
+        for (QStringView figure : figures)
+            c.widths({{figure, 1050}});
+        c.widths({{u"表编号", 800}, {u"工程或费用名称", 2500}, {u"auto", 600}});
         c.fit({u"工程或费用名称"});
         c.formats({u"建筑工程", u"需要安装的设备", u"安装工程", u"不需安装的设备", u"其他费用",
                    u"预备费", u"总价值_人民币", u"总价值_外币"},

@@ -32,10 +32,11 @@ struct ViewLayout
 {
     QList<ColumnLayout> columns;
     int headerTwips = 300;
-    bool runningNumbers = false; // column 0 shows 1, 2, 3 … on every row
-    bool bookmarks = false;      // column 0 shows the bookmark pictures (b3j)
-    int outlineColumn = -1;      // the OPTION column whose value is the row's outline level
-    int totalColumn = -1;        // table five: the amount column of a last row "总计"
+    bool twoLineCaptions = false; // captions of more than four characters on two lines
+    bool runningNumbers = false;  // column 0 shows 1, 2, 3 … on every row
+    bool bookmarks = false;       // column 0 shows the bookmark pictures (b3j)
+    int outlineColumn = -1;       // the OPTION column whose value is the row's outline level
+    int totalColumn = -1;         // table five: the amount column of a last row "总计"
     RowTint tint = RowTint::None;
 };
 

@@ -470,7 +470,10 @@ void Frmys::loadbg(View view)
     if (!m_model->load(m_doc.projconn(), def, layout, m_doc.curprojno))
         return;
     QHeaderView *header = m_grid->horizontalHeader();
-    header->setFixedHeight(twipsToPixels(layout.headerTwips) + 4);
+    int headerHeight = twipsToPixels(layout.headerTwips) + 4;
+    if (layout.twoLineCaptions)
+        headerHeight = std::max(headerHeight, 2 * header->fontMetrics().lineSpacing() + 8);
+    header->setFixedHeight(headerHeight);
     auto *delegate = static_cast<GridDelegate *>(m_grid->itemDelegate());
     delegate->setOutlineTextColumn(layout.outlineColumn >= 0 ? 1 : -1);
     m_sizing = true;

@@ -742,3 +742,22 @@ TEST_F(Budget, QuotaBrowserMarksSampleFigures)
     EXPECT_TRUE(seen.data(Qt::ToolTipRole).toString().isEmpty());
     EXPECT_TRUE(seen.data(Qt::DecorationRole).isNull());
 }
+
+// 表一 at the common 1366-pixel width: every figure column is in view, captions on two lines.
+TEST_F(Budget, TableOneFitsTheWindowWidth)
+{
+    window->dispatch(u"miEzjs"_s);
+    frmys->openGroup(budget::ViewGroup::TableOne);
+    frmys->clickView(budget::View::TableOne);
+    QTableView *view = frmys->grid();
+    ASSERT_LE(window->width(), 1366);
+    int right = 0;
+    QStringList captions;
+    for (int c = 0; c < grid().columnCount(); ++c) {
+        if (!view->isColumnHidden(c))
+            right = std::max(right, view->columnViewportPosition(c) + view->columnWidth(c));
+        captions << grid().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    EXPECT_LE(right, view->viewport()->width());
+    EXPECT_TRUE(captions.contains(u"总价值\n人民币"_s)) << captions.join(u'|').toStdString();
+}
