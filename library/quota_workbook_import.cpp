@@ -309,17 +309,19 @@ void readItems(store::Database &library, const Sheet &sheet, ImportSheet kind,
     rows += items;
 }
 
-void readStoredItems(store::Database &library, LibraryState &state, const QSet<QString> &quotas)
+// The items of the user's quotas (only those can change), each kind in one query.
+void readStoredItems(store::Database &library, LibraryState &state)
 {
-    // Only the quotas that are the user's can be changed; their items are few.
-    for (const QString &quota : quotas) {
-        QSqlQuery q = library.query(u"SELECT 材料编号, 数量 FROM dezck WHERE 定额编号=?"_s, {quota});
-        while (q.next())
-            state.materialQuantities.insert(quota + u'\n' + q.value(0).toString(), q.value(1));
-        q = library.query(u"SELECT 机械编号, 台班数量 FROM dejxk WHERE 定额编号=?"_s, {quota});
-        while (q.next())
-            state.machineQuantities.insert(quota + u'\n' + q.value(0).toString(), q.value(1));
-    }
+    QSqlQuery q = library.query(u"SELECT 定额编号, 材料编号, 数量 FROM dezck WHERE 定额编号 IN "
+                                "(SELECT 编号 FROM dek WHERE COALESCE(标志, 0)=0)"_s);
+    while (q.next())
+        state.materialQuantities.insert(q.value(0).toString() + u'\n' + q.value(1).toString(),
+                                        q.value(2));
+    q = library.query(u"SELECT 定额编号, 机械编号, 台班数量 FROM dejxk WHERE 定额编号 IN "
+                      "(SELECT 编号 FROM dek WHERE COALESCE(标志, 0)=0)"_s);
+    while (q.next())
+        state.machineQuantities.insert(q.value(0).toString() + u'\n' + q.value(1).toString(),
+                                       q.value(2));
 }
 
 } // namespace
@@ -504,8 +506,7 @@ Result<QuotaImportPreview> previewQuotaImport(store::Database &library, const Wo
     }
     preview.rows = quotas;
 
-    QSet<QString> userQuotas(state.userQuotas.keyBegin(), state.userQuotas.keyEnd());
-    readStoredItems(library, state, userQuotas);
+    readStoredItems(library, state);
     if (materialSheet)
         readItems(library, *materialSheet, ImportSheet::Materials, preview.materialColumns, state,
                   sheetQuotas, accepted, preview.rows);

@@ -13,6 +13,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -454,6 +456,42 @@ TEST_F(QuotaWorkbookImport, AnImportedQuotaComputesLikeALibraryQuota)
         EXPECT_DOUBLE_EQ(value(u"SELECT 结算数量 FROM b3y WHERE 机械编号='J001' AND 定额编号=?"_s,
                                {code}),
                          2);
+}
+
+// The same book saved as a binary workbook (.xls, converted by LibreOffice: freexl only reads)
+// gives the same preview as the .xlsx it came from.
+TEST_F(QuotaWorkbookImport, ABinaryWorkbookGivesTheSamePreview)
+{
+    const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const Workbook source = book({newQuota,
+                                  {u"BC-001"_s, u"O'Brien 新名"_s, u"个"_s, 1.0, 0.0, u"TXL1-001"_s},
+                                  {u"BC-011"_s, u"名"_s, u"个"_s, u"一点五"_s, 1.0, u"TXL2"_s}},
+                                 {{u"BC-010"_s, u"M001"_s, u"光缆"_s, QVariant(), u"米"_s, 1.01}},
+                                 {{u"BC-010"_s, u"J999"_s, u"没有"_s, u"台班"_s, 0.5}});
+    const QString xlsx = write(source, u"清单.xlsx"_s);
+    QProcess p;
+    p.start(soffice, {u"-env:UserInstallation=file://"_s + tempPath(u"profile"_s), u"--headless"_s,
+                      u"--convert-to"_s, u"xls"_s, u"--outdir"_s, tempPath(QString()), xlsx});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const Result<Workbook> xls = library::readImportWorkbook(tempPath(u"清单.xls"_s));
+    ASSERT_TRUE(xls.ok()) << xls.error().toStdString();
+    const Workbook fromXlsx = roundTrip(source);
+    const auto outcomes = [&](const Workbook &b) {
+        const Result<library::QuotaImportPreview>
+            preview = library::previewQuotaImport(lib(), b, library::suggestedSetup(b));
+        EXPECT_TRUE(preview.ok());
+        QStringList lines;
+        for (const library::ImportRow &r : preview ? preview->rows : QList<library::ImportRow>{})
+            lines << u"%1 %2 %3 %4 %5 %6"_s.arg(r.line).arg(r.quota, r.number, r.name,
+                                                            library::rowActionName(r.action),
+                                                            r.reason);
+        return lines;
+    };
+    const QStringList expected = outcomes(fromXlsx);
+    EXPECT_EQ(expected.size(), 5);
+    EXPECT_EQ(outcomes(*xls), expected);
 }
 
 } // namespace
