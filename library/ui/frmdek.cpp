@@ -8,6 +8,7 @@
 #include "library/supplements.h"
 #include "library/ui/frmjgk.h"
 #include "library/ui/library_delegate.h"
+#include "library/ui/quota_import_dialog.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -158,6 +159,8 @@ void Frmdek::buildToolBar(QWidget *host)
     };
     connect(addTool(u"butdr"_s, u"导入补充定额"_s, u"导入补充定额"_s), &QAction::triggered, this,
             &Frmdek::importQuotas);
+    connect(addTool(u"butdrgzb"_s, u"从工作簿导入定额…"_s, u"从工作簿导入定额"_s),
+            &QAction::triggered, this, &Frmdek::importWorkbook);
     bar->addSeparator();
     connect(addTool(u"butcr"_s, u"插入"_s, u"插入"_s), &QAction::triggered, this, &Frmdek::insert);
     connect(addTool(u"butsc"_s, u"删除"_s, u"删除"_s), &QAction::triggered, this, &Frmdek::remove);
@@ -471,6 +474,20 @@ void Frmdek::importQuotas()
         return;
     }
     m_prompt.warn(u"无法导入可能定额格式不对"_s);
+}
+
+void Frmdek::importWorkbook()
+{
+    QuotaImportDialog dialog(m_library, m_prompt, m_folder, this);
+    if (m_showImport)
+        m_showImport(dialog);
+    else
+        dialog.exec();
+    if (dialog.result() != QDialog::Accepted || !dialog.report())
+        return;
+    m_prompt.inform(u"导入定额完成！\n"_s + importReportText(*dialog.report()));
+    m_quotaModel->reload();
+    showQuota(currentQuotaRow());
 }
 
 void Frmdek::closeEvent(QCloseEvent *event)

@@ -25,6 +25,7 @@ class Database;
 namespace telvanta::library {
 
 class Frmjgk;
+class QuotaImportDialog;
 class QuotaItemModel;
 class QuotaListModel;
 
@@ -59,6 +60,12 @@ public:
     void remove();
     void search(const QString &text);
     void importQuotas();
+    // 从工作簿导入定额…: the quotas of a workbook through QuotaImportDialog; after 导入 the
+    // report is shown and the quota grid reloaded.
+    void importWorkbook();
+    // Who shows the import dialog (tests drive it themselves); by default it runs modal.
+    using ImportWindow = std::function<void(QuotaImportDialog &dialog)>;
+    void setImportWindow(ImportWindow show) { m_showImport = std::move(show); }
     // The button of the 编号 cell of the materials grid's row: the price library in pick mode 1,
     // materials for a "主材" row or a row without kind, machines for a "机械" row.
     void openPicker(int row);
@@ -111,6 +118,7 @@ private:
     ActiveGrid m_active = ActiveGrid::Quotas;
     bool m_filling = false; // texts set by the window, not typed
     PickerWindow m_showPicker;
+    ImportWindow m_showImport;
     QTreeWidget *m_tree = nullptr;
     QTableView *m_quotas = nullptr;
     QTableView *m_items = nullptr;

@@ -16,6 +16,8 @@
 #include "library/ui/frmjgk.h"
 #include "library/ui/frmsc.h"
 #include "library/ui/frmxx.h"
+#include "library/ui/quota_import_dialog.h"
+#include "reports/workbook_writer.h"
 #include "reports/report_data.h"
 #include "settings/project_settings.h"
 #include "settings/project_variables.h"
@@ -40,6 +42,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -359,6 +362,110 @@ TEST_F(LibraryWindows, QuotaLibraryImportsAColleaguesSupplements)
     const int messages = int(prompt.messages.size());
     dek->tool(u"butdr"_s)->trigger(); // cancelled
     EXPECT_EQ(prompt.messages.size(), messages);
+}
+
+// 从工作簿导入定额…: the workbook asked through the prompt, the sheets and columns found by
+// their names, a mapping change alters the preview, 取消 stores nothing and 导入 stores the
+// quotas, reports and shows them in the chapter's grid.
+TEST_F(LibraryWindows, QuotaLibraryImportsQuotasFromAWorkbook)
+{
+    library::Frmdek *dek = openQuotaLibrary();
+    ASSERT_TRUE(dek);
+    ASSERT_TRUE(dek->tool(u"butdrgzb"_s));
+    EXPECT_EQ(dek->tool(u"butdrgzb"_s)->text(), u"从工作簿导入定额…"_s);
+    Workbook book;
+    Sheet quotas;
+    quotas.name = u"定额"_s;
+    const QList<QVariantList>
+        quotaRows{{u"编号"_s, u"名称"_s, u"单位"_s, u"技工工日"_s, u"普工工日"_s, u"章节"_s},
+                  {u"BC-101"_s, u"工作簿'导入'子目"_s, u"个"_s, 1.5, 0.5, u"TXL1-001"_s},
+                  {u"BC-102"_s, u"第二个子目"_s, u"百米"_s, 2.0, QVariant(), u"TXL1-001"_s},
+                  {u"TXL1-001"_s, u"系统子目"_s, u"百米"_s, 2.0, 1.0, u"TXL1-001"_s},
+                  {u"BC-103"_s, u"工日写错"_s, u"个"_s, u"两个"_s, 1.0, u"TXL1-001"_s}};
+    Sheet materials;
+    materials.name = u"材料"_s;
+    const QList<QVariantList> materialRows{{u"定额编号"_s, u"材料编号"_s, u"材料名称"_s,
+                                            u"规格程式"_s, u"单位"_s, u"数量"_s},
+                                           {u"BC-101"_s, u"GL0004"_s, u"光缆"_s, QVariant(),
+                                            u"米"_s, 1.02},
+                                           {u"BC-101"_s, u"NOSUCH"_s, u"没有的材料"_s, QVariant(),
+                                            u"个"_s, 1.0}};
+    for (auto [sheet, rows] : {std::pair{&quotas, quotaRows}, std::pair{&materials, materialRows}}) {
+        for (int r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < rows.at(r).size(); ++c) {
+                if (rows.at(r).at(c).isValid())
+                    sheet->setValue(r, c, rows.at(r).at(c));
+            }
+        }
+    }
+    book.sheets << quotas << materials;
+    const QString path = tempPath(u"定额清单.xlsx"_s);
+    ASSERT_TRUE(reports::writeWorkbook(book, path).ok());
+    const int before = count(u"SELECT count(*) FROM dek"_s);
+
+    // 取消 after looking: nothing is stored.
+    int shown = 0;
+    dek->setImportWindow([&](library::QuotaImportDialog &dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.windowTitle(), u"从工作簿导入定额"_s);
+        prompt.files << path;
+        dialog.findChild<QPushButton *>(u"choose"_s)->click();
+        EXPECT_EQ(prompt.fileRequests.last().title, u"选择工作簿"_s);
+        EXPECT_EQ(dialog.sheetCombo(library::ImportSheet::Quotas)->currentText(), u"定额"_s);
+        EXPECT_EQ(dialog.sheetCombo(library::ImportSheet::Materials)->currentText(), u"材料"_s);
+        EXPECT_EQ(dialog.sheetCombo(library::ImportSheet::Machines)->currentText(), u"（无）"_s);
+        QTableWidget *grid = dialog.previewGrid();
+        ASSERT_EQ(grid->rowCount(), 6);
+        const auto action = [&](int row) { return grid->item(row, 7)->text(); };
+        EXPECT_EQ(action(0), u"新增"_s);
+        EXPECT_EQ(action(1), u"新增"_s);
+        EXPECT_EQ(action(2), u"拒绝"_s);
+        EXPECT_EQ(grid->item(2, 8)->text(), u"系统定额不能修改"_s);
+        EXPECT_EQ(grid->item(3, 8)->text(), u"技工工日不是数字"_s);
+        EXPECT_EQ(action(4), u"新增"_s);
+        EXPECT_EQ(grid->item(5, 8)->text(), u"材料库中没有该材料"_s);
+        EXPECT_NE(grid->item(0, 0)->background(), grid->item(2, 0)->background());
+        if (shown == 1) {
+            // The chapter read from the name column: every quota's chapter is unknown.
+            QComboBox *chapter = dialog.mappingCombo(library::ImportSheet::Quotas, u"章节"_s);
+            ASSERT_TRUE(chapter);
+            EXPECT_EQ(chapter->currentData().toInt(), 5);
+            chapter->setCurrentIndex(chapter->findData(1));
+            EXPECT_EQ(grid->item(0, 8)->text(), u"没有该章节"_s);
+            EXPECT_FALSE(dialog.importButton()->isEnabled());
+            chapter->setCurrentIndex(chapter->findData(5));
+            EXPECT_EQ(grid->item(0, 7)->text(), u"新增"_s);
+            shoot(&dialog, u"quota_import_dialog"_s);
+            dialog.cancelButton()->click();
+        } else {
+            ASSERT_TRUE(dialog.importButton()->isEnabled());
+            dialog.importButton()->click();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+    });
+    dek->tool(u"butdrgzb"_s)->trigger();
+    EXPECT_EQ(count(u"SELECT count(*) FROM dek"_s), before);
+    EXPECT_FALSE(prompt.texts().join(u'\n').contains(u"导入定额完成"_s));
+
+    dek->tool(u"butdrgzb"_s)->trigger();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dek"_s), before + 2);
+    EXPECT_EQ(text(u"SELECT 名称 FROM dek WHERE 编号='BC-101' AND COALESCE(标志, 0)=0"_s),
+              u"工作簿'导入'子目"_s);
+    EXPECT_EQ(count(u"SELECT count(*) FROM dezck WHERE 定额编号='BC-101'"_s), 1);
+    const QString report = prompt.texts().join(u'\n');
+    EXPECT_TRUE(report.contains(u"定额：新增 2，更新 0，无变化 0，拒绝 2"_s))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(u"材料工作表第3行 BC-101 / NOSUCH：材料库中没有该材料"_s))
+        << report.toStdString();
+    // The chapter's grid shows the new quotas.
+    for (QTreeWidgetItemIterator it(dek->tree()); *it; ++it) {
+        dek->chooseChapter(*it);
+        if (dek->chapterKey() == u"TXL1-001"_s)
+            break;
+    }
+    ASSERT_EQ(dek->chapterKey(), u"TXL1-001"_s);
+    EXPECT_GE(rowOf(dek->quotaModel(), u"BC-101"_s), 0);
 }
 
 // The material library in maintenance: a supplementary material in the user's class, a system
