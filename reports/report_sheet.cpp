@@ -150,7 +150,8 @@ Sheet reportSheet(const ReportDocument &doc, const QString &name,
         s.setBorder(CellStyle::Line::Thin);
         const int d = decimalsOf(c.format);
         if (d >= 0)
-            s.numberFormat = d == 0 ? u"0"_s : u"0."_s + QString(d, u'0');
+            s.numberFormat = (c.format.startsWith(u'#') ? u"#,##"_s : QString())
+                             + (d == 0 ? u"0"_s : u"0."_s + QString(d, u'0'));
         styles << sheet.addStyle(s);
         decimals << d;
     }
