@@ -145,9 +145,14 @@ TEST_F(SampleReports, DesignerChangesShowInTheStoredReportAndItsPdf)
         EXPECT_TRUE(designer->isModified());
         designer->findChild<QPushButton *>(u"saveToList"_s)->click();
         EXPECT_FALSE(designer->isModified());
-        // The picture of the designer for the manual.
-        designer->resize(1200, 720);
-        designer->grab().save(QStringLiteral(TELVANTA_SOURCE_DIR "/docs/images/frmbbsj.png"));
+        // The picture of the designer (docs/images/frmbbsj.png), in $TELVANTA_SCREENSHOT_DIR
+        // when it is set.
+        if (const QString shots = qEnvironmentVariable("TELVANTA_SCREENSHOT_DIR");
+            !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            designer->resize(1200, 720);
+            designer->grab().save(shots + u"/frmbbsj.png"_s);
+        }
         designer->findChild<QPushButton *>(u"ok"_s)->click(); // nothing unsaved: no question
         driven = true;
     });
