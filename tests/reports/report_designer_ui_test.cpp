@@ -231,6 +231,57 @@ TEST_F(SampleReports, DesignerCancelCommitsNothingAndTheCloseQuestionHasThreeAns
         EXPECT_EQ(stored && stored->heading == u"第二稿"_s, c.stores);
         p.prompt.yesNoAnswers.clear();
     }
+    // 表格标题 through its dialog; 另存报表 writes the file and leaves bb alone; 打开报表 makes
+    // that file the design.
+    {
+        p.prompt.messages.clear();
+        reports::Frmbbsj d(p.doc, report, u"表二"_s);
+        const QByteArray inList = p.stored(u"表二"_s);
+        onModal(u"tableTitleDialog"_s, [](QDialog *title) {
+            title->findChild<QLineEdit *>(u"heading"_s)->setText(u"复核稿 {工程名称}"_s);
+            title->findChild<QPlainTextEdit *>(u"header"_s)->setPlainText(u"左边|中间|右边"_s);
+            clickOk(title);
+        });
+        d.runAction(reports::Frmbbsj::TableTitle);
+        EXPECT_EQ(d.design().heading, u"复核稿 {工程名称}"_s);
+        ASSERT_EQ(d.design().header.size(), 1);
+        EXPECT_EQ(d.design().header.at(0).right, u"右边"_s);
+        const QString copy = folder().path(u"报表文件/表二复核.qvbb"_s);
+        QFile::remove(copy);
+        p.prompt.files.enqueue(copy);
+        ASSERT_TRUE(d.saveTemplateAs());
+        EXPECT_EQ(p.prompt.fileRequests.last().title, u"另存通信报表"_s);
+        EXPECT_EQ(p.prompt.fileRequests.last().filter, u"通信报表|*.qvbb|"_s);
+        EXPECT_EQ(p.stored(u"表二"_s), inList);
+        Result<reports::ReportTemplate> written = reports::ReportTemplate::load(copy);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->toJson(), d.design().toJson());
+
+        EXPECT_EQ(report.reportTemplate().heading, u"复核稿 {工程名称}"_s); // committed
+
+        ASSERT_TRUE(reports::loadEntry(report, p.state.projconn, folder(), u"表二"_s, kProject));
+        reports::Frmbbsj other(p.doc, report, u"表二"_s);
+        EXPECT_NE(other.design().heading, u"复核稿 {工程名称}"_s);
+        p.prompt.files.enqueue(copy);
+        other.openTemplate();
+        EXPECT_EQ(p.prompt.fileRequests.last().title, u"打开通信报表"_s);
+        EXPECT_EQ(other.design().heading, u"复核稿 {工程名称}"_s);
+        EXPECT_TRUE(other.isModified());
+    }
+    // An entry whose file lies outside 报表文件: the design is stored in bb only, and the
+    // person is told why the file was not replaced.
+    {
+        ASSERT_TRUE(
+            p.state.projconn.exec(u"UPDATE bb SET path='..\\..\\表二.qvbb' WHERE mc='表二'"_s));
+        p.prompt.messages.clear();
+        reports::Frmbbsj d(p.doc, report, u"表二"_s);
+        rename(d, u"只存工程"_s);
+        ASSERT_TRUE(d.saveToList());
+        EXPECT_FALSE(p.prompt.saw(u"修改报表模板是否替换原有的报表文件?"_s));
+        ASSERT_EQ(p.prompt.messages.size(), 1);
+        EXPECT_TRUE(p.prompt.messages.first().text.contains(u"不能保存"_s));
+        EXPECT_TRUE(p.stored(u"表二"_s).contains("只存工程"));
+    }
     // A design the schema refuses is not stored.
     reports::Frmbbsj d(p.doc, report, u"表二"_s);
     const QByteArray good = p.stored(u"表二"_s);
