@@ -452,17 +452,6 @@ void Frmview::saveAs()
         m_doc.prompt().warn(saved.error());
 }
 
-QString Frmview::selectedParentSyid() const
-{
-    const QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item)
-        return QString();
-    if (item->data(0, kFolderRole).toBool())
-        return item->data(0, kSyidRole).toString();
-    const QString syid = item->data(0, kSyidRole).toString();
-    return syid.left(std::max<qsizetype>(0, syid.size() - 2));
-}
-
 void Frmview::openDesigner()
 {
     const QString name = selectedReport();

@@ -86,7 +86,6 @@ Q_SIGNALS:
 private:
     void initialize();
     QList<QTreeWidgetItem *> checkedReports() const;
-    QString selectedParentSyid() const;
 
     QStringList exportWorkbook(const QList<QTreeWidgetItem *> &checked);
 

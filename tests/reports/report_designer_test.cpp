@@ -5,6 +5,7 @@
 #include "reports/report.h"
 #include "reports/report_data.h"
 #include "reports/report_list.h"
+#include "reports/report_sheet.h"
 #include "store/database.h"
 #include "store/program_folder.h"
 #include "tests/reports/pdf_support.h"
@@ -229,4 +230,19 @@ TEST_F(ReportDesignerFiles, APageOfA3LandscapeIsWrittenAtThatSize)
     const QString info = test::runProgram(u"pdfinfo"_s, {pdf});
     EXPECT_TRUE(info.contains(u"1191 x 842 pts (A3)"_s)) << info.toStdString();
     EXPECT_TRUE(test::pdfText(pdf).contains(u"大幅面封面"_s));
+
+    // The same paper when the report becomes a sheet: A3 (8), B5 (34), custom on A4 (9).
+    struct Case
+    {
+        reports::Paper paper;
+        int code;
+    };
+    for (const Case &c : {Case{reports::Paper::A3, 8}, Case{reports::Paper::B5, 34},
+                          Case{reports::Paper::Custom, 9}, Case{reports::Paper::A4, 9}}) {
+        reports::ReportDocument doc;
+        doc.layout = t;
+        doc.layout.paper = c.paper;
+        doc.layout.columns = {{u"名称"_s, u"名称"_s, 40, reports::Align::Left, {}, false}};
+        EXPECT_EQ(reports::reportSheet(doc, u"表"_s, {}).page.paperSize, c.code);
+    }
 }
