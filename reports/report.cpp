@@ -86,16 +86,25 @@ double printableHeight(const ReportTemplate &t, QSizeF page)
     return page.height() - t.margins.top() - t.margins.bottom();
 }
 
+double headerBand(const ReportTemplate &t)
+{
+    return std::max(t.headerHeight, bandHeight(t.header, t.fontSize));
+}
+
+double footerBand(const ReportTemplate &t)
+{
+    return std::max(t.footerHeight, bandHeight(t.footer, t.fontSize));
+}
+
 double gridTop(const ReportTemplate &t)
 {
-    return t.margins.top() + (t.heading.isEmpty() ? 0 : kHeadingHeight)
-           + bandHeight(t.header, t.fontSize);
+    return t.margins.top() + (t.heading.isEmpty() ? 0 : kHeadingHeight) + headerBand(t);
 }
 
 int rowsPerPage(const ReportTemplate &t, QSizeF page)
 {
     const double free = printableHeight(t, page) - (gridTop(t) - t.margins.top()) - headHeight(t)
-                        - bandHeight(t.footer, t.fontSize);
+                        - footerBand(t);
     return std::max(1, int(std::floor(free / t.rowHeight + 1e-6)));
 }
 
@@ -270,14 +279,28 @@ QFont reportFont()
 
 QSizeF ReportDocument::pageSize() const
 {
-    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
-    return layout.landscape ? a4.transposed() : a4;
+    return layout.pageSize();
 }
 
 QPageLayout ReportDocument::pageLayout() const
 {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    QPageSize size;
+    switch (layout.paper) {
+    case Paper::A3:
+        size = QPageSize(QPageSize::A3);
+        break;
+    case Paper::B5:
+        size = QPageSize(QPageSize::B5);
+        break;
+    case Paper::Custom:
+        size = QPageSize(layout.customPaper, QPageSize::Millimeter, u"自定义"_s,
+                         QPageSize::ExactMatch);
+        break;
+    case Paper::A4:
+        size = QPageSize(QPageSize::A4);
+        break;
+    }
+    return QPageLayout(size, layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
@@ -336,7 +359,9 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
                    Qt::AlignHCenter | Qt::AlignVCenter, substitute(t.heading, page.parameters));
         y += kHeadingHeight;
     }
+    const double headerStart = y;
     drawLines(t.header);
+    y = std::max(y, headerStart + t.headerHeight);
     if (!t.hasGrid()) {
         drawLines(t.body);
         drawLines(t.footer);
@@ -351,17 +376,22 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
     double total = 0;
     for (const ReportColumn &c : t.columns)
         total += c.width;
+    // Without fitting, the widths stand as given (in mm), and the grid is as wide as they are.
+    const double scale = t.fitToWidth || total <= 0 ? width / (total * blocks) : 1.0;
     QList<double> edges{left};
     for (int b = 0; b < blocks; ++b)
         for (const ReportColumn &c : t.columns)
-            edges << edges.last() + c.width * width / (total * blocks);
+            edges << edges.last() + c.width * scale;
+    const double gridWidth = edges.last() - left;
 
     const int headingRows = headingRowCount(t);
     const double rh = t.rowHeight;
     const double top = y;
     // The top of heading row r (the row of column numbers is lower than the others).
     auto rowTop = [&](int r) { return top + headRowTop(t, r); };
-    const QFont cellFont = fontOf(t.fontSize, false);
+    QList<QFont> columnFonts;
+    for (const ReportColumn &c : t.columns)
+        columnFonts << fontOf(c.fontSize > 0 ? c.fontSize : t.fontSize, c.bold);
     const QFont headFont = fontOf(t.fontSize, true);
     const QFont numberFont = fontOf(t.fontSize * 0.85, false);
     const double inner = (t.borderWidth == 2 ? 0.3 : 0.18);
@@ -371,7 +401,9 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
     p.setPen(thin);
 
     const QList<HeaderCell> head = headerCells(t);
-    for (int b = 0; b < blocks; ++b) {
+    // Without repeated headings, the pages after the first begin with the rows.
+    const bool headings = t.repeatHeader || index == 0;
+    for (int b = 0; b < blocks && headings; ++b) {
         for (const HeaderCell &c : head) {
             const int first = b * n + c.column;
             const QRectF box(px(edges[first]), px(rowTop(c.row)),
@@ -383,7 +415,7 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
                         px(kPadding));
         }
     }
-    const double body = top + headHeight(t);
+    const double body = top + (headings ? headHeight(t) : 0);
     // Two blocks: the left one takes the page's first leftRows rows, the right one the rest.
     int deepest = 0;
     for (int b = 0; b < blocks; ++b) {
@@ -404,8 +436,8 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
                 const QRectF box(px(edges[k]), px(rowY), px(edges[k + 1] - edges[k]), px(rh));
                 p.drawRect(box);
                 if (cells && i < cells->size())
-                    drawFitted(p, box, cells->at(i), qtAlign(t.columns.at(i).align), cellFont,
-                               px(kPadding));
+                    drawFitted(p, box, cells->at(i), qtAlign(t.columns.at(i).align),
+                               columnFonts.at(i), px(kPadding));
             }
         }
         // The shorter block is closed by lines down to the longer one's last row.
@@ -430,7 +462,7 @@ void ReportDocument::paintPage(QPainter &p, int index, double dpi) const
     QPen thick(Qt::black, px(outer));
     thick.setJoinStyle(Qt::MiterJoin);
     p.setPen(thick);
-    p.drawRect(QRectF(px(left), px(top), px(width), px(y - top)));
+    p.drawRect(QRectF(px(left), px(top), px(gridWidth), px(y - top)));
     if (blocks == 2)
         p.drawLine(QPointF(px(edges[n]), px(top)), QPointF(px(edges[n]), px(y)));
     p.setPen(Qt::black);

@@ -528,11 +528,28 @@ int decimalsOf(const QString &format)
     return dot < 0 ? 0 : int(format.size() - dot - 1);
 }
 
+namespace {
+
+// "1234567.50" → "1,234,567.50".
+QString groupThousands(const QString &number)
+{
+    const qsizetype dot = number.indexOf(u'.');
+    const qsizetype end = dot < 0 ? number.size() : dot;
+    const qsizetype start = number.startsWith(u'-') ? 1 : 0;
+    QString result = number;
+    for (qsizetype at = end - 3; at > start; at -= 3)
+        result.insert(at, u',');
+    return result;
+}
+
+} // namespace
+
 QString formatCell(const QVariant &value, const ReportColumn &column)
 {
     if (value.isNull() || !value.isValid())
         return QString();
-    if (column.format.isEmpty() || !column.format.startsWith(u'0'))
+    const bool grouped = column.format.startsWith(u"#,##0"_s);
+    if (column.format.isEmpty() || (!column.format.startsWith(u'0') && !grouped))
         return value.toString().trimmed();
     bool numeric = false;
     const double number = value.toString().trimmed().toDouble(&numeric);
@@ -540,7 +557,8 @@ QString formatCell(const QVariant &value, const ReportColumn &column)
         return value.toString().trimmed();
     if (column.blankZero && number == 0)
         return QString();
-    return format(number, decimalsOf(column.format));
+    const QString text = format(number, decimalsOf(column.format));
+    return grouped ? groupThousands(text) : text;
 }
 
 DetailSource DetailSource::of(const ReportTemplate &t)
@@ -579,6 +597,41 @@ bool knowsField(store::Database &db, const QString &table, const QString &field,
         return true;
     const store::Table *gcl = store::findTable(db.kind(), u"gcl"_s);
     return joinGcl && gcl && gcl->hasColumn(field);
+}
+
+Result<void> checkTemplate(store::Database &db, const ReportTemplate &t)
+{
+    TELVANTA_TRY(t.validate());
+    if (t.table.isEmpty()) {
+        if (t.hasGrid())
+            return Error{u"报表格式不正确：query.table 没有数据表"_s, ErrorKind::Input};
+        return {};
+    }
+    const bool project = kindOf(t.table) == TableKind::Project;
+    if (!project && !store::findTable(db.kind(), t.table))
+        return Error{u"报表格式不正确：query.table 不认识的数据表“%1”"_s.arg(t.table),
+                     ErrorKind::Input};
+    for (qsizetype i = 0; i < t.columns.size(); ++i) {
+        const QString &field = t.columns.at(i).field;
+        if (field.isEmpty() || field == u"#"_s)
+            continue;
+        if (!knowsField(db, t.table, field, t.joinGcl))
+            return Error{u"报表格式不正确：columns[%1].field 数据表 %2 没有字段“%3”"_s.arg(i + 1)
+                             .arg(t.table, field),
+                         ErrorKind::Input};
+    }
+    for (const QString &o : t.order) {
+        QString field = o.trimmed();
+        for (const QString &suffix : {u" desc"_s, u" asc"_s})
+            if (field.endsWith(suffix, Qt::CaseInsensitive))
+                field.chop(suffix.size());
+        if (const qsizetype eq = field.indexOf(u'='); eq >= 0)
+            field = field.left(eq);
+        if (!knowsField(db, t.table, field.trimmed(), t.joinGcl))
+            return Error{u"报表格式不正确：query.order 数据表 %1 没有字段“%2”"_s.arg(t.table, o),
+                         ErrorKind::Input};
+    }
+    return {};
 }
 
 QStringList allFields(store::Database &db, const QString &table)

@@ -66,6 +66,13 @@ Result<DetailValues> detailValues(store::Database &db, const DetailSource &sourc
 // when joined; of B1 for gcxx) or one of the derived fields above.
 bool knowsField(store::Database &db, const QString &table, const QString &field,
                 bool joinGcl = false);
+// A template checked before it is stored or used from a file: the page and columns
+// (ReportTemplate::validate), then its table, its columns' fields and its order against the
+// project file's schema. Computed fields are only those detailValues derives (the running
+// number, the foreign-currency amounts through the single project's 汇率, …). The message
+// names the field at fault.
+Result<void> checkTemplate(store::Database &db, const ReportTemplate &t);
+
 // The fields a "select *" of the table reads: its schema's columns without the bookkeeping ones.
 QStringList allFields(store::Database &db, const QString &table);
 // True when a field of the table holds numbers (a real or integer column, or a derived amount).

@@ -163,6 +163,27 @@ Result<ReportEntry> addEntry(store::Database &db, const QString &name, const QSt
     return e;
 }
 
+Result<ReportEntry> addEntryBefore(store::Database &db, const QString &name, const QString &path,
+                                   const QString &note, const QString &selected)
+{
+    if (name.trimmed().isEmpty())
+        return Error{u"报表名称不能为空!"_s, ErrorKind::Input};
+    const QVariant syid = db.scalar(u"SELECT syid FROM bb WHERE mc=? ORDER BY rowid"_s, {selected});
+    if (!syid.isValid() || syid.isNull())
+        return Error{QString(), ErrorKind::Input};
+    if (db.scalar(u"SELECT count(*) FROM bb WHERE mc=?"_s, {name}, 0).toInt() > 0)
+        return Error{u"新建["_s + name + u"],已经存在！"_s, ErrorKind::Input};
+    ReportEntry e;
+    e.name = name;
+    e.path = path;
+    e.note = note;
+    e.syid = syid.toString();
+    if (!db.exec(u"INSERT INTO bb (mc, path, note, syid, lb, bg) VALUES (?, ?, ?, ?, '1', '')"_s,
+                 {e.name, e.path, e.note, e.syid}))
+        return Error{u"无法添加报表"_s};
+    return e;
+}
+
 Result<void> updateEntry(store::Database &db, const QString &name, const QString &newName,
                          const QString &path, const QString &note)
 {
@@ -171,7 +192,8 @@ Result<void> updateEntry(store::Database &db, const QString &name, const QString
     if (newName != name
         && db.scalar(u"SELECT count(*) FROM bb WHERE mc=?"_s, {newName}, 0).toInt() > 0)
         return Error{u"报表名称已经存在：%1"_s.arg(newName)};
-    if (!db.exec(u"UPDATE bb SET mc=?, path=?, note=? WHERE mc=?"_s, {newName, path, note, name}))
+    if (!db.exec(u"UPDATE bb SET mc=?, path=?, note=?, bg='' WHERE mc=?"_s,
+                 {newName, path, note, name}))
         return Error{u"无法修改报表"_s};
     return {};
 }
@@ -181,6 +203,32 @@ Result<void> storeTemplate(store::Database &db, const QString &name, const QByte
     if (!db.exec(u"UPDATE bb SET bg=? WHERE mc=?"_s, {QString::fromUtf8(json), name}))
         return Error{u"无法保存报表"_s};
     return {};
+}
+
+Result<QString> templateSaveTarget(const store::ProgramFolder &folder, const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return QString();
+    const QString reportFolder = folder.path(kReportFolder);
+    const bool qvbb = path.endsWith(u".qvbb"_s, Qt::CaseInsensitive);
+    // A name that climbs out of its folder is never written to.
+    const QStringList parts = QString(path).replace(u'\\', u'/').split(u'/');
+    if (parts.contains(u".."_s))
+        return Error{u"报表文件名不正确，不能保存：%1"_s.arg(path), ErrorKind::Input};
+    if (!path.contains(u'\\') && !path.contains(u'/')) {
+        if (!qvbb || path.startsWith(u'.') || path.contains(u".."_s) || path.contains(u':'))
+            return Error{u"报表文件名不正确，不能保存：%1"_s.arg(path), ErrorKind::Input};
+        return QDir(reportFolder).filePath(path);
+    }
+    const QFileInfo info(QString(path).replace(u'\\', u'/'));
+    if (!info.isFile())
+        return QString();
+    const QString inside = QDir(reportFolder).canonicalPath();
+    if (!qvbb || inside.isEmpty() || info.canonicalPath() != inside)
+        return Error{u"报表模板只能保存到“报表文件”文件夹，不能保存到：%1"_s.arg(
+                         QDir::toNativeSeparators(path)),
+                     ErrorKind::Input};
+    return info.canonicalFilePath();
 }
 
 QString batchFileName(int n, const QString &name, const QString &extension)

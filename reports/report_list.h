@@ -58,11 +58,25 @@ Result<void> loadEntry(Report &report, store::Database &db, const store::Program
 // top); its syid is the next free code of that level. Refuses a name already listed.
 Result<ReportEntry> addEntry(store::Database &db, const QString &name, const QString &path,
                              const QString &note, const QString &parent, bool folder);
-// Renames an entry and sets its file and note; refuses a name that another entry has.
+// A new report entry placed before the entry `selected`: it takes that entry's syid (lb 1, no
+// stored template). Refused with "新建[" + name + "],已经存在！" when the name is taken; fails
+// (kind Input, no message of its own to show) when `selected` has no row.
+Result<ReportEntry> addEntryBefore(store::Database &db, const QString &name, const QString &path,
+                                   const QString &note, const QString &selected);
+// Renames an entry, sets its file and note and empties its stored template (the report is drawn
+// from its file again); refuses a name that another entry has.
 Result<void> updateEntry(store::Database &db, const QString &name, const QString &newName,
                          const QString &path, const QString &note);
 // Stores a template in the entry's row (bg); an empty one makes the entry use its file again.
 Result<void> storeTemplate(store::Database &db, const QString &name, const QByteArray &json);
+
+// Where a design saved into the report list may also be written, for an entry's `path`: a bare
+// name ending in ".qvbb" is the file of that name in 报表文件 (whether it exists or not); a full
+// path is taken only when it names an existing ".qvbb" file directly in this installation's
+// 报表文件. "" when there is no file to offer (empty path, a full path to a missing file).
+// Anything else (a name with "..", another extension, another folder) is refused with the
+// reason: the design is then stored in the project file only.
+Result<QString> templateSaveTarget(const store::ProgramFolder &folder, const QString &path);
 
 // The export file name of the n-th report of a batch: "01名称.pdf" … "10名称.pdf".
 QString batchFileName(int n, const QString &name, const QString &extension);

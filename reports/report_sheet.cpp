@@ -9,6 +9,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The spreadsheet's paper code of a template's paper: 9 A4, 8 A3, 34 B5 (ISO); a custom paper
+// prints on A4, fitted to the width.
+int sheetPaper(Paper paper)
+{
+    switch (paper) {
+    case Paper::A3:
+        return 8;
+    case Paper::B5:
+        return 34;
+    case Paper::A4:
+    case Paper::Custom:
+        break;
+    }
+    return 9;
+}
+
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr double kMmPerCharacter = 1.9; // a spreadsheet column's width unit in mm, about
 
@@ -103,6 +119,7 @@ Sheet reportSheet(const ReportDocument &doc, const QString &name,
             writeLine(sheet, row++, width, line, parameters, t.fontSize);
         sheet.columnWidths.insert(0, 90);
         sheet.page.landscape = t.landscape;
+        sheet.page.paperSize = sheetPaper(t.paper);
         sheet.page.fitWidth = 1;
         return sheet;
     }
@@ -150,7 +167,8 @@ Sheet reportSheet(const ReportDocument &doc, const QString &name,
         s.setBorder(CellStyle::Line::Thin);
         const int d = decimalsOf(c.format);
         if (d >= 0)
-            s.numberFormat = d == 0 ? u"0"_s : u"0."_s + QString(d, u'0');
+            s.numberFormat = (c.format.startsWith(u'#') ? u"#,##"_s : QString())
+                             + (d == 0 ? u"0"_s : u"0."_s + QString(d, u'0'));
         styles << sheet.addStyle(s);
         decimals << d;
     }
@@ -209,7 +227,7 @@ Sheet reportSheet(const ReportDocument &doc, const QString &name,
             sheet.columnWidths.insert(b * n + i,
                                       std::max(3.0, t.columns.at(i).width / kMmPerCharacter));
     sheet.page.landscape = t.landscape;
-    sheet.page.paperSize = 9;
+    sheet.page.paperSize = sheetPaper(t.paper);
     sheet.page.fitWidth = 1;
     sheet.page.fitHeight = 0;
     sheet.page.centerHorizontally = true;

@@ -12,7 +12,7 @@ struct ReportDocument;
 // A generated report as a sheet that looks like its printed form: the title, the header lines,
 // the column headings with their merged cells and the row of column numbers, every detail row
 // with borders (figures as numbers in the column's format, "0.00"), the footer lines; the
-// template's column widths, A4 in its orientation, fitted to the page width, the title and
+// template's column widths, its paper (A4 for a custom one) and orientation, fitted to the page width, the title and
 // headings repeated on every printed page. A template of two blocks puts each page's two
 // blocks side by side, page under page. `parameters` fill the texts of the bands (the first
 // page's when empty).

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,6 +92,92 @@ QList<TextLine> linesFromJson(const QJsonValue &value)
 
 } // namespace
 
+const QStringList &numberFormats()
+{
+    static const QStringList formats{u"0"_s,     u"0.00"_s,     u"0.000"_s,
+                                     u"#,##0"_s, u"#,##0.00"_s, u"#,##0.000"_s};
+    return formats;
+}
+
+QString paperName(Paper paper)
+{
+    switch (paper) {
+    case Paper::A3:
+        return u"A3"_s;
+    case Paper::B5:
+        return u"B5"_s;
+    case Paper::Custom:
+        return u"custom"_s;
+    case Paper::A4:
+        break;
+    }
+    return u"A4"_s;
+}
+
+std::optional<Paper> paperOf(const QString &name)
+{
+    for (Paper p : {Paper::A4, Paper::A3, Paper::B5, Paper::Custom})
+        if (paperName(p).compare(name, Qt::CaseInsensitive) == 0)
+            return p;
+    return std::nullopt;
+}
+
+QSizeF ReportTemplate::paperSize() const
+{
+    switch (paper) {
+    case Paper::A3:
+        return {297, 420};
+    case Paper::B5:
+        return {176, 250}; // ISO B5
+    case Paper::Custom:
+        return customPaper;
+    case Paper::A4:
+        break;
+    }
+    return {210, 297};
+}
+
+Result<void> ReportTemplate::validate() const
+{
+    auto refuse = [](const QString &field, const QString &why) {
+        return Error{u"报表格式不正确：%1 %2"_s.arg(field, why), ErrorKind::Input};
+    };
+    const QSizeF paper_ = paperSize();
+    if (paper == Paper::Custom
+        && (paper_.width() < 50 || paper_.height() < 50 || paper_.width() > 2000
+            || paper_.height() > 2000))
+        return refuse(u"page.size"_s, u"自定义纸张须在 50 至 2000 毫米之间"_s);
+    for (double m : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+        if (m < 0 || !std::isfinite(m))
+            return refuse(u"page.margins"_s, u"页边距不能为负"_s);
+    const QSizeF page = pageSize();
+    if (margins.left() + margins.right() >= page.width() - 10)
+        return refuse(u"page.margins"_s, u"左右页边距超出纸张宽度"_s);
+    if (margins.top() + margins.bottom() + headerHeight + footerHeight >= page.height() - 10)
+        return refuse(headerHeight + footerHeight > 0 ? u"page.headerHeight"_s : u"page.margins"_s,
+                      u"上下页边距与页眉页脚超出纸张高度"_s);
+    if (headerHeight < 0 || footerHeight < 0)
+        return refuse(u"page.headerHeight"_s, u"页眉页脚高度不能为负"_s);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const ReportColumn &c = columns.at(i);
+        const QString at = u"columns[%1]"_s.arg(i + 1);
+        if (!(c.width > 0) || c.width > 500)
+            return refuse(at + u".width"_s, u"列宽须在 0 至 500 毫米之间"_s);
+        if (!c.format.isEmpty() && !numberFormats().contains(c.format))
+            return refuse(at + u".format"_s, u"不认识的数据格式“%1”"_s.arg(c.format));
+        if (c.fontSize < 0 || c.fontSize > 48)
+            return refuse(at + u".fontSize"_s, u"字号须在 0 至 48 之间"_s);
+    }
+    if (!fitToWidth) {
+        double total = 0;
+        for (const ReportColumn &c : columns)
+            total += c.width * (blocks == 2 ? 2 : 1);
+        if (total > page.width() - margins.left() - margins.right() + 0.01)
+            return refuse(u"page.fitToWidth"_s, u"各列宽度之和超出可打印宽度"_s);
+    }
+    return {};
+}
+
 QString substitute(const QString &text, const QHash<QString, QString> &parameters)
 {
     if (!text.contains(u'{'))
@@ -136,6 +223,18 @@ QByteArray ReportTemplate::toJson() const
                       QJsonArray{margins.left(), margins.top(), margins.right(), margins.bottom()}},
                      {u"fontSize"_s, fontSize},
                      {u"rowHeight"_s, rowHeight}};
+    if (paper != Paper::A4)
+        page[u"paper"_s] = paperName(paper);
+    if (paper == Paper::Custom)
+        page[u"size"_s] = QJsonArray{customPaper.width(), customPaper.height()};
+    if (headerHeight > 0)
+        page[u"headerHeight"_s] = headerHeight;
+    if (footerHeight > 0)
+        page[u"footerHeight"_s] = footerHeight;
+    if (!repeatHeader)
+        page[u"repeatHeader"_s] = false;
+    if (!fitToWidth)
+        page[u"fitToWidth"_s] = false;
     QJsonArray order_;
     for (const QString &o : order)
         order_.append(o);
@@ -154,6 +253,10 @@ QByteArray ReportTemplate::toJson() const
             o[u"format"_s] = c.format;
         if (c.blankZero)
             o[u"blankZero"_s] = true;
+        if (c.fontSize > 0)
+            o[u"fontSize"_s] = c.fontSize;
+        if (c.bold)
+            o[u"bold"_s] = true;
         cols.append(o);
     }
     QJsonObject root{{u"format"_s, u"telvanta-report"_s},
@@ -184,9 +287,11 @@ Result<ReportTemplate> ReportTemplate::fromJson(const QByteArray &json)
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         return Error{u"报表格式不正确：%1"_s.arg(error.errorString())};
+    if (!doc.isObject())
+        return Error{u"报表格式不正确：不是报表文件"_s, ErrorKind::Input};
     const QJsonObject root = doc.object();
     if (root[u"format"_s].toString() != u"telvanta-report"_s)
-        return Error{u"不是报表文件"_s};
+        return Error{u"不是报表文件"_s, ErrorKind::Input};
     ReportTemplate t;
     t.title = root[u"title"_s].toString();
     t.heading = root[u"heading"_s].toString();
@@ -195,6 +300,21 @@ Result<ReportTemplate> ReportTemplate::fromJson(const QByteArray &json)
     const QJsonArray m = page[u"margins"_s].toArray();
     if (m.size() == 4)
         t.margins = QMarginsF(m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble());
+    if (page.contains(u"paper"_s)) {
+        const std::optional<Paper> paper = paperOf(page[u"paper"_s].toString());
+        if (!paper)
+            return Error{u"报表格式不正确：page.paper 不认识的纸张“%1”"_s.arg(
+                             page[u"paper"_s].toString()),
+                         ErrorKind::Input};
+        t.paper = *paper;
+    }
+    const QJsonArray size = page[u"size"_s].toArray();
+    if (size.size() == 2)
+        t.customPaper = QSizeF(size[0].toDouble(), size[1].toDouble());
+    t.headerHeight = page[u"headerHeight"_s].toDouble(0);
+    t.footerHeight = page[u"footerHeight"_s].toDouble(0);
+    t.repeatHeader = page[u"repeatHeader"_s].toBool(true);
+    t.fitToWidth = page[u"fitToWidth"_s].toBool(true);
     t.fontSize = std::clamp(page[u"fontSize"_s].toDouble(9), 4.0, 48.0);
     t.rowHeight = std::clamp(page[u"rowHeight"_s].toDouble(7), 3.0, 50.0);
     const QJsonObject query = root[u"query"_s].toObject();
@@ -216,10 +336,12 @@ Result<ReportTemplate> ReportTemplate::fromJson(const QByteArray &json)
         ReportColumn c;
         c.caption = o[u"caption"_s].toString();
         c.field = o[u"field"_s].toString();
-        c.width = std::clamp(o[u"width"_s].toDouble(20), 1.0, 500.0);
+        c.width = o[u"width"_s].toDouble(20);
         c.align = alignOf(o[u"align"_s].toString());
         c.format = o[u"format"_s].toString();
         c.blankZero = o[u"blankZero"_s].toBool();
+        c.fontSize = o[u"fontSize"_s].toDouble(0);
+        c.bold = o[u"bold"_s].toBool();
         t.columns << c;
     }
     t.borderWidth = root[u"borderWidth"_s].toInt(1) == 2 ? 2 : 1;
@@ -229,6 +351,8 @@ Result<ReportTemplate> ReportTemplate::fromJson(const QByteArray &json)
     const QJsonObject background = root[u"background"_s].toObject();
     t.background = background[u"file"_s].toString();
     t.showBackground = background[u"show"_s].toBool();
+    if (Result<void> valid = t.validate(); !valid)
+        return valid.failure();
     return t;
 }
 

@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QMarginsF>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace telvanta::reports {
 
@@ -34,9 +37,18 @@ struct ReportColumn
     QString field;
     double width = 20; // mm; the columns are widened in proportion to fill the printable width
     Align align = Align::Left;
-    QString format; // "" the text as stored; "0.00", "0.000", "0": a number with those decimals
+    QString format; // "" the text as stored; "0", "0.00", "0.000": a number with those decimals;
+                    // "#,##0.00" (or "#,##0", "#,##0.000"): the same with thousands separators
     bool blankZero = false;
+    double fontSize = 0; // pt; 0 takes the template's font size
+    bool bold = false;
 };
+
+// The paper a template prints on: a standard size, or a custom one in millimetres.
+enum class Paper { A4, A3, B5, Custom };
+
+// The number formats a column may carry.
+const QStringList &numberFormats();
 
 // Which rows the running number counts: every row, the ordinary rows (subsort 1) or the rows
 // that name a material (材料编号 not empty).
@@ -47,10 +59,16 @@ struct ReportTemplate
 {
     QString title;
     QString heading; // printed above the header lines, with {parameters}
+    Paper paper = Paper::A4;
+    QSizeF customPaper{210, 297}; // mm, upright; the paper size when paper is Custom
     bool landscape = true;
     QMarginsF margins{15, 12, 15, 12}; // mm: left, top, right, bottom
-    double fontSize = 9;               // pt
-    double rowHeight = 7;              // mm
+    double headerHeight = 0;           // mm: the least height the header lines take
+    double footerHeight = 0;           // mm: the least height the footer lines take
+    bool repeatHeader = true;          // the column headings on every page (else the first only)
+    bool fitToWidth = true; // the columns widened or narrowed to fill the printable width
+    double fontSize = 9;    // pt
+    double rowHeight = 7;   // mm
     // The detail query: one table of the project file, optionally joined with gcl, and its order.
     QString table;
     bool joinGcl = false;
@@ -68,6 +86,13 @@ struct ReportTemplate
     QString background;         // picture file drawn behind each page
     bool showBackground = false;
 
+    // The paper upright and as the template orients it, in millimetres.
+    QSizeF paperSize() const;
+    QSizeF pageSize() const { return landscape ? paperSize().transposed() : paperSize(); }
+    // The checks that need no project file: the page (paper, margins, band heights), the
+    // columns' widths, fonts and number formats. The message names the field at fault.
+    Result<void> validate() const;
+
     // Every parameter name the bands name.
     QStringList parameterNames() const;
     bool hasGrid() const { return !columns.isEmpty(); }
@@ -80,5 +105,9 @@ struct ReportTemplate
 
 // The {name} references of a text replaced by the parameters' values (unknown names: "").
 QString substitute(const QString &text, const QHash<QString, QString> &parameters);
+
+QString paperName(Paper paper);
+// "A4", "A3", "B5", "custom"; nothing for another name.
+std::optional<Paper> paperOf(const QString &name);
 
 } // namespace telvanta::reports

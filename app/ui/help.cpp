@@ -20,6 +20,8 @@ QString helpPageFor(const QWidget *widget, budget::View curview, bool fileOpen)
             return u"wizard.html"_s;
         if (name == u"Frmtree"_s || name == u"Frmnewgc"_s)
             return u"project_tree.html"_s;
+        if (name == u"frmbbsj"_s)
+            return u"reports.html#frmbbsj"_s;
         if (name == u"Frmview"_s || name == u"Frmnew"_s)
             return u"reports.html"_s;
         if (name == u"Frmhs"_s)

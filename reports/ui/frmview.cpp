@@ -7,6 +7,7 @@
 #include "reports/report_data.h"
 #include "reports/report_list.h"
 #include "reports/report_sheet.h"
+#include "reports/ui/frmbbsj.h"
 #include "reports/ui/frmnew.h"
 #include "reports/ui/report_viewer.h"
 #include "reports/workbook_writer.h"
@@ -24,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace telvanta::reports {
 
 using namespace Qt::StringLiterals;
@@ -33,7 +36,6 @@ namespace {
 constexpr int kNameRole = Qt::UserRole;
 constexpr int kFolderRole = Qt::UserRole + 1;
 constexpr int kSyidRole = Qt::UserRole + 2;
-const QString kNotYet = u"尚未提供"_s;
 
 } // namespace
 
@@ -79,11 +81,9 @@ Frmview::Frmview(budget::BudgetDocument &doc, ReportViewer *viewer, QWidget *par
         const int index = int(grid->count());
         grid->addWidget(button, index / 4, index % 4);
     }
-    // The template designer comes with its own window.
-    tool(u"butset"_s)->setEnabled(false);
-    tool(u"butset"_s)->setToolTip(kNotYet);
     connect(tool(u"butprint"_s), &QAction::triggered, this, &Frmview::batchPrint);
     connect(tool(u"butexcel"_s), &QAction::triggered, this, [this] { dcexcel(u"EXCEL"_s); });
+    connect(tool(u"butset"_s), &QAction::triggered, this, &Frmview::openDesigner);
     connect(tool(u"butnew"_s), &QAction::triggered, this, &Frmview::newEntry);
     connect(tool(u"butopen"_s), &QAction::triggered, this, &Frmview::openEntry);
     connect(tool(u"butsave"_s), &QAction::triggered, this, &Frmview::saveAs);
@@ -452,56 +452,106 @@ void Frmview::saveAs()
         m_doc.prompt().warn(saved.error());
 }
 
-QString Frmview::selectedParentSyid() const
+void Frmview::openDesigner()
 {
-    const QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item)
-        return QString();
-    if (item->data(0, kFolderRole).toBool())
-        return item->data(0, kSyidRole).toString();
-    const QString syid = item->data(0, kSyidRole).toString();
-    return syid.left(std::max<qsizetype>(0, syid.size() - 2));
+    const QString name = selectedReport();
+    if (name.isEmpty() || !m_doc.state().projconn.isOpen())
+        return;
+    store::Database &db = m_doc.state().projconn;
+    const QString number = m_construction.contains(name) ? constructionProject(db)
+                                                         : m_doc.curprojno;
+    if (m_viewer)
+        m_viewer->stop();
+    // The entry's template (bg, else its file) with its parameters defined; without either the
+    // designer shows the report object as it was.
+    if (Result<void> loaded = loadEntry(*m_report, db, m_doc.state().folder(), name, number);
+        !loaded && !m_report->isLoaded()) {
+        m_doc.prompt().warn(loaded.error());
+        return;
+    }
+    // loadbl: the parameters only; the pane's display options stay out of the design.
+    store::ProcessState &state = m_doc.state();
+    QString variables = number;
+    if (variables == constructionProject(db))
+        variables = singleProjects(db).value(0, variables);
+    bindReport(*m_report, db, &state.libconn, variables, state.unitName);
+    m_report->setDataSource(&db, number);
+    Frmbbsj designer(m_doc, *m_report, name, this);
+    designer.exec();
+    pageno = 1;
+    loadview(name);
 }
 
 void Frmview::newEntry()
 {
-    const QStringList files = QDir(m_doc.state().folder().path(u"报表文件"_s))
-                                  .entryList({u"*.qvbb"_s}, QDir::Files);
-    Frmnew dialog(u"新建报表"_s, files, this);
-    if (dialog.exec() != QDialog::Accepted)
+    QTreeWidgetItem *selected = m_tree->currentItem();
+    if (!selected)
         return;
-    Result<ReportEntry> added = addEntry(m_doc.state().projconn, dialog.name(), dialog.path(),
-                                         dialog.note(), selectedParentSyid(), false);
-    if (!added) {
-        m_doc.prompt().warn(added.error());
+    const QString selectedName = selected->data(0, kNameRole).toString();
+    store::Database &db = m_doc.state().projconn;
+    std::optional<ReportEntry> added;
+    Frmnew dialog(
+        m_doc.prompt(), u"新建报表"_s, m_doc.state().folder().path(u"报表文件"_s),
+        [&](Frmnew &d) {
+            Result<ReportEntry> r = addEntryBefore(db, d.name(), d.path(), d.note(), selectedName);
+            if (!r) {
+                if (!r.error().isEmpty())
+                    m_doc.prompt().warn(r.error());
+                return false;
+            }
+            added = *r;
+            return true;
+        },
+        this);
+    if (dialog.exec() != QDialog::Accepted || !added)
         return;
-    }
-    loadbb();
+    // The new node just before the selected one, drawn as a report of a template file.
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, added->name);
+    item->setData(0, kNameRole, added->name);
+    item->setData(0, kFolderRole, false);
+    item->setData(0, kSyidRole, added->syid);
+    item->setToolTip(0, added->note.isEmpty() ? added->path : added->note);
+    item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    item->setCheckState(0, Qt::Unchecked);
+    if (QTreeWidgetItem *parent = selected->parent())
+        parent->insertChild(parent->indexOfChild(selected), item);
+    else
+        m_tree->insertTopLevelItem(m_tree->indexOfTopLevelItem(selected), item);
+    pageno = 1;
+    loadview(selectedReport());
 }
 
 void Frmview::openEntry()
 {
+    QTreeWidgetItem *selected = m_tree->currentItem();
     const QString name = selectedReport();
-    if (name.isEmpty())
+    if (name.isEmpty() || !selected)
         return;
-    const QList<ReportEntry> entries = reportEntries(m_doc.state().projconn);
+    store::Database &db = m_doc.state().projconn;
+    const QList<ReportEntry> entries = reportEntries(db);
     const auto it = std::find_if(entries.cbegin(), entries.cend(),
                                  [&](const ReportEntry &e) { return e.name == name; });
     if (it == entries.cend())
         return;
-    const QStringList files = QDir(m_doc.state().folder().path(u"报表文件"_s))
-                                  .entryList({u"*.qvbb"_s}, QDir::Files);
-    Frmnew dialog(u"报表属性"_s, files, this);
+    Frmnew dialog(
+        m_doc.prompt(), u"报表属性"_s, m_doc.state().folder().path(u"报表文件"_s),
+        [&](Frmnew &d) {
+            if (Result<void> r = updateEntry(db, name, d.name(), d.path(), d.note()); !r) {
+                m_doc.prompt().warn(r.error());
+                return false;
+            }
+            return true;
+        },
+        this);
     dialog.setValues(it->name, it->path, it->note);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (Result<void> r = updateEntry(m_doc.state().projconn, name, dialog.name(), dialog.path(),
-                                     dialog.note());
-        !r) {
-        m_doc.prompt().warn(r.error());
-        return;
-    }
-    loadbb();
+    // The stored design is gone: the report is drawn from its file again.
+    selected->setText(0, dialog.name());
+    selected->setData(0, kNameRole, dialog.name());
+    selected->setToolTip(0, dialog.note().isEmpty() ? dialog.path() : dialog.note());
+    selected->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
     pageno = 1;
     loadview(dialog.name());
 }

@@ -62,6 +62,9 @@ public:
     bool preselect();
     // butsave: saves the current template under a new file name in 报表文件.
     void saveAs();
+    // butset: the template designer (frmbbsj) for the selected report, modal; afterwards the
+    // report is loaded again, so the viewer shows what is now stored.
+    void openDesigner();
     // butnew / butopen: the report properties dialog for a new entry or the selected one.
     void newEntry();
     void openEntry();
@@ -83,7 +86,6 @@ Q_SIGNALS:
 private:
     void initialize();
     QList<QTreeWidgetItem *> checkedReports() const;
-    QString selectedParentSyid() const;
 
     QStringList exportWorkbook(const QList<QTreeWidgetItem *> &checked);
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -120,6 +121,8 @@ TEST_F(SampleReports, ReportPaneListsTheReportsShowsThemPageByPageAndExportsTheC
             ASSERT_NE(dialog, nullptr);
             auto *edit = dialog->findChild<QLineEdit *>(u"mc"_s);
             edit->setText(name);
+            if (dialog->path().isEmpty())
+                dialog->templateBox()->setCurrentIndex(0);
             QTest::keyClick(edit, Qt::Key_Return);
         });
     };
@@ -127,11 +130,20 @@ TEST_F(SampleReports, ReportPaneListsTheReportsShowsThemPageByPageAndExportsTheC
     pane.newEntry();
     tables = pane.tree()->topLevelItem(1);
     ASSERT_EQ(tables->childCount(), 17);
-    pane.tree()->setCurrentItem(tables->child(16));
+    // The new entry stands just before the one that was selected.
+    const int added = [&] {
+        for (int i = 0; i < tables->childCount(); ++i)
+            if (tables->child(i)->text(0) == u"表二(复核)"_s)
+                return i;
+        return -1;
+    }();
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(tables->child(added + 1), pane.tree()->currentItem());
+    pane.tree()->setCurrentItem(tables->child(added));
     EXPECT_EQ(pane.selectedReport(), u"表二(复核)"_s);
     answer(u"表二(终稿)"_s);
     pane.openEntry();
-    EXPECT_EQ(pane.tree()->topLevelItem(1)->child(16)->text(0), u"表二(终稿)"_s);
+    EXPECT_EQ(pane.tree()->topLevelItem(1)->child(added)->text(0), u"表二(终稿)"_s);
 }
 
 TEST_F(SampleReports, ExportCommandsPreselectTheFormsAndWriteOneWorkbook)
