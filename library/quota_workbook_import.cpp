@@ -53,19 +53,6 @@ QList<FieldSpec> fieldSpecs(ImportSheet sheet)
     return {};
 }
 
-QString sheetCaption(ImportSheet sheet)
-{
-    switch (sheet) {
-    case ImportSheet::Quotas:
-        return u"定额"_s;
-    case ImportSheet::Materials:
-        return u"材料"_s;
-    case ImportSheet::Machines:
-        return u"机械仪表"_s;
-    }
-    return {};
-}
-
 QString plainHeader(QString text)
 {
     text.remove(u' ');
@@ -325,6 +312,19 @@ void readStoredItems(store::Database &library, LibraryState &state)
 }
 
 } // namespace
+
+QString sheetCaption(ImportSheet sheet)
+{
+    switch (sheet) {
+    case ImportSheet::Quotas:
+        return u"定额"_s;
+    case ImportSheet::Materials:
+        return u"材料"_s;
+    case ImportSheet::Machines:
+        return u"机械仪表"_s;
+    }
+    return {};
+}
 
 QStringList importFields(ImportSheet sheet)
 {

@@ -30,6 +30,8 @@ namespace telvanta::library {
 // list as addjg does; the sheet's own name columns only help the reader.
 
 enum class ImportSheet { Quotas, Materials, Machines };
+// The name a sheet kind goes by in messages and the dialog: 定额, 材料, 机械仪表.
+QString sheetCaption(ImportSheet sheet);
 
 // The fields a sheet feeds, in order; their names are the library's column names.
 QStringList importFields(ImportSheet sheet);

@@ -30,19 +30,6 @@ const QString noColumn = u"（无）"_s;
 constexpr std::array<ImportSheet, 3> sheetKinds{ImportSheet::Quotas, ImportSheet::Materials,
                                                 ImportSheet::Machines};
 
-QString kindCaption(ImportSheet sheet)
-{
-    switch (sheet) {
-    case ImportSheet::Quotas:
-        return u"定额"_s;
-    case ImportSheet::Materials:
-        return u"材料"_s;
-    case ImportSheet::Machines:
-        return u"机械仪表"_s;
-    }
-    return {};
-}
-
 QColor actionColour(RowAction action)
 {
     switch (action) {
@@ -229,7 +216,7 @@ void QuotaImportDialog::fillMapping()
         for (const QString &field : importFields(kind)) {
             const int r = m_mapping->rowCount();
             m_mapping->insertRow(r);
-            m_mapping->setItem(r, 0, new QTableWidgetItem(kindCaption(kind)));
+            m_mapping->setItem(r, 0, new QTableWidgetItem(sheetCaption(kind)));
             auto *fieldItem = new QTableWidgetItem(field);
             fieldItem->setData(Qt::UserRole, int(kind));
             if (required.contains(field))
@@ -295,7 +282,7 @@ void QuotaImportDialog::refreshPreview()
         const QString amount = row.sheet == ImportSheet::Quotas
                                    ? numberText(row.skilled) + u" / "_s + numberText(row.unskilled)
                                    : numberText(row.quantity);
-        const QStringList cells{kindCaption(row.sheet),
+        const QStringList cells{sheetCaption(row.sheet),
                                 QString::number(row.line),
                                 row.quota,
                                 row.number,
