@@ -122,6 +122,22 @@ Result<QString> upgradeSteps(budget::BudgetDocument &doc, bool hasRow, const QSt
     return u"5"_s;
 }
 
+// Files made before the construction project had reports of its own get their folder and the
+// 建设项目总预算表 (lb 3) as the template has them, listed before the single projects' reports.
+Result<void> addConstructionReports(store::Database &db)
+{
+    if (!db.hasTable(u"bb") || !db.hasColumn(u"bb", u"lb"))
+        return {};
+    if (db.scalar(u"SELECT count(*) FROM bb WHERE syid LIKE '00%' OR trim(lb)='3'"_s, {}, 1).toInt()
+        > 0)
+        return {};
+    store::Transaction tx(db);
+    const QString add = u"INSERT INTO bb (mc, path, note, syid, lb) VALUES (?, ?, ?, ?, ?)"_s;
+    db.run(add, {u"建设项目报表"_s, QString(), u"建设项目的汇总报表"_s, u"00"_s, 2});
+    db.run(add, {u"建设项目总预算表"_s, u"建设项目总预算表.qvbb"_s, QString(), u"0001"_s, 3});
+    return tx.commit();
+}
+
 } // namespace
 
 Result<QString> upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QString &version,
@@ -141,6 +157,9 @@ Result<QString> upgradeFormat(budget::BudgetDocument &doc, bool hasRow, const QS
     }
     // Files of every version get the indexes the computations look rows up by.
     if (Result<void> r = store::addIndexes(doc.projconn()); !r)
+        qCWarning(lcApp) << r.error();
+    // A file without them still opens; its report list lacks the construction project's reports.
+    if (Result<void> r = addConstructionReports(doc.projconn()); !r)
         qCWarning(lcApp) << r.error();
     return upgraded;
 }

@@ -555,6 +555,32 @@ TEST_F(Lifecycle, FailedUpgradeLeavesTheFileAsItWas)
     EXPECT_EQ(doc->projconn().scalar(u"SELECT nr FROM xtxx WHERE mc='版本'"_s).toString(), u"5"_s);
 }
 
+// A file made before the construction project's reports existed lists them once it is opened,
+// before the single projects' reports, and opening it again adds nothing.
+TEST_F(Lifecycle, OlderFilesGetTheConstructionProjectReports)
+{
+    const QString path = makeProject(u"旧报表"_s);
+    int before = 0;
+    {
+        store::Database db(store::FileKind::Project);
+        ASSERT_TRUE(db.open(path).ok());
+        EXPECT_TRUE(db.exec(u"DELETE FROM bb WHERE syid LIKE '00%'"_s));
+        before = db.scalar(u"SELECT count(*) FROM bb"_s).toInt();
+    }
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(file->opengcfile(path));
+        store::Database &db = doc->projconn();
+        EXPECT_EQ(db.scalar(u"SELECT count(*) FROM bb"_s).toInt(), before + 2);
+        EXPECT_EQ(db.scalar(u"SELECT mc FROM bb ORDER BY syid LIMIT 1 OFFSET 1"_s).toString(),
+                  u"建设项目总预算表"_s);
+        EXPECT_EQ(db.scalar(u"SELECT trim(lb) FROM bb WHERE mc='建设项目总预算表'"_s).toString(),
+                  u"3"_s);
+        EXPECT_FALSE(file->isModified());
+        ASSERT_TRUE(file->save());
+        EXPECT_TRUE(file->close());
+    }
+}
+
 // A file of version "3" that has some or all of the columns already is upgraded without a failed
 // statement: only the missing columns are added.
 TEST_F(Lifecycle, VersionThreeUpgradeAddsOnlyMissingColumns)
