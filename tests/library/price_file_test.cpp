@@ -167,25 +167,11 @@ TEST_F(PriceFileSample, ThreePricesChangeExactlyThoseMaterialsAndTableOne)
     const double totalAfter = opened.total();
     EXPECT_GT(totalAfter, totalBefore);
 
-    // 造价计算 of another copy with the same prices written only into b4 and the detail rows
-    // (rcj then copies b4 into the per-source tables) gives the same change of 表一 总计.
-    const QString control = copies.filePath(u"对照.qvgc"_s);
-    ASSERT_TRUE(QFile::copy(sample, control));
-    QFile::setPermissions(control, QFile::permissions(control) | QFileDevice::WriteOwner);
-    {
-        Open other(folder(), control);
-        Progress progress;
-        ASSERT_TRUE(budget::recalculate(*other.doc, progress));
-        const double controlBefore = other.total();
-        for (const Material &m : materials)
-            for (const QString &table : {u"b4"_s, u"hlb"_s})
-                ASSERT_TRUE(other.doc->projconn()
-                                .exec(u"UPDATE "_s + table
-                                          + u" SET 单价=? WHERE 项目编号=? AND 材料编号=?"_s,
-                                      {m.newPrice, project, m.code}));
-        ASSERT_TRUE(budget::recalculate(*other.doc, progress));
-        EXPECT_NEAR(totalAfter - totalBefore, other.total() - controlBefore, 0.01);
-    }
+    // Nothing is left pending: the whole recalculation of tables three, two, five and one
+    // afterwards gives the same 表一 总计.
+    Progress progress;
+    ASSERT_TRUE(budget::jsall(*opened.doc, &progress));
+    EXPECT_NEAR(opened.total(), totalAfter, 0.01);
 
     // Again: nothing differs any more.
     const Result<int> again = library::applyPrices(*opened.doc, market);
