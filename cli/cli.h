@@ -43,6 +43,7 @@ void addRecalcCommands(QList<Command> &commands);
 void addSettingsCommands(QList<Command> &commands);
 void addReportCommands(QList<Command> &commands);
 void addLibraryCommands(QList<Command> &commands);
+void addPriceCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

@@ -64,6 +64,7 @@ int main(int argc, char *argv[])
     cli::addSettingsCommands(commands);
     cli::addReportCommands(commands);
     cli::addLibraryCommands(commands);
+    cli::addPriceCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s),
