@@ -9,6 +9,7 @@
 #include "reports/report_sheet.h"
 #include "reports/spreadsheet_export.h"
 #include "reports/workbook_writer.h"
+#include "bench/table_three_project.h"
 #include "store/database.h"
 #include "store/program_folder.h"
 #include "store/transaction.h"
@@ -25,33 +26,12 @@ using namespace telvanta;
 
 namespace {
 
-const QString kProject = u"010101"_s;
+using bench::kProject;
 
-// A project file with n quota items in table three, its closing lines and the rows of bgset.
+// Table three of n quota items with its closing lines.
 QString makeProject(const QTemporaryDir &dir, int n)
 {
-    const QString path = dir.filePath(u"bench%1.qvgc"_s.arg(n));
-    store::Database db(store::FileKind::Project);
-    if (!db.create(path))
-        return QString();
-    store::Transaction t(db);
-    db.run(
-        u"INSERT INTO bgset (数据表, 报表标题, 表格编号) VALUES ('B3J', '建筑安装工程量预算表（表三）甲', '表三甲')"_s);
-    for (int i = 1; i <= n; ++i)
-        db.run(u"INSERT INTO b3j (项目编号, 定额编号, 项目名称, 单位, 数量, 单位技工, 单位普工, 结算技工, "
-               "结算普工, sort, subsort) VALUES (?, ?, ?, '百米', ?, 0.7, 0.3, ?, ?, ?, 1)"_s,
-               {kProject, u"TXL%1-%2"_s.arg(1 + i % 7).arg(i % 1000, 3, 10, QChar(u'0')),
-                u"直埋光(电)缆工程施工测量 第%1项"_s.arg(i), i * 0.5, i * 0.35, i * 0.15, i});
-    for (int k = 2; k <= 4; ++k)
-        db.run(u"INSERT INTO b3j (项目编号, 项目名称, 结算技工, 结算普工, subsort) VALUES (?, ?, 1, 1, ?)"_s,
-               {kProject,
-                k == 2   ? u"小计"_s
-                : k == 3 ? u"合计"_s
-                         : u"总计"_s,
-                k});
-    if (!t.commit())
-        return QString();
-    return path;
+    return bench::makeTableThreeProject(dir, n, {{u"小计"_s, 2}, {u"合计"_s, 3}, {u"总计"_s, 4}});
 }
 
 void exportFormat(benchmark::State &state)

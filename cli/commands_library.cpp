@@ -44,7 +44,7 @@ int listSupplements(Context &ctx)
     }
     ctx.out << "materials: " << list.materials.size() << '\n';
     for (const library::Supplement &m : list.materials)
-        ctx.out << "  " << m.number << '\t' << m.name << '\t' << m.specification << '\t' << m.unit
+        ctx.out << "  " << m.number << '\t' << m.name << '\t' << m.sizeAndType << '\t' << m.unit
                 << '\n';
     ctx.out << "machines: " << list.machines.size() << '\n';
     for (const library::Supplement &m : list.machines)

@@ -138,7 +138,7 @@ Result<void> setItemField(store::Database &library, const QString &quota, ItemKi
 
 // addjg: the library material (clk, then the user list clk_yh) or machine (jxk) `number` goes
 // into quota `quota`: in place of its item `old`, or added when it has no item `old`. The
-// material's name, specification, unit, price and class, or the machine's name, unit and price,
+// material's name, 规格程式, unit, price and class, or the machine's name, unit and price,
 // are copied; a quantity never is. False when the library has no such material or machine
 // (nothing is stored).
 Result<bool> addjg(store::Database &library, const QString &quota, ItemKind kind,

@@ -244,7 +244,7 @@ void readItems(store::Database &library, const Sheet &sheet, ImportSheet kind,
         row.number = cellText(sheet, r, mapping, numberField);
         row.name = cellText(sheet, r, mapping, nameField);
         row.unit = cellText(sheet, r, mapping, u"单位"_s);
-        row.specification = material ? cellText(sheet, r, mapping, u"规格程式"_s) : QString();
+        row.sizeAndType = material ? cellText(sheet, r, mapping, u"规格程式"_s) : QString();
         const std::optional<QVariant> quantity = numberCell(sheet, r, mapping.value(u"数量"_s, -1));
         if (quantity)
             row.quantity = *quantity;

@@ -26,7 +26,7 @@ namespace telvanta::library {
 // A material must be in the library's list (clk) or the user's (clk_yh), a machine in jxk: quota
 // entry takes an item's name, unit and price from there, so a row naming another number is
 // refused ("材料库中没有该材料", "机械库中没有该机械") rather than stored and then silently left
-// out of every budget. The item's name, specification, unit, price and class are copied from the
+// out of every budget. The item's name, 规格程式, unit, price and class are copied from the
 // list as addjg does; the sheet's own name columns only help the reader.
 
 enum class ImportSheet { Quotas, Materials, Machines };
@@ -76,10 +76,10 @@ struct ImportRow
     QString number; // an item's 材料编号 or 机械编号
     QString name;
     QString unit;
-    QString specification; // 规格程式 of a material
-    QString chapter;       // the chapter cell as written
-    QString key;           // the chapter's 起始定额编号 (the quota's 索引)
-    QVariant skilled;      // numbers, or NULL for an empty cell
+    QString sizeAndType; // 规格程式 of a material
+    QString chapter;     // the chapter cell as written
+    QString key;         // the chapter's 起始定额编号 (the quota's 索引)
+    QVariant skilled;    // numbers, or NULL for an empty cell
     QVariant unskilled;
     QVariant quantity;
     RowAction action = RowAction::Refuse;

@@ -64,8 +64,8 @@ struct Supplement
     QString number;
     QString name;
     QString unit;
-    QString specification; // materials: 规格程式
-    int materials = 0;     // quotas: how many materials (dezck) and machines (dejxk) they hold
+    QString sizeAndType; // materials: 规格程式
+    int materials = 0;   // quotas: how many materials (dezck) and machines (dejxk) they hold
     int machines = 0;
 };
 
