@@ -23,7 +23,8 @@ LEVELS = [
     ["budget"],
     ["settings"],
     ["document"],
-    ["reports", "import", "navigation", "library", "online", "calculators"],
+    ["reports", "navigation", "library", "calculators"],
+    ["import", "online"],
     ["app"],
 ]
 LEVEL = {folder: n for n, folders in enumerate(LEVELS) for folder in folders}
