@@ -41,23 +41,10 @@ double bandHeight(const QList<TextLine> &lines, double fontSize)
     return h;
 }
 
-// The group caption of a column ("group|name"), "" when it has none.
-QString groupOf(const ReportColumn &c)
-{
-    const qsizetype bar = c.caption.indexOf(u'|');
-    return bar < 0 ? QString() : c.caption.left(bar);
-}
-
-QString nameOf(const ReportColumn &c)
-{
-    const qsizetype bar = c.caption.indexOf(u'|');
-    return bar < 0 ? c.caption : c.caption.mid(bar + 1);
-}
-
 int headingRowCount(const ReportTemplate &t)
 {
     for (const ReportColumn &c : t.columns)
-        if (!groupOf(c).isEmpty())
+        if (!c.group().isEmpty())
             return 2;
     return 1;
 }
@@ -182,29 +169,29 @@ QList<HeaderCell> headerCells(const ReportTemplate &t)
     const int n = int(t.columns.size());
     const int rows = headingRowCount(t);
     for (int i = 0; i < n;) {
-        const QString group = groupOf(t.columns.at(i));
+        const QString group = t.columns.at(i).group();
         if (group.isEmpty() || rows == 1) {
-            cells << HeaderCell{0, i, rows, 1, nameOf(t.columns.at(i))};
+            cells << HeaderCell{0, i, rows, 1, t.columns.at(i).name()};
             ++i;
             continue;
         }
         int j = i;
-        while (j < n && groupOf(t.columns.at(j)) == group)
+        while (j < n && t.columns.at(j).group() == group)
             ++j;
         cells << HeaderCell{0, i, 1, j - i, group};
         i = j;
     }
     // The names under the groups; neighbours of the same name share a cell.
     for (int i = 0; i < n && rows == 2;) {
-        if (groupOf(t.columns.at(i)).isEmpty()) {
+        if (t.columns.at(i).group().isEmpty()) {
             ++i;
             continue;
         }
         int j = i + 1;
-        while (j < n && !groupOf(t.columns.at(j)).isEmpty()
-               && nameOf(t.columns.at(j)) == nameOf(t.columns.at(i)))
+        while (j < n && !t.columns.at(j).group().isEmpty()
+               && t.columns.at(j).name() == t.columns.at(i).name())
             ++j;
-        cells << HeaderCell{1, i, 1, j - i, nameOf(t.columns.at(i))};
+        cells << HeaderCell{1, i, 1, j - i, t.columns.at(i).name()};
         i = j;
     }
     if (t.columnNumbers)

@@ -657,6 +657,22 @@ QStringList allFields(store::Database &db, const QString &table)
     return fields;
 }
 
+QStringList fieldChoices(store::Database &db, const QString &table, bool joinGcl)
+{
+    QStringList fields = allFields(db, table);
+    const TableKind kind = kindOf(table);
+    for (const QString &name :
+         {u"序号"_s, u"单位"_s, u"单价_外币"_s, u"合计_外币"_s, u"表编号"_s, u"总价值_外币"_s})
+        if (derivedOf(kind, name) != Derived::None && !fields.contains(name))
+            fields << name;
+    if (joinGcl)
+        if (const store::Table *gcl = store::findTable(db.kind(), u"gcl"_s))
+            for (const store::Column &c : gcl->columns)
+                if (c.type != store::ColumnType::Counter && !fields.contains(c.name))
+                    fields << c.name;
+    return fields;
+}
+
 bool isNumberField(store::Database &db, const QString &table, const QString &field)
 {
     const TableKind kind = kindOf(table);

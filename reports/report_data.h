@@ -75,6 +75,9 @@ Result<void> checkTemplate(store::Database &db, const ReportTemplate &t);
 
 // The fields a "select *" of the table reads: its schema's columns without the bookkeeping ones.
 QStringList allFields(store::Database &db, const QString &table);
+// The fields a designer may give a column of the table: allFields, gcl's columns when joined and
+// the derived fields of the table (the running number, the foreign-currency amounts, …).
+QStringList fieldChoices(store::Database &db, const QString &table, bool joinGcl);
 // True when a field of the table holds numbers (a real or integer column, or a derived amount).
 bool isNumberField(store::Database &db, const QString &table, const QString &field);
 

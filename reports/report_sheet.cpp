@@ -9,20 +9,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The spreadsheet's paper code of a template's paper: 9 A4, 8 A3, 34 B5 (ISO); a custom paper
-// prints on A4, fitted to the width.
-int sheetPaper(Paper paper)
+// The spreadsheet's paper code of a template's paper: 9 A4, 8 A3, 34 B5 (ISO). A custom paper
+// takes the smallest standard sheet that holds it upright (A5, B5, A4, B4, A3, A2), the columns
+// fitted to its width; one larger than A2 prints on A2.
+int sheetPaper(const ReportTemplate &t)
 {
-    switch (paper) {
+    switch (t.paper) {
     case Paper::A3:
         return 8;
     case Paper::B5:
         return 34;
     case Paper::A4:
+        return 9;
     case Paper::Custom:
         break;
     }
-    return 9;
+    struct Standard
+    {
+        int code;
+        double width;
+        double height;
+    };
+    static constexpr Standard kStandards[] = {{11, 148, 210}, {34, 176, 250}, {9, 210, 297},
+                                              {12, 257, 364}, {8, 297, 420},  {66, 420, 594}};
+    const QSizeF size = t.paperSize();
+    const double narrow = std::min(size.width(), size.height());
+    const double tall = std::max(size.width(), size.height());
+    for (const Standard &paper : kStandards)
+        if (narrow <= paper.width + 0.5 && tall <= paper.height + 0.5)
+            return paper.code;
+    return 66;
 }
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
@@ -119,7 +135,7 @@ Sheet reportSheet(const ReportDocument &doc, const QString &name,
             writeLine(sheet, row++, width, line, parameters, t.fontSize);
         sheet.columnWidths.insert(0, 90);
         sheet.page.landscape = t.landscape;
-        sheet.page.paperSize = sheetPaper(t.paper);
+        sheet.page.paperSize = sheetPaper(t);
         sheet.page.fitWidth = 1;
         return sheet;
     }
@@ -227,12 +243,14 @@ Sheet reportSheet(const ReportDocument &doc, const QString &name,
             sheet.columnWidths.insert(b * n + i,
                                       std::max(3.0, t.columns.at(i).width / kMmPerCharacter));
     sheet.page.landscape = t.landscape;
-    sheet.page.paperSize = sheetPaper(t.paper);
+    sheet.page.paperSize = sheetPaper(t);
     sheet.page.fitWidth = 1;
     sheet.page.fitHeight = 0;
     sheet.page.centerHorizontally = true;
-    sheet.page.marginLeft = sheet.page.marginRight = t.margins.left() / 25.4;
-    sheet.page.marginTop = sheet.page.marginBottom = t.margins.top() / 25.4;
+    sheet.page.marginLeft = t.margins.left() / 25.4;
+    sheet.page.marginRight = t.margins.right() / 25.4;
+    sheet.page.marginTop = t.margins.top() / 25.4;
+    sheet.page.marginBottom = t.margins.bottom() / 25.4;
     return sheet;
 }
 

@@ -178,6 +178,23 @@ Result<void> ReportTemplate::validate() const
     return {};
 }
 
+QString ReportColumn::group() const
+{
+    const qsizetype bar = caption.indexOf(u'|');
+    return bar < 0 ? QString() : caption.left(bar);
+}
+
+QString ReportColumn::name() const
+{
+    const qsizetype bar = caption.indexOf(u'|');
+    return bar < 0 ? caption : caption.mid(bar + 1);
+}
+
+void ReportColumn::setHeading(const QString &groupText, const QString &nameText)
+{
+    caption = groupText.isEmpty() ? nameText : groupText + u'|' + nameText;
+}
+
 QString substitute(const QString &text, const QHash<QString, QString> &parameters)
 {
     if (!text.contains(u'{'))

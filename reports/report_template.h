@@ -42,6 +42,12 @@ struct ReportColumn
     bool blankZero = false;
     double fontSize = 0; // pt; 0 takes the template's font size
     bool bold = false;
+
+    // The caption's group ("" when it has none) and the column's own heading.
+    QString group() const;
+    QString name() const;
+    // The caption of a heading under `group` ("" for none) named `name`.
+    void setHeading(const QString &group, const QString &name);
 };
 
 // The paper a template prints on: a standard size, or a custom one in millimetres.

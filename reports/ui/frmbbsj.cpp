@@ -16,13 +16,17 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QUndoStack>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace telvanta::reports {
@@ -38,7 +42,17 @@ QStringList formatChoices()
     return QStringList{QString()} + numberFormats();
 }
 
-enum ColumnField { Caption, Field, Width, Alignment, Format, BlankZero, ColumnFields };
+enum ColumnField { Caption, Field, Width, Alignment, Format, BlankZero, Group, ColumnFields };
+
+// How a column's field reads in the field list.
+QString fieldText(const QString &field)
+{
+    if (field.isEmpty())
+        return u"（空列）"_s;
+    if (field == u"#"_s)
+        return u"#（序号）"_s;
+    return field;
+}
 
 QDoubleSpinBox *spin(QWidget *parent, const QString &name, double value, double max)
 {
@@ -183,24 +197,49 @@ Frmbbsj::Frmbbsj(budget::BudgetDocument &doc, Report &report, const QString &ent
     editorLayout->setContentsMargins(0, 0, 0, 0);
     m_columns = new QTableWidget(0, ColumnFields, editor);
     m_columns->setObjectName(u"columns"_s);
-    m_columns->setHorizontalHeaderLabels(
-        {u"列标题"_s, u"字段"_s, u"宽度(mm)"_s, u"对齐"_s, u"数据格式"_s, u"零不显示"_s});
-    m_columns->horizontalHeader()->setSectionResizeMode(Caption, QHeaderView::Stretch);
+    m_columns->setHorizontalHeaderLabels({u"列标题"_s, u"字段"_s, u"宽度(mm)"_s, u"对齐"_s,
+                                          u"数据格式"_s, u"零不显示"_s, u"标题组"_s});
+    // Widths that show a heading, a field name and the choices of each list.
+    for (const auto &[column, width] :
+         {std::pair{Caption, 130}, std::pair{Field, 120}, std::pair{Width, 70},
+          std::pair{Alignment, 56}, std::pair{Format, 96}, std::pair{BlankZero, 64},
+          std::pair{Group, 100}})
+        m_columns->setColumnWidth(column, width);
+    m_columns->horizontalHeader()->setStretchLastSection(true);
     m_columns->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_columns->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_columns->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_columns->setToolTip(u"拖动行号可调整列的顺序；标题组相同的相邻列合并表头单元格"_s);
     connect(m_columns, &QTableWidget::cellChanged, this, &Frmbbsj::columnEdited);
+    // The columns are reordered by dragging their row numbers: the header is put back at once
+    // and the move becomes an edit of the design.
+    QHeaderView *rows = m_columns->verticalHeader();
+    rows->setSectionsMovable(true);
+    connect(rows, &QHeaderView::sectionMoved, this, [this, rows](int, int oldVisual, int newVisual) {
+        if (m_refreshing)
+            return;
+        {
+            const QSignalBlocker block(rows);
+            rows->moveSection(newVisual, oldVisual);
+        }
+        moveColumnTo(oldVisual, newVisual);
+    });
     auto *columnButtons = new QHBoxLayout;
     QPushButton *add = button(u"addColumn"_s, u"增加列"_s);
     QPushButton *remove = button(u"removeColumn"_s, u"删除列"_s);
     QPushButton *up = button(u"moveUp"_s, u"前移"_s);
     QPushButton *down = button(u"moveDown"_s, u"后移"_s);
-    for (QPushButton *b : {add, remove, up, down})
+    QPushButton *merge = button(u"mergeHeading"_s, u"合并标题"_s);
+    QPushButton *split = button(u"splitHeading"_s, u"取消合并"_s);
+    merge->setToolTip(u"选中的相邻列共用一个表头单元格"_s);
+    for (QPushButton *b : {add, remove, up, down, merge, split})
         columnButtons->addWidget(b);
     columnButtons->addStretch();
     connect(add, &QPushButton::clicked, this, &Frmbbsj::addColumn);
     connect(remove, &QPushButton::clicked, this, &Frmbbsj::removeColumn);
     connect(up, &QPushButton::clicked, this, [this] { moveColumn(-1); });
     connect(down, &QPushButton::clicked, this, [this] { moveColumn(1); });
+    connect(merge, &QPushButton::clicked, this, &Frmbbsj::mergeHeadings);
+    connect(split, &QPushButton::clicked, this, &Frmbbsj::splitHeading);
     editorLayout->addWidget(m_columns, 1);
     editorLayout->addLayout(columnButtons);
 
@@ -214,11 +253,11 @@ Frmbbsj::Frmbbsj(budget::BudgetDocument &doc, Report &report, const QString &ent
     m_viewer->refreshToolbar();
     m_viewer->attach(m_previewReport);
 
-    auto *split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(editor);
-    split->addWidget(m_viewer);
-    split->setStretchFactor(0, 2);
-    split->setStretchFactor(1, 3);
+    auto *panes = new QSplitter(Qt::Horizontal, this);
+    panes->addWidget(editor);
+    panes->addWidget(m_viewer);
+    panes->setStretchFactor(0, 2);
+    panes->setStretchFactor(1, 3);
 
     auto *bottom = new QHBoxLayout;
     QPushButton *open = button(u"openTemplate"_s, u"打开报表"_s);
@@ -239,7 +278,7 @@ Frmbbsj::Frmbbsj(budget::BudgetDocument &doc, Report &report, const QString &ent
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(split, 1);
+    layout->addWidget(panes, 1);
     layout->addLayout(bottom);
     resize(1100, 700);
     apply(m_design);
@@ -291,6 +330,7 @@ void Frmbbsj::refreshColumns()
     const int row = m_columns->currentRow();
     const int n = int(m_design.columns.size());
     m_columns->setRowCount(n);
+    const QStringList fields = fieldList();
     for (int r = 0; r < n; ++r) {
         const ReportColumn &c = m_design.columns.at(r);
         auto text = [&](int column, const QString &value) {
@@ -300,11 +340,15 @@ void Frmbbsj::refreshColumns()
             if (item->text() != value)
                 item->setText(value);
         };
-        text(Caption, c.caption);
-        text(Field, c.field);
+        text(Caption, c.name());
         text(Width, QString::number(c.width, 'g', 6));
+        text(Group, c.group());
         auto combo = [&](int column, const QStringList &choices, int index) {
             auto *box = qobject_cast<QComboBox *>(m_columns->cellWidget(r, column));
+            if (box && box->count() != choices.size()) {
+                m_columns->removeCellWidget(r, column);
+                box = nullptr;
+            }
             if (!box) {
                 box = new QComboBox(m_columns);
                 box->addItems(choices);
@@ -317,6 +361,18 @@ void Frmbbsj::refreshColumns()
             }
             box->setCurrentIndex(index);
         };
+        // The field list: the table's fields (and gcl's when joined), the derived ones, the
+        // running number and an empty column; a field the list lacks is kept at its end.
+        QStringList choices = fields;
+        if (!choices.contains(c.field))
+            choices << c.field;
+        QStringList shown;
+        for (const QString &f : choices)
+            shown << fieldText(f);
+        combo(Field, shown, int(choices.indexOf(c.field)));
+        if (auto *box = qobject_cast<QComboBox *>(m_columns->cellWidget(r, Field)))
+            for (int i = 0; i < choices.size(); ++i)
+                box->setItemData(i, choices.at(i));
         combo(Alignment, kAlignNames, int(c.align));
         combo(Format, formatChoices(), std::max(0, int(formatChoices().indexOf(c.format))));
         QTableWidgetItem *blank = m_columns->item(r, BlankZero);
@@ -350,11 +406,19 @@ void Frmbbsj::columnEdited(int row, int column)
     };
     switch (column) {
     case Caption:
-        edit(u"列标题"_s, [&](ReportTemplate &t) { t.columns[row].caption = text; });
+        edit(u"列标题"_s,
+             [&](ReportTemplate &t) { t.columns[row].setHeading(t.columns[row].group(), text); });
         break;
-    case Field:
-        edit(u"字段"_s, [&](ReportTemplate &t) { t.columns[row].field = text; });
+    case Group:
+        edit(u"标题组"_s,
+             [&](ReportTemplate &t) { t.columns[row].setHeading(text, t.columns[row].name()); });
         break;
+    case Field: {
+        auto *box = qobject_cast<QComboBox *>(m_columns->cellWidget(row, column));
+        const QString field = box ? box->currentData().toString() : QString();
+        edit(u"字段"_s, [&](ReportTemplate &t) { t.columns[row].field = field; });
+        break;
+    }
     case Width: {
         bool ok = false;
         const double width = text.toDouble(&ok);
@@ -408,11 +472,69 @@ void Frmbbsj::removeColumn()
 void Frmbbsj::moveColumn(int by)
 {
     const int from = currentColumn();
-    const int to = from + by;
-    if (to < 0 || to >= m_design.columns.size())
+    moveColumnTo(from, from + by);
+}
+
+void Frmbbsj::moveColumnTo(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= m_design.columns.size()
+        || to >= m_design.columns.size())
         return;
     edit(u"移动列"_s, [from, to](ReportTemplate &t) { t.columns.move(from, to); });
     setCurrentColumn(to);
+}
+
+QStringList Frmbbsj::fieldList() const
+{
+    QStringList fields{QString(), u"#"_s};
+    store::Database &db = m_doc.state().projconn;
+    if (db.isOpen() && !m_design.table.isEmpty())
+        fields << fieldChoices(db, m_design.table, m_design.joinGcl);
+    return fields;
+}
+
+void Frmbbsj::mergeHeadings()
+{
+    QList<int> rows;
+    for (const QTableWidgetSelectionRange &range : m_columns->selectedRanges())
+        for (int r = range.topRow(); r <= range.bottomRow(); ++r)
+            rows << r;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.size() < 2 || rows.last() - rows.first() + 1 != rows.size()
+        || rows.last() >= m_design.columns.size()) {
+        m_doc.prompt().warn(u"请选中相邻的两列或多列再合并标题"_s);
+        return;
+    }
+    // The merged cell reads the first column's group, else its heading; each column keeps
+    // its own heading under it.
+    const ReportColumn &first = m_design.columns.at(rows.first());
+    const QString group = first.group().isEmpty() ? first.name() : first.group();
+    edit(u"合并标题"_s, [&](ReportTemplate &t) {
+        for (int r : rows)
+            t.columns[r].setHeading(group, t.columns[r].name());
+    });
+}
+
+void Frmbbsj::splitHeading()
+{
+    if (m_design.columns.isEmpty())
+        return;
+    const int at = currentColumn();
+    const QString group = m_design.columns.at(at).group();
+    if (group.isEmpty())
+        return;
+    // The whole run of neighbours under the same group cell.
+    int first = at;
+    int last = at;
+    while (first > 0 && m_design.columns.at(first - 1).group() == group)
+        --first;
+    while (last + 1 < m_design.columns.size() && m_design.columns.at(last + 1).group() == group)
+        ++last;
+    edit(u"取消合并"_s, [&](ReportTemplate &t) {
+        for (int r = first; r <= last; ++r)
+            t.columns[r].setHeading(QString(), t.columns[r].name());
+    });
 }
 
 void Frmbbsj::runAction(int code)
@@ -449,6 +571,26 @@ void Frmbbsj::runAction(int code)
         blank->setChecked(t.fillBlankRows);
         auto *background = new QLineEdit(t.background, &d.dialog);
         background->setObjectName(u"background"_s);
+        background->setPlaceholderText(u"无"_s);
+        auto *choosePicture = new QToolButton(&d.dialog);
+        choosePicture->setObjectName(u"chooseBackground"_s);
+        choosePicture->setText(u"..."_s);
+        choosePicture->setToolTip(u"选择背景图片"_s);
+        connect(choosePicture, &QToolButton::clicked, &d.dialog, [this, background, &prompt] {
+            const QString start = background->text().isEmpty()
+                                      ? m_doc.state().folder().path(u"报表文件"_s)
+                                      : QFileInfo(background->text()).absolutePath();
+            const QString picture = choosefile(prompt, QString(), u"1"_s, start, u"选择背景图片"_s,
+                                               u"图片文件|*.png;*.jpg;*.jpeg;*.bmp|"_s, u"png"_s);
+            if (!picture.isEmpty())
+                background->setText(picture);
+        });
+        auto *showBackground = new QCheckBox(u"打印背景图片"_s, &d.dialog);
+        showBackground->setObjectName(u"showBackground"_s);
+        showBackground->setChecked(t.showBackground);
+        auto *pictureRow = new QHBoxLayout;
+        pictureRow->addWidget(background, 1);
+        pictureRow->addWidget(choosePicture);
         d.form->addRow(u"纸张"_s, paper);
         d.form->addRow(u"自定义宽度"_s, paperWidth);
         d.form->addRow(u"自定义高度"_s, paperHeight);
@@ -462,7 +604,8 @@ void Frmbbsj::runAction(int code)
         d.form->addRow(repeat);
         d.form->addRow(fit);
         d.form->addRow(blank);
-        d.form->addRow(u"背景图片"_s, background);
+        d.form->addRow(u"背景图片"_s, pictureRow);
+        d.form->addRow(showBackground);
         ReportTemplate chosen;
         const bool accepted = d.run([&] {
             chosen = m_design;
@@ -477,7 +620,12 @@ void Frmbbsj::runAction(int code)
             chosen.fitToWidth = fit->isChecked();
             chosen.fillBlankRows = blank->isChecked();
             chosen.background = background->text().trimmed();
-            chosen.showBackground = !chosen.background.isEmpty();
+            chosen.showBackground = showBackground->isChecked() && !chosen.background.isEmpty();
+            if (!chosen.background.isEmpty() && QImage(chosen.background).isNull()) {
+                prompt.warn(
+                    u"背景图片无法读取：%1"_s.arg(QDir::toNativeSeparators(chosen.background)));
+                return false;
+            }
             if (Result<void> valid = chosen.validate(); !valid) {
                 prompt.warn(valid.error());
                 return false;
@@ -497,17 +645,23 @@ void Frmbbsj::runAction(int code)
         auto *header = new QPlainTextEdit(linesText(m_design.header), &d.dialog);
         header->setObjectName(u"header"_s);
         header->setToolTip(u"每行一条表头，左|中|右，可引用 {参数}"_s);
+        auto *footer = new QPlainTextEdit(linesText(m_design.footer), &d.dialog);
+        footer->setObjectName(u"footer"_s);
+        footer->setToolTip(u"每行一条表尾，左|中|右，可引用 {参数}"_s);
         d.form->addRow(u"报表名称"_s, title);
         d.form->addRow(u"表格标题"_s, heading);
         d.form->addRow(u"表头（左|中|右）"_s, header);
+        d.form->addRow(u"表尾（左|中|右）"_s, footer);
         if (d.run([] { return true; })) {
             const QString t1 = title->text().trimmed();
             const QString t2 = heading->text().trimmed();
             const QList<TextLine> lines = linesOf(header->toPlainText(), m_design.header);
+            const QList<TextLine> footLines = linesOf(footer->toPlainText(), m_design.footer);
             edit(u"表格标题"_s, [&](ReportTemplate &t) {
                 t.title = t1;
                 t.heading = t2;
                 t.header = lines;
+                t.footer = footLines;
             });
         }
         break;

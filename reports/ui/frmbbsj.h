@@ -79,6 +79,13 @@ private:
     void addColumn();
     void removeColumn();
     void moveColumn(int by);
+    void moveColumnTo(int from, int to);
+    // 合并标题: the selected neighbouring columns under one heading cell; 取消合并: the current
+    // column's heading cell split again.
+    void mergeHeadings();
+    void splitHeading();
+    // The fields a column may show: "" (an empty column), "#" and the table's fields.
+    QStringList fieldList() const;
 
     budget::BudgetDocument &m_doc;
     Report &m_report;

@@ -231,18 +231,30 @@ TEST_F(ReportDesignerFiles, APageOfA3LandscapeIsWrittenAtThatSize)
     EXPECT_TRUE(info.contains(u"1191 x 842 pts (A3)"_s)) << info.toStdString();
     EXPECT_TRUE(test::pdfText(pdf).contains(u"大幅面封面"_s));
 
-    // The same paper when the report becomes a sheet: A3 (8), B5 (34), custom on A4 (9).
+    // The same paper when the report becomes a sheet: A3 (8), B5 (34), A4 (9); a custom paper
+    // on the smallest standard sheet that holds it, either way round (A5 11, A4 9, B4 12, A3 8),
+    // one larger than A2 on A2 (66).
     struct Case
     {
         reports::Paper paper;
+        QSizeF custom;
         int code;
     };
-    for (const Case &c : {Case{reports::Paper::A3, 8}, Case{reports::Paper::B5, 34},
-                          Case{reports::Paper::Custom, 9}, Case{reports::Paper::A4, 9}}) {
+    for (const Case &c :
+         {Case{reports::Paper::A3, {}, 8}, Case{reports::Paper::B5, {}, 34},
+          Case{reports::Paper::A4, {}, 9}, Case{reports::Paper::Custom, {140, 200}, 11},
+          Case{reports::Paper::Custom, {210, 297}, 9}, Case{reports::Paper::Custom, {300, 200}, 12},
+          Case{reports::Paper::Custom, {280, 400}, 8},
+          Case{reports::Paper::Custom, {900, 1200}, 66}}) {
         reports::ReportDocument doc;
         doc.layout = t;
         doc.layout.paper = c.paper;
+        doc.layout.customPaper = c.custom;
+        doc.layout.margins = QMarginsF(10, 20, 30, 40);
         doc.layout.columns = {{u"名称"_s, u"名称"_s, 40, reports::Align::Left, {}, false}};
-        EXPECT_EQ(reports::reportSheet(doc, u"表"_s, {}).page.paperSize, c.code);
+        const Sheet sheet = reports::reportSheet(doc, u"表"_s, {});
+        EXPECT_EQ(sheet.page.paperSize, c.code) << c.custom.width() << "x" << c.custom.height();
+        EXPECT_NEAR(sheet.page.marginRight * 25.4, 30, 1e-9);
+        EXPECT_NEAR(sheet.page.marginBottom * 25.4, 40, 1e-9);
     }
 }

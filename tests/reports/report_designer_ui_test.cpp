@@ -16,9 +16,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QImage>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,4 +375,144 @@ TEST_F(SampleReports, PropertiesDialogAddsBeforeTheSelectedEntryAndRefusesAsItSa
     p.pane.tool(u"butopen"_s)->trigger();
     EXPECT_TRUE(p.stored(u"表二"_s).isEmpty());
     EXPECT_EQ(db.scalar(u"SELECT note FROM bb WHERE mc='表二'"_s).toString(), u"复核后"_s);
+}
+
+TEST_F(SampleReports, DesignerReordersMergesPicksFieldsAndKeepsFooterAndPicture)
+{
+    Pane p(file, dir->filePath(u"designer-columns.qvgc"_s), folder());
+    p.select(kMaterials);
+    // The column 规格程式 measured in the PDF before the design changes: its heading's distance
+    // to the next heading.
+    const auto gapAfter = [](const QString &pdf, const QString &heading) {
+        const QList<test::PdfWord> words = test::pdfWords(pdf);
+        const auto at = std::find_if(words.cbegin(), words.cend(),
+                                     [&](const test::PdfWord &w) { return w.text == heading; });
+        if (at == words.cend())
+            return -1.0;
+        // The nearest word to its right on the same line: the next column's heading.
+        double next = -1;
+        for (const test::PdfWord &w : words)
+            if (std::abs(w.yMin - at->yMin) < 2 && w.xMin > at->xMax && (next < 0 || w.xMin < next))
+                next = w.xMin;
+        return next < 0 ? -1.0 : next - at->xMin;
+    };
+    const QString before = dir->filePath(u"columns-before.pdf"_s);
+    ASSERT_TRUE(p.pane.loadview(kMaterials, false));
+    ASSERT_TRUE(p.pane.report()->exportPdf(before));
+    const double narrow = gapAfter(before, u"规格程式"_s);
+    ASSERT_GT(narrow, 0);
+
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    const QString png = dir->filePath(u"logo.png"_s);
+    ASSERT_TRUE(picture.save(png));
+    const QString notAPicture = dir->filePath(u"logo.txt.png"_s);
+    {
+        QFile f(notAPicture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+
+    bool driven = false;
+    double oldWidth = 0;
+    double total = 0;
+    onModal(u"frmbbsj"_s, [&](QDialog *d) {
+        auto *designer = static_cast<reports::Frmbbsj *>(d);
+        QTableWidget *columns = designer->columnsTable();
+        const int n = int(designer->design().columns.size());
+        ASSERT_GE(n, 6);
+        const QString third = designer->design().columns.at(3).field;
+
+        // Dragging row 3 before row 1 moves the column; the row headers stay in order.
+        columns->verticalHeader()->moveSection(3, 1);
+        EXPECT_EQ(designer->design().columns.at(1).field, third);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(columns->verticalHeader()->visualIndex(i), i);
+        designer->undoStack()->undo();
+        EXPECT_EQ(designer->design().columns.at(3).field, third);
+
+        // 合并标题 over columns 4 and 5: one heading cell spans both; 取消合并 splits it.
+        const QString name4 = designer->design().columns.at(4).name();
+        columns->clearSelection();
+        columns->setRangeSelected(QTableWidgetSelectionRange(4, 0, 5, 0), true);
+        designer->findChild<QPushButton *>(u"mergeHeading"_s)->click();
+        EXPECT_EQ(designer->design().columns.at(5).group(), name4);
+        const QList<reports::HeaderCell> cells = reports::headerCells(designer->design());
+        EXPECT_TRUE(std::any_of(cells.cbegin(), cells.cend(), [&](const reports::HeaderCell &c) {
+            return c.column == 4 && c.columnSpan == 2 && c.text == name4;
+        }));
+        designer->setCurrentColumn(5);
+        designer->findChild<QPushButton *>(u"splitHeading"_s)->click();
+        EXPECT_TRUE(designer->design().columns.at(4).group().isEmpty());
+        EXPECT_TRUE(designer->design().columns.at(5).group().isEmpty());
+        // One column alone is not merged.
+        columns->clearSelection();
+        columns->setRangeSelected(QTableWidgetSelectionRange(2, 0, 2, 0), true);
+        designer->findChild<QPushButton *>(u"mergeHeading"_s)->click();
+        EXPECT_TRUE(p.prompt.saw(u"请选中相邻的两列或多列再合并标题"_s));
+
+        // The field list offers the table's fields, the running number and an empty column;
+        // choosing one sets the column's field.
+        auto *fields = qobject_cast<QComboBox *>(columns->cellWidget(0, 1));
+        ASSERT_NE(fields, nullptr);
+        const int remark = fields->findData(u"备注"_s);
+        ASSERT_GE(remark, 0);
+        EXPECT_GE(fields->findData(u"#"_s), 0);
+        EXPECT_GE(fields->findData(QString()), 0);
+        fields->setCurrentIndex(remark);
+        Q_EMIT fields->activated(remark);
+        EXPECT_EQ(designer->design().columns.at(0).field, u"备注"_s);
+        designer->undoStack()->undo();
+
+        // A wider 规格程式, a footer line and a background picture (a file that is no picture
+        // is refused and the dialog stays open).
+        ASSERT_EQ(columns->item(2, 0)->text(), u"规格程式"_s);
+        oldWidth = designer->design().columns.at(2).width;
+        for (const reports::ReportColumn &c : designer->design().columns)
+            total += c.width;
+        columns->item(2, 2)->setText(u"80"_s);
+        onModal(u"tableTitleDialog"_s, [](QDialog *title) {
+            title->findChild<QPlainTextEdit *>(u"footer"_s)
+                ->setPlainText(u"编制人：张工||审核人：李工"_s);
+            clickOk(title);
+        });
+        designer->findChild<QPushButton *>(u"tableTitle"_s)->click();
+        ASSERT_EQ(designer->design().footer.size(), 1);
+        EXPECT_EQ(designer->design().footer.at(0).right, u"审核人：李工"_s);
+        onModal(u"pageSetupDialog"_s, [&](QDialog *page) {
+            page->findChild<QLineEdit *>(u"background"_s)->setText(notAPicture);
+            page->findChild<QCheckBox *>(u"showBackground"_s)->setChecked(true);
+            clickOk(page);
+            EXPECT_TRUE(page->isVisible());
+            page->findChild<QLineEdit *>(u"background"_s)->setText(png);
+            clickOk(page);
+        });
+        designer->findChild<QPushButton *>(u"pageSetup"_s)->click();
+        const QStringList said = p.prompt.texts();
+        EXPECT_TRUE(std::any_of(said.cbegin(), said.cend(), [](const QString &t) {
+            return t.startsWith(u"背景图片无法读取"_s);
+        }));
+        EXPECT_EQ(designer->design().background, png);
+        EXPECT_TRUE(designer->design().showBackground);
+        EXPECT_TRUE(designer->saveToList());
+        designer->findChild<QPushButton *>(u"ok"_s)->click();
+        driven = true;
+    });
+    p.prompt.yesNoAnswers.enqueue(false); // keep 报表文件's template
+    p.pane.tool(u"butset"_s)->trigger();
+    ASSERT_TRUE(driven);
+
+    const QString after = dir->filePath(u"columns-after.pdf"_s);
+    ASSERT_TRUE(p.pane.report()->exportPdf(after));
+    // The columns are fitted to the width: 规格程式's share of it grows from w/total to
+    // 80/(total - w + 80), and the distance from its heading to the next one (half of each
+    // column, centred headings) with it.
+    ASSERT_GT(oldWidth, 0);
+    ASSERT_LT(oldWidth, 60);
+    EXPECT_GT(gapAfter(after, u"规格程式"_s), narrow * 1.15);
+    const QString text = flat(test::pdfText(after));
+    EXPECT_TRUE(text.contains(u"编制人：张工"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"审核人：李工"_s));
+    const QString images = test::runProgram(u"pdfimages"_s, {u"-list"_s, after});
+    EXPECT_GE(images.split(u'\n', Qt::SkipEmptyParts).size(), 3) << images.toStdString();
 }
