@@ -38,12 +38,48 @@ quint32 le32(const QByteArray &bytes, int at)
     return quint32(le16(bytes, at)) | quint32(le16(bytes, at + 2)) << 16;
 }
 
+// Whether the data blocks of the table can be walked: from the first block by each block's link
+// to the next, every block inside the file and none twice. pxlib follows these links when it
+// opens a table and does not guard against a loop or a link out of the file.
+bool blockChainIsSound(QFile &file, const QByteArray &head)
+{
+    const quint16 headerSize = le16(head, 0x02);
+    const qint64 blockSize = qint64(quint8(head[0x05])) * 0x400;
+    const qint64 blocks = (file.size() - headerSize) / blockSize;
+    if (le16(head, 0x0C) > blocks)
+        return false;
+    QList<bool> seen(blocks + 1, false);
+    for (qint64 block = le16(head, 0x0E); block != 0;) {
+        if (block > blocks || seen[block])
+            return false;
+        seen[block] = true;
+        if (!file.seek(headerSize + (block - 1) * blockSize))
+            return false;
+        const QByteArray link = file.read(2);
+        if (link.size() != 2)
+            return false;
+        block = le16(link, 0);
+    }
+    return true;
+}
+
+// A Paradox table pxlib can open safely: its header and block chain sound and the table not
+// encrypted (an encrypted table needs its password in Paradox first).
 bool isParadoxFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return looksLikeParadox(file.read(128), file.size());
+    const QByteArray head = file.read(128);
+    if (!looksLikeParadox(head, file.size()))
+        return false;
+    // The key of an encrypted table: at 0x25 in version 3 tables (later ones mark it unused
+    // with FF00FF00), at 0x5C from version 4.
+    const quint32 key3 = le32(head, 0x25);
+    if ((key3 != 0 && key3 != 0xFF00FF00u)
+        || (quint8(head[0x39]) >= 4 && head.size() >= 0x60 && le32(head, 0x5C) != 0))
+        return false;
+    return blockChainIsSound(file, head);
 }
 
 QByteArray codePageEncoding(int codePage)

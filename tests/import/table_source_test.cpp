@@ -296,6 +296,49 @@ TEST(ParadoxFolder, ListsTheFolderTablesChosenFirst)
     EXPECT_FALSE(readSourceTable(dir.filePath(u"b4.db"_s), u"cache"_s));
 }
 
+// Damage that pxlib would follow into an endless walk or a read far past the file, and an
+// encrypted table, are refused before pxlib opens the file.
+TEST(ParadoxFolder, RefusesBrokenBlockChainsAndEncryptedTables)
+{
+    QTemporaryDir dir;
+    const QString written = dir.filePath(u"原表.db"_s);
+    ASSERT_TRUE(test::writeTableFixture(SourceKind::Paradox, written, u"原表"_s, columns, rows));
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    const int firstBlock = quint8(original[2]) | quint8(original[3]) << 8; // after the header
+    struct Case
+    {
+        const char *label;
+        int offset;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"block linked to itself", firstBlock, QByteArray("\x01\x00", 2)},
+        {"block linked past the end", firstBlock, QByteArray("\x50\x00", 2)},
+        {"first block past the end", 0x0E, QByteArray("\x09\x00", 2)},
+        {"more blocks than the file holds", 0x0C, QByteArray("\x30\x00", 2)},
+        {"encrypted", 0x5C, QByteArray("\x12\x34\x56\x78", 4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString path = dir.filePath(u"坏表.db"_s);
+        QByteArray bytes = original;
+        bytes.replace(c.offset, c.bytes.size(), c.bytes);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const auto table = readSourceTable(path, u"坏表"_s);
+        ASSERT_FALSE(table);
+        EXPECT_TRUE(table.error().contains(u"坏表.db"_s)) << table.error().toStdString();
+        // Beside a sound table it is left out of the folder's tables.
+        const auto names = sourceTables(written);
+        ASSERT_TRUE(names) << names.error().toStdString();
+        EXPECT_EQ(*names, QStringList{u"原表"_s});
+    }
+}
+
 // dBase: the code page comes from a .cpg beside the table, else from the language byte (0 is
 // GBK); deleted records are left out; numbers read as written, dates as yyyy-MM-dd, logical
 // fields as 1/0.
