@@ -226,6 +226,13 @@ Result<SourceTable> readParadoxTable(const QString &path, const QString &name)
             const int length = fields[f].px_flen;
             offset += length;
             QString text;
+            // Paradox stores a value with its sign bit flipped, so a field of zero bytes is empty
+            // (pxlib reads an empty long as its smallest value).
+            if (fields[f].px_ftype != pxfAlpha
+                && QByteArrayView(data, length).count('\0') == length) {
+                row << text;
+                continue;
+            }
             switch (fields[f].px_ftype) {
             case pxfAlpha: {
                 char *value = nullptr;

@@ -21,6 +21,13 @@
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
+#include <cstring>
+
+// pxlib's header declares its C functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+
 namespace telvanta::imports {
 namespace {
 
@@ -337,6 +344,63 @@ TEST(ParadoxFolder, RefusesBrokenBlockChainsAndEncryptedTables)
         ASSERT_TRUE(names) << names.error().toStdString();
         EXPECT_EQ(*names, QStringList{u"原表"_s});
     }
+}
+
+// Every Paradox field type a table of figures uses reads as text: numbers shortest, dates
+// yyyy-MM-dd, logical fields 1/0, empty fields empty.
+TEST(ParadoxFolder, ReadsNumberDateAndLogicalFields)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"定额.db"_s);
+    pxdoc_t *doc = PX_new();
+    ASSERT_NE(doc, nullptr);
+    struct Field
+    {
+        const char *name;
+        char type;
+        int length;
+    };
+    const Field spec[] = {{"NAME", pxfAlpha, 20}, {"QTY", pxfNumber, 8}, {"SEQ", pxfShort, 2},
+                          {"CODE", pxfLong, 4},   {"OK", pxfLogical, 1}, {"DAY", pxfDate, 4}};
+    const int count = int(std::size(spec));
+    auto *fields = static_cast<pxfield_t *>(
+        doc->malloc(doc, sizeof(pxfield_t) * std::size(spec), "test fields"));
+    for (int f = 0; f < count; ++f) {
+        fields[f].px_fname = static_cast<char *>(
+            doc->malloc(doc, std::strlen(spec[f].name) + 1, "test name"));
+        std::strcpy(fields[f].px_fname, spec[f].name);
+        fields[f].px_ftype = spec[f].type;
+        fields[f].px_flen = spec[f].length;
+        fields[f].px_fdc = 0;
+    }
+    ASSERT_GE(PX_create_file(doc, fields, count, QFile::encodeName(path).constData(),
+                             pxfFileTypNonIndexDB),
+              0);
+    PX_set_value(doc, "codepage", 936);
+    QByteArray record(PX_get_recordsize(doc), '\0');
+    const QByteArray name = QStringEncoder("GBK")(u"光缆"_s);
+    QByteArray nameBytes = name;
+    PX_put_data_alpha(doc, record.data(), 20, nameBytes.data());
+    PX_put_data_double(doc, record.data() + 20, 8, 2.5);
+    PX_put_data_short(doc, record.data() + 28, 2, -3);
+    PX_put_data_long(doc, record.data() + 30, 4, 123456);
+    PX_put_data_byte(doc, record.data() + 34, 1, 1);
+    PX_put_data_long(doc, record.data() + 35, 4, int(PX_GregorianToSdn(2024, 3, 5) - 1721425));
+    ASSERT_GE(PX_put_record(doc, record.data()), 0);
+    record.fill('\0'); // every field empty but a false logical
+    PX_put_data_byte(doc, record.data() + 34, 1, 0);
+    ASSERT_GE(PX_put_record(doc, record.data()), 0);
+    PX_close(doc);
+    PX_delete(doc);
+
+    const auto table = readSourceTable(path, u"定额"_s);
+    ASSERT_TRUE(table) << table.error().toStdString();
+    EXPECT_EQ(table->columns,
+              (QStringList{u"NAME"_s, u"QTY"_s, u"SEQ"_s, u"CODE"_s, u"OK"_s, u"DAY"_s}));
+    EXPECT_EQ(table->rows,
+              (QList<QStringList>{{u"光缆"_s, u"2.5"_s, u"-3"_s, u"123456"_s, u"1"_s,
+                                   u"2024-03-05"_s},
+                                  {QString(), QString(), QString(), QString(), u"0"_s, QString()}}));
 }
 
 // dBase: the code page comes from a .cpg beside the table, else from the language byte (0 is
