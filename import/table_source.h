@@ -24,7 +24,7 @@ enum class SourceKind {
 // records (deleted ones left out): text decoded from the table's code page, numbers in the
 // shortest form (dBase numbers as written), dates yyyy-MM-dd, yes/no fields 1/0, empty fields
 // and memo, picture or binary values the table keeps in another file or place empty (Access
-// memos are read whole). Every row holds exactly columns.size() cells.
+// memos are read up to 16 KB of text). Every row holds exactly columns.size() cells.
 struct SourceTable
 {
     QString name;
