@@ -1,7 +1,8 @@
 // Access databases (.mdb, Jet 3 and Jet 4), read through mdbtools' libmdb. Every column reads as
 // text: numbers in the shortest form, dates as yyyy-MM-dd (with the time when it is not
-// midnight), yes/no as 1/0, memos up to libmdb's 16 KB; pictures and other binary values stay empty. A database
-// password in the header is not needed to read the tables and is not asked for.
+// midnight), yes/no as 1/0, memos up to libmdb's 16 KB; pictures and other binary values stay
+// empty. A database password in the header is not needed to read the tables and is not asked
+// for.
 
 #include "import/table_readers.h"
 
