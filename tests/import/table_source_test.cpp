@@ -274,6 +274,38 @@ TEST_F(JetDatabaseTest, MdbtoolsReadTheFile)
     EXPECT_TRUE(schema.contains(u"[数量]\t\t\tDouble"_s)) << schema.toStdString();
 }
 
+// What does not fit a column or a page is refused with the reason, and no file is left claiming
+// to be a database.
+TEST(JetWriter, RefusesValuesThatDoNotFit)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *label;
+        test::JetColumn column;
+        QString value;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"text too long", {u"名称"_s, test::JetType::Text, 4}, u"五个汉字长"_s, "longer"},
+        {"not a number", {u"数量"_s, test::JetType::Double}, u"二点五"_s, "type"},
+        {"not a whole number", {u"序号"_s, test::JetType::Long}, u"1.5"_s, "type"},
+        {"not a date", {u"日期"_s, test::JetType::DateTime}, u"2024-13-45"_s, "type"},
+        {"not yes or no", {u"计取"_s, test::JetType::Boolean}, u"也许"_s, "type"},
+        {"row past a page", {u"说明"_s, test::JetType::Memo}, u"长"_s.repeated(3000), "page"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        test::JetWriter writer;
+        writer.addTable(u"t"_s, {c.column}, {{c.value}});
+        const QString path = dir.filePath(u"t.mdb"_s);
+        QString error;
+        EXPECT_FALSE(writer.write(path, &error));
+        EXPECT_TRUE(error.contains(QLatin1StringView(c.reason))) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
+}
+
 // A Paradox database is a folder: the chosen table first, then the other tables by name; files
 // with the suffix that are no Paradox tables are left out.
 TEST(ParadoxFolder, ListsTheFolderTablesChosenFirst)
