@@ -2,6 +2,7 @@
 
 #include "base/workbook.h"
 #include "base/workbook_reader.h"
+#include "import/table_readers.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,7 +19,7 @@ namespace {
 
 QString shown(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return detail::shownPath(path);
 }
 
 // A workbook cell as the text a person would read in it.
@@ -28,12 +29,8 @@ QString cellText(const Cell &cell)
     if (!value.isValid())
         return {};
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int
-        || value.typeId() == QMetaType::LongLong) {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 15);
-    }
+        || value.typeId() == QMetaType::LongLong)
+        return detail::numberText(value.toDouble());
     if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(u"yyyy-MM-dd"_s);
     if (value.typeId() == QMetaType::QDateTime)
@@ -70,6 +67,28 @@ SourceTable sheetTable(const Sheet &sheet)
 
 } // namespace
 
+namespace detail {
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString numberText(double number)
+{
+    if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+bool isSystemTableName(const QString &name)
+{
+    return name.startsWith("MSys"_L1, Qt::CaseInsensitive)
+           || name.startsWith("USys"_L1, Qt::CaseInsensitive);
+}
+
+} // namespace detail
+
 Result<SourceKind> sourceKind(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -92,7 +111,7 @@ Result<SourceKind> sourceKind(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Error{u"无法打开 %1"_s.arg(shown(path)), ErrorKind::Input};
-    const QByteArray head = file.read(32);
+    const QByteArray head = file.read(128);
     bool matches = false;
     switch (kind) {
     case SourceKind::Xlsx:
@@ -102,10 +121,19 @@ Result<SourceKind> sourceKind(const QString &path)
         matches = head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
         break;
     case SourceKind::Dbf:
+        if (!detail::looksLikeDbf(head, file.size()))
+            return Error{u"%1 不是 dBase 文件或已损坏"_s.arg(shown(path)), ErrorKind::Input};
+        matches = true;
+        break;
     case SourceKind::Paradox:
+        if (!detail::looksLikeParadox(head, file.size()))
+            return Error{u"%1 不是 Paradox 数据表或已损坏"_s.arg(shown(path)), ErrorKind::Input};
+        matches = true;
+        break;
     case SourceKind::Jet:
-        // Checked by their readers.
-        matches = !head.isEmpty();
+        if (!detail::looksLikeJet(head, file.size()))
+            return Error{u"%1 不是 Access 数据库或已损坏"_s.arg(shown(path)), ErrorKind::Input};
+        matches = true;
         break;
     }
     if (!matches)
@@ -130,10 +158,14 @@ Result<QStringList> sourceTables(const QString &path)
             names << sheet.name;
         return names;
     }
-    default:
-        break;
+    case SourceKind::Dbf:
+        return detail::dbfTables(path);
+    case SourceKind::Paradox:
+        return detail::paradoxTables(path);
+    case SourceKind::Jet:
+        return detail::jetTables(path);
     }
-    return Error{u"暂不能读取 %1"_s.arg(shown(path)), ErrorKind::Input};
+    return Error{u"无法读取 %1"_s.arg(shown(path)), ErrorKind::Input};
 }
 
 Result<SourceTable> readSourceTable(const QString &path, const QString &name)
@@ -152,10 +184,14 @@ Result<SourceTable> readSourceTable(const QString &path, const QString &name)
                 return sheetTable(sheet);
         return Error{u"%1 中没有工作表 %2"_s.arg(shown(path), name), ErrorKind::Input};
     }
-    default:
-        break;
+    case SourceKind::Dbf:
+        return detail::readDbfTable(path, name);
+    case SourceKind::Paradox:
+        return detail::readParadoxTable(path, name);
+    case SourceKind::Jet:
+        return detail::readJetTable(path, name);
     }
-    return Error{u"暂不能读取 %1"_s.arg(shown(path)), ErrorKind::Input};
+    return Error{u"无法读取 %1"_s.arg(shown(path)), ErrorKind::Input};
 }
 
 } // namespace telvanta::imports

@@ -21,7 +21,10 @@ enum class SourceKind {
 // Spreadsheets: the columns are the sheet's letters (A, B, C, …) and the rows are every row of the
 // sheet from its first (merged cells read as their top-left value, numbers written without a
 // trailing ".0", dates as yyyy-MM-dd). Databases: the columns are the field names and the rows the
-// records. Every row holds exactly columns.size() cells.
+// records (deleted ones left out): text decoded from the table's code page, numbers in the
+// shortest form (dBase numbers as written), dates yyyy-MM-dd, yes/no fields 1/0, empty fields
+// and memo, picture or binary values the table keeps in another file or place empty (Access
+// memos are read up to 16 KB of text). Every row holds exactly columns.size() cells.
 struct SourceTable
 {
     QString name;
@@ -35,7 +38,9 @@ struct SourceTable
 Result<SourceKind> sourceKind(const QString &path);
 
 // The sheets (in workbook order) or tables of the file at `path`; a database's system tables
-// (names beginning "MSys" or "USys") are left out.
+// (names beginning "MSys" or "USys") are left out. A dBase file is one table named by the file;
+// a Paradox table stands for its folder: the chosen table first, then the folder's other Paradox
+// tables by name.
 Result<QStringList> sourceTables(const QString &path);
 
 // Reads the sheet or table `name` (one of sourceTables()) of the file at `path`.

@@ -8,11 +8,11 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
     libgl-dev libsqlite3-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev mdbtools-dev libshp-dev
+    libxlsxwriter-dev libfreexl-dev libminizip-dev zlib1g-dev mdbtools-dev libshp-dev pxlib-dev mdbtools
     clang libclang-rt-14-dev clang-format-14 python3
     fonts-noto-cjk fonts-dejavu-core poppler-utils
     qt6-translations-l10n python3-markdown
-    python3-openpyxl libreoffice-calc-nogui
+    python3-openpyxl python3-xlwt libreoffice-calc-nogui
 )
 
 missing=()
