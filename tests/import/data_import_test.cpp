@@ -361,6 +361,11 @@ TEST_P(DataImport, OneUndoStepPutsEveryTableBackAndACancelChangesNothing)
     EXPECT_EQ(rowsOf(open.db()), before);
 
     QUndoStack undo;
+    CancellingProgress stopping(0);
+    ASSERT_FALSE(
+        imports::importUndoable(undo, *open.doc, table, quotaRequest(true, true), stopping));
+    EXPECT_EQ(undo.count(), 0); // a cancelled import leaves no step
+    EXPECT_EQ(rowsOf(open.db()), before);
     Progress progress;
     const Result<imports::ImportOutcome> done = imports::importUndoable(undo, *open.doc, table,
                                                                         quotaRequest(true, true),
@@ -587,6 +592,20 @@ TEST_F(ImportCommand, ImportsPrintsSkippedRowsAndTotalAndRefusesWithoutChanging)
     EXPECT_TRUE(out.contains(u"skipped row 6: 没有编码"_s)) << out.toStdString();
     EXPECT_TRUE(out.contains(u"表一总计\t"_s)) << out.toStdString();
     EXPECT_NE(hashOf(file), untouched);
+
+    // Materials, clearing table four first: both headings skipped, six rows BC001 … BC006.
+    const QString materials = copies.filePath(u"主材.xlsx"_s);
+    ASSERT_TRUE(test::writeTableFixture(SourceKind::Xlsx, materials, u"主材"_s, kMaterialColumns,
+                                        materialRows(u"丙"_s)));
+    ASSERT_EQ(cli({u"import"_s, file, u"--project"_s, u"010101"_s, materials, u"--into"_s, u"b4"_s,
+                   u"--map"_s, u"材料名称=B,规格程式=C,单位=D,数量=E,单价=F,材料类型=G"_s,
+                   u"--clear"_s},
+                  &out, &err),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains(u"imported 6 rows"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"skipped row 1: 表头行"_s)) << out.toStdString();
+    EXPECT_TRUE(out.contains(u"skipped row 5: 表头行"_s)) << out.toStdString();
 }
 
 } // namespace
