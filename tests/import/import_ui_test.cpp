@@ -7,6 +7,7 @@
 #include "import/price_table_replace.h"
 #include "import/ui/frmex.h"
 #include "import/ui/frmfindjg.h"
+#include "tests/app/sample_window.h"
 #include "tests/import/import_fixture.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTimer>
+#include <QUndoStack>
 
 using namespace Qt::StringLiterals;
 using namespace telvanta;
@@ -210,6 +213,50 @@ TEST_P(ImportWindows, FrmfindjgWithoutReplacementsSaysNothing)
     open.prompt.messages.clear();
     window.reject();
     EXPECT_TRUE(open.prompt.texts().isEmpty());
+}
+
+// miFyy in the main window: the file dialog, then the window; the import is one step of the
+// budget window's undo, and undoing it puts table three back.
+class ImportCommandWindow : public test::SampleWindowTest
+{
+};
+
+TEST_F(ImportCommandWindow, MiFyyImportsAsOneUndoStep)
+{
+    const QString source = tempPath(u"工程量.xlsx"_s);
+    ASSERT_TRUE(test::writeTableFixture(SourceKind::Xlsx, source, u"sheet1"_s,
+                                        {u"编码"_s, u"数量"_s},
+                                        {{u"TXL1-001"_s, u"3"_s}, {u"TXL1-002"_s, u"4"_s}}));
+    const auto quotaRows = [this] {
+        return doc()
+            .projconn()
+            .scalar(u"SELECT count(*) FROM b3j WHERE 项目编号=? AND subsort=1"_s, {doc().curprojno})
+            .toInt();
+    };
+    const int before = quotaRows();
+    const int steps = frmys->undoStack()->count();
+    prompt.files.enqueue(source);
+    prompt.yesNoAnswers.enqueue(false);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *modal = qobject_cast<imports::Frmex *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(modal) << "no import window";
+        ran = true;
+        modal->setMapping(0, u"编码"_s);
+        modal->setMapping(1, u"数量"_s);
+        modal->okButton()->click();
+        if (modal->isVisible())
+            modal->reject();
+    });
+    window->dispatch(u"miFyy"_s);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(prompt.fileRequests.size(), 1);
+    EXPECT_EQ(prompt.fileRequests.first().title, u"导入外部数据"_s);
+    EXPECT_EQ(quotaRows(), before + 2);
+    ASSERT_EQ(frmys->undoStack()->count(), steps + 1);
+    EXPECT_EQ(frmys->undoStack()->undoText(), u"导入外部数据"_s);
+    frmys->undoStack()->undo();
+    EXPECT_EQ(quotaRows(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ImportWindows, ::testing::ValuesIn(test::kImportKinds),
