@@ -356,12 +356,16 @@ void Frmex::runImport()
 
 void Frmex::cancelPressed()
 {
+    reject();
+}
+
+void Frmex::reject()
+{
     if (m_running) {
         m_cancelRequested = true;
         return;
     }
-    hide();
-    reject();
+    QDialog::reject();
 }
 
 void Frmex::setRange(int minimum, int maximum)

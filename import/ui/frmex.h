@@ -75,6 +75,9 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     QLabel *summary() const { return m_summary; }
 
+    // Esc or closing the window while the import runs stops it (the file stays as it was).
+    void reject() override;
+
 private:
     ImportTarget target() const;
     void fillMappingRow();
