@@ -379,6 +379,18 @@ TEST_P(DataImport, OneUndoStepPutsEveryTableBackAndACancelChangesNothing)
     EXPECT_EQ(rowsOf(open.db()), before);
     undo.redo();
     EXPECT_EQ(rowsOf(open.db()), after);
+
+    // Table four too: its rows, the per-source copies and K34 come back.
+    const imports::SourceTable materials = read(
+        write(u"materials"_s, kMaterialColumns, materialRows(u"丁"_s)));
+    imports::ImportRequest request;
+    request.target = ImportTarget::Materials;
+    request.mapping = kMaterialColumns;
+    request.clear = true;
+    ASSERT_TRUE(imports::importUndoable(undo, *open.doc, materials, request, progress));
+    EXPECT_EQ(open.doc->variable(u"K"_s, 34), u"1"_s);
+    undo.undo();
+    EXPECT_EQ(rowsOf(open.db()), after);
 }
 
 TEST_P(DataImport, TableOneTotalGrowsByTheImportedWorkAsAFullRecalculationGivesIt)

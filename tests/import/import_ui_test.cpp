@@ -129,6 +129,14 @@ TEST_P(ImportWindows, FrmexMapsMarksRefusesAndImports)
     EXPECT_TRUE(grid->item(unknown, 0)->toolTip().contains(u"ZZZ9-999"_s));
     shoot(window, u"frmex.png"_s);
 
+    // 只导入选中行: from the current row to the end of the selection.
+    window.selectedOnly()->setChecked(true);
+    grid->setCurrentCell(2, 1);
+    grid->setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, columns), true);
+    EXPECT_EQ(window.request().rows, (QList<int>{1, 2}));
+    window.selectedOnly()->setChecked(false);
+    EXPECT_TRUE(window.request().rows.isEmpty());
+
     // OK: the clearing question (No: append), then the import; the window closes.
     const int before = open.db()
                            .scalar(
