@@ -45,6 +45,7 @@ void addReportCommands(QList<Command> &commands);
 void addLibraryCommands(QList<Command> &commands);
 void addPriceCommands(QList<Command> &commands);
 void addSourceCommands(QList<Command> &commands);
+void addImportCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

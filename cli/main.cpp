@@ -66,6 +66,7 @@ int main(int argc, char *argv[])
     cli::addLibraryCommands(commands);
     cli::addPriceCommands(commands);
     cli::addSourceCommands(commands);
+    cli::addImportCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s),

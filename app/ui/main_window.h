@@ -164,6 +164,8 @@ private:
     void connectCalculators();
     void openDesignFees();
     void registerLibraryCommands();
+    // The import commands (main_window_import.cpp): miFyy, miEdrjg.
+    void registerImportCommands();
 
     store::ProcessState &m_state;
     Prompt &m_prompt;
