@@ -463,7 +463,8 @@ class PriceTableReplace : public test::LineSampleTest,
 
 TEST_P(PriceTableReplace, MatchesExactlyAndBySimilarNamesAndReplacesEverywhere)
 {
-    const QString path = copies.filePath(u"价格"_s + test::suffixOf(GetParam()));
+    // A dBase or Paradox table is named after its file.
+    const QString path = copies.filePath(u"价格表"_s + test::suffixOf(GetParam()));
     ASSERT_TRUE(test::writeTableFixture(
         GetParam(), path, u"价格表"_s,
         {u"cjid"_s, u"bh"_s, u"mc"_s, u"xhgg"_s, u"dw"_s, u"dj"_s, u"note"_s},
