@@ -329,4 +329,17 @@ QString appliedMessage(int count)
     return u"更新价格完成！本次共更新["_s + QString::number(count) + u"]项价格!"_s;
 }
 
+QStringList listjgwj(const QString &folder, const QString &leaveOut)
+{
+    QStringList names;
+    const QFileInfoList files = QDir(folder).entryInfoList({u"*.qvjg"_s}, QDir::Files,
+                                                           QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &info : files) {
+        const QString name = info.completeBaseName();
+        if (leaveOut.isEmpty() || !name.contains(leaveOut))
+            names << name;
+    }
+    return names;
+}
+
 } // namespace telvanta::library

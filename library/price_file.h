@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -107,5 +108,9 @@ Result<int> applyPrices(budget::BudgetDocument &doc, const QHash<QString, double
 
 // The message after applying: "更新价格完成！本次共更新[n]项价格!".
 QString appliedMessage(int count);
+
+// listjgwj: the names (without ".qvjg") of the price files in `folder`, sorted, leaving out those
+// whose name contains `leaveOut` when it is not empty.
+QStringList listjgwj(const QString &folder, const QString &leaveOut = {});
 
 } // namespace telvanta::library
