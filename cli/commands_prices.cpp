@@ -6,6 +6,8 @@
 #include "cli/cli.h"
 #include "cli/project_session.h"
 #include "document/engine_hooks.h"
+#include "import/price_import.h"
+#include "import/table_source.h"
 #include "library/price_file.h"
 #include "store/database.h"
 
@@ -148,6 +150,52 @@ int apply(Context &ctx, QStringList args)
     return 0;
 }
 
+// price import OUT.qvjg SHEET.xlsx [--sheet N] [--map 材料编号=A,名称=B,…,单价=E]: the market
+// prices of a workbook sheet written into a price file.
+int importSheet(Context &ctx, QStringList args)
+{
+    const QString sheet = takeOption(args, u"--sheet"_s);
+    const QString map = takeOption(args, u"--map"_s);
+    if (args.size() != 2)
+        return 2;
+    const Result<QStringList> sheets = imports::sourceTables(args.at(1));
+    if (!sheets)
+        return refused(ctx, sheets.error());
+    QString name = sheets.value().value(0);
+    if (!sheet.isEmpty()) {
+        bool number = false;
+        const int n = sheet.toInt(&number);
+        name = number ? sheets.value().value(n - 1)
+                      : (sheets.value().contains(sheet) ? sheet : QString());
+        if (name.isEmpty())
+            return refused(ctx, u"工作簿中没有工作表 "_s + sheet);
+    }
+    const Result<imports::SourceTable> table = imports::readSourceTable(args.at(1), name);
+    if (!table)
+        return refused(ctx, table.error());
+    library::ColumnMapping mapping = imports::suggestedPriceMapping(table.value());
+    if (!map.isEmpty()) {
+        const Result<library::ColumnMapping> given = imports::parsePriceMapping(map, table.value());
+        if (!given)
+            return refused(ctx, given.error());
+        mapping = given.value();
+    }
+    const std::unique_ptr<library::PriceFile> file = openPriceFile(ctx, args.first());
+    if (!file)
+        return 1;
+    store::Database library(store::FileKind::Library);
+    if (!openLibrary(ctx, library))
+        return 1;
+    const Result<imports::PriceImportReport> report = imports::applyPriceImport(library, *file,
+                                                                                table.value(),
+                                                                                mapping);
+    if (!report)
+        return refused(ctx, u"导入价格失败 (the price file is unchanged): "_s + report.error());
+    ctx.out << imports::priceImportReportText(report.value());
+    ctx.out.flush();
+    return 0;
+}
+
 int priceCommand(Context &ctx, const QStringList &arguments)
 {
     if (arguments.isEmpty())
@@ -164,6 +212,8 @@ int priceCommand(Context &ctx, const QStringList &arguments)
         return set(ctx, args);
     if (sub == u"apply"_s)
         return apply(ctx, args);
+    if (sub == u"import"_s)
+        return importSheet(ctx, args);
     return 2;
 }
 
@@ -174,7 +224,8 @@ void addPriceCommands(QList<Command> &commands)
     commands << Command{u"price"_s,
                         u"(new OUT.qvjg [--basis TEXT] | show FILE.qvjg [--all] | copy FILE.qvjg "
                         "OUT.qvjg | set FILE.qvjg CODE PRICE | apply PROJECT.qvgc --project N "
-                        "FILE.qvjg)"_s,
+                        "FILE.qvjg | import FILE.qvjg SHEET.xlsx [--sheet N] [--map "
+                        "材料编号=A,名称=B,规格程式=C,单位=D,单价=E])"_s,
                         u"make, show, copy and edit price files, and write a price file's market "
                         "prices into a single project (采用信息价)"_s,
                         priceCommand};

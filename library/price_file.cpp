@@ -193,6 +193,23 @@ Result<double> PriceFile::setMarketPrice(const QString &code, const QString &tex
     return value;
 }
 
+Result<void> PriceFile::setMarketPrices(const QHash<QString, double> &prices)
+{
+    store::Transaction tx(*m_db);
+    for (auto it = prices.constBegin(); it != prices.constEnd(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        if (m_db->scalar(u"SELECT COUNT(*) FROM jgk WHERE cjid=?"_s, {it.key()}).toInt() == 0)
+            TELVANTA_TRY(m_db->exec(u"INSERT INTO jgk (cjid, scdj) VALUES (?, ?)"_s,
+                                    {it.key(), it.value()}));
+        else
+            TELVANTA_TRY(
+                m_db->exec(u"UPDATE jgk SET scdj=? WHERE cjid=?"_s, {it.value(), it.key()}));
+        TELVANTA_TRY(m_db->exec(u"UPDATE jgsy SET scdj=? WHERE cjid1=?"_s, {it.value(), it.key()}));
+    }
+    return tx.commit();
+}
+
 QString PriceFile::basis()
 {
     return m_db->scalar(u"SELECT yj FROM xt ORDER BY rowid LIMIT 1"_s).toString();

@@ -76,6 +76,10 @@ public:
     // kept, when it is not a number) and the price entries of that number in jgsy.
     Result<double> setMarketPrice(const QString &code, const QString &text);
 
+    // Sets the market prices of many materials at once (prices already checked), as one unit:
+    // a failure leaves the file as it was.
+    Result<void> setMarketPrices(const QHash<QString, double> &prices);
+
     // 编制依据: xt.yj.
     QString basis();
     Result<void> setBasis(const QString &text);

@@ -12,7 +12,7 @@ PACKAGES=(
     clang libclang-rt-14-dev clang-format-14 python3
     fonts-noto-cjk fonts-dejavu-core poppler-utils
     qt6-translations-l10n python3-markdown
-    python3-openpyxl libreoffice-calc-nogui
+    python3-openpyxl python3-xlwt libreoffice-calc-nogui
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #include "tests/support/table_fixtures.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -40,6 +43,31 @@ bool writeXlsx(const QString &path, const QString &name, const QStringList &colu
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+// A binary workbook through the generator write_xls.py (python3-xlwt).
+bool writeXls(const QString &path, const QString &name, const QStringList &columns,
+              const QList<QStringList> &rows)
+{
+    QJsonArray table;
+    table.append(QJsonArray::fromStringList(columns));
+    for (const QStringList &row : rows)
+        table.append(QJsonArray::fromStringList(row));
+    // The system's interpreter, which has the Debian package; another one first in PATH may not.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    QProcess p;
+    p.start(python, {QStringLiteral(TELVANTA_SOURCE_DIR "/tests/support/write_xls.py"), path, name});
+    if (!p.waitForStarted())
+        return false;
+    p.write(QJsonDocument(table).toJson(QJsonDocument::Compact));
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool writeTableFixture(imports::SourceKind kind, const QString &path, const QString &name,
@@ -49,6 +77,9 @@ bool writeTableFixture(imports::SourceKind kind, const QString &path, const QStr
     switch (kind) {
     case imports::SourceKind::Xlsx:
         written = writeXlsx(path, name, columns, rows);
+        break;
+    case imports::SourceKind::Xls:
+        written = writeXls(path, name, columns, rows);
         break;
     default:
         ADD_FAILURE() << "no fixture writer for this kind yet";
