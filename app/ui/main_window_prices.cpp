@@ -6,6 +6,7 @@
 #include "budget/budget_document.h"
 #include "budget/ui/frmys.h"
 #include "document/project_file.h"
+#include "import/ui/price_import_dialog.h"
 #include "library/price_file.h"
 #include "library/ui/frmjg.h"
 #include "library/ui/frmjgwj.h"
@@ -34,6 +35,14 @@ library::Frmjgwj *MDIForm1::showPriceFile(const QString &path)
         window = new library::Frmjgwj(m_state.libconn, m_prompt, m_state.folder());
         connect(window, &library::Frmjgwj::message, this,
                 [this](const QString &text) { statusBar()->showMessage(text, 10000); });
+        // 导入Excel价格文件: the workbook import into the open price file.
+        window->setImporter([this](library::PriceFile &file, QWidget *parent) {
+            imports::PriceImportDialog dialog(m_state.libconn, file, m_prompt, m_state.folder(),
+                                              parent);
+            dialog.chooseFile();
+            if (dialog.exec() == QDialog::Accepted && dialog.report())
+                m_prompt.inform(imports::priceImportReportText(*dialog.report()));
+        });
     }
     if (!window->loadjgwj(path, true)) {
         if (made)

@@ -12,6 +12,7 @@
 #include "budget/table_one.h"
 #include "budget/ui/frmys.h"
 #include "document/project_file.h"
+#include "import/ui/price_import_dialog.h"
 #include "library/price_file.h"
 #include "library/price_list_model.h"
 #include "library/ui/frmjg.h"
@@ -20,9 +21,13 @@
 #include "store/database.h"
 #include "store/process_state.h"
 #include "tests/calculators/line_sample.h"
+#include "tests/support/table_fixtures.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDir>
 #include <QFont>
 #include <QLineEdit>
@@ -372,6 +377,58 @@ TEST_F(PriceWindows, InformationPricesUpdateTheProjectAsOneUndoStep)
     window->budgetWindow()->undo();
     EXPECT_EQ(pricedRows(), before);
     EXPECT_NEAR(tableOneTotal(), totalBefore, 1e-6);
+}
+
+TEST_F(PriceWindows, WorkbookPricesComeInThroughThePreview)
+{
+    const QString sheet = prices.filePath(u"信息价.xlsx"_s);
+    ASSERT_TRUE(
+        test::writeTableFixture(imports::SourceKind::Xlsx, sheet, u"信息价"_s,
+                                {u"材料编号"_s, u"材料名称"_s, u"规格"_s, u"单位"_s, u"单价"_s},
+                                {{u"GC0323"_s, u"镀锌钢管"_s, u"φ100×4.0"_s, u"米"_s, u"75"_s},
+                                 {u""_s, u"机制砖"_s, u"240×115×53"_s, u"千块"_s, u"'410.5"_s},
+                                 {u"XX9999"_s, u"不存在的材料"_s, u""_s, u"个"_s, u"12"_s},
+                                 {u"GL1072"_s, u"直埋光缆"_s, u""_s, u"米"_s, u"面议"_s}}));
+    library::Frmjgwj *jgwj = window->showPriceFile(base);
+    ASSERT_TRUE(jgwj);
+    ASSERT_TRUE(jgwj->tool(u"butdr"_s)->isEnabled());
+    prompt.files.enqueue(sheet);
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<imports::PriceImportDialog *>(QApplication::activeModalWidget());
+        ran = true;
+        ASSERT_TRUE(dialog) << "no import dialog";
+        EXPECT_EQ(dialog->mappingCombo(u"单价"_s)->currentData().toInt(), 4);
+        EXPECT_EQ(dialog->mappingCombo(u"规格程式"_s)->currentData().toInt(), 2);
+        QTableWidget *preview = dialog->previewGrid();
+        ASSERT_EQ(preview->rowCount(), 4);
+        EXPECT_EQ(preview->item(1, 6)->text(), u"更新"_s);
+        EXPECT_EQ(preview->item(1, 7)->text(), u"SN0104"_s);
+        EXPECT_EQ(preview->item(2, 6)->text(), u"未匹配"_s);
+        EXPECT_EQ(preview->item(3, 6)->text(), u"跳过"_s);
+        // Without a 单价 column there is nothing to import.
+        dialog->mappingCombo(u"单价"_s)->setCurrentIndex(0);
+        EXPECT_FALSE(dialog->importButton()->isEnabled());
+        EXPECT_TRUE(dialog->summary()->text().contains(u"单价"_s));
+        dialog->mappingCombo(u"单价"_s)->setCurrentIndex(5);
+        EXPECT_TRUE(dialog->importButton()->isEnabled());
+        shoot(dialog, u"price_import_dialog"_s);
+        dialog->importButton()->click();
+    });
+    jgwj->tool(u"butdr"_s)->trigger();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompt.saw(u"匹配 2 行(更新 2 行), 未匹配 1 行, 跳过 1 行\n"_s
+                           u"更新\t第2行\tGC0323\t镀锌钢管\tGC0323\t75\n"_s
+                           u"更新\t第3行\t\t机制砖\tSN0104\t410.5\n"_s
+                           u"未匹配\t第4行\tXX9999\t不存在的材料\n"_s
+                           u"跳过\t第5行\tGL1072\t直埋光缆\t单价: 面议\n"_s))
+        << prompt.texts().join(u'|').toStdString();
+    // The grid shows the imported prices.
+    library::PriceListModel *model = jgwj->priceModel();
+    EXPECT_EQ(model->index(model->rowOfCode(u"SN0104"_s), library::PriceListModel::MarketPrice)
+                  .data()
+                  .toString(),
+              u"410.50"_s);
 }
 
 } // namespace
