@@ -337,6 +337,28 @@ TEST_F(PriceCommand, AppliesAFileAndRefusesWhatItCannotUse)
 
 namespace {
 
+// The shipped sample price file: marked as an example, a dozen materials of the line sample, each
+// at a price other than the library's; applying it changes them all.
+TEST_F(PriceCommand, TheSamplePriceFileIsAnExampleForTheLineSample)
+{
+    const QString sample = home + u"/价格文件/示例信息价.qvjg"_s;
+    {
+        auto file = library::PriceFile::open(sample);
+        ASSERT_TRUE(file) << file.error().toStdString();
+        EXPECT_TRUE(file.value()->basis().startsWith(u"示例价格文件"_s));
+        store::Database library(store::FileKind::Library);
+        ASSERT_TRUE(library.open(store::ProgramFolder(home).libraryPath(),
+                                 store::Database::OpenMode::ReadOnly));
+        const auto differing = file.value()->prices(library, false);
+        ASSERT_TRUE(differing);
+        EXPECT_EQ(differing.value().size(), 12);
+        EXPECT_EQ(file.value()->marketPrices().size(), 12);
+    }
+    const Run applied = cli({u"price"_s, u"apply"_s, file, u"--project"_s, project, sample});
+    ASSERT_EQ(applied.code, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.contains(u"本次共更新[12]项价格"_s)) << applied.out.toStdString();
+}
+
 // Prices read from a workbook sheet, as .xlsx and as .xls: a price written as a number, one
 // stored as text, an empty price, a material the library does not have, one matched by name,
 // 规格程式 and unit only, and one at the price the file has already.
