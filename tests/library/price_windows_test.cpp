@@ -10,6 +10,8 @@
 #include "budget/budget_document.h"
 #include "budget/scripted_quantity_dialog.h"
 #include "budget/table_one.h"
+#include "budget/ui/material_browser.h"
+#include "budget/view_keys.h"
 #include "budget/ui/frmys.h"
 #include "document/project_file.h"
 #include "import/ui/price_import_dialog.h"
@@ -39,6 +41,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 using namespace Qt::StringLiterals;
@@ -429,6 +432,63 @@ TEST_F(PriceWindows, WorkbookPricesComeInThroughThePreview)
                   .data()
                   .toString(),
               u"410.50"_s);
+}
+
+// A workbook in 定额文件 is a price list of the material browser: a top node of its own whose
+// list shows the workbook's six columns; 查询 searches it and a double click enters the material.
+TEST_F(PriceWindows, PriceListWorkbooksInTheMaterialBrowser)
+{
+    const QString workbook = QFileInfo(folder().libraryPath()).absolutePath()
+                             + u"/地方材料价格.xlsx"_s;
+    ASSERT_TRUE(test::writeTableFixture(
+        imports::SourceKind::Xlsx, workbook, u"价格"_s,
+        {u"序号"_s, u"材料编号"_s, u"材料名称"_s, u"规格程式"_s, u"单位"_s, u"单价"_s},
+        {{u"1"_s, u"GC0323"_s, u"镀锌钢管"_s, u"φ100×4.0"_s, u"米"_s, u"70"_s},
+         {u"2"_s, u"SN0104"_s, u"机制砖"_s, u"240×115×53"_s, u"千块"_s, u"395"_s},
+         {u"3"_s, u"SL0201"_s, u"塑料子管"_s, u"φ33/28"_s, u"米"_s, u"1.9"_s}}));
+    budget::Frmys *frmys = window->budgetWindow();
+    const budget::View materials = budget::viewFromKey(u"but41"_s).value();
+    frmys->openGroup(budget::groupOf(materials));
+    frmys->clickView(materials);
+    budget::MaterialBrowser *browser = frmys->materialBrowser();
+    browser->loadClasses();
+    QTreeWidget *tree = browser->classTree();
+    QTreeWidgetItem *node = tree->topLevelItem(tree->topLevelItemCount() - 1);
+    ASSERT_EQ(node->text(0), u"地方材料价格"_s);
+    tree->setCurrentItem(node);
+    QAbstractItemModel *list = browser->list()->model();
+    ASSERT_EQ(list->columnCount(), 6);
+    EXPECT_EQ(list->headerData(1, Qt::Horizontal).toString(), u"材料编号"_s);
+    ASSERT_EQ(list->rowCount(), 3);
+    EXPECT_EQ(list->index(1, 2).data().toString(), u"机制砖"_s);
+    EXPECT_EQ(list->index(1, 5).data().toString(), u"395"_s);
+
+    // 查询: by number, else by name, in the workbook's rows; "显示全部" shows them all again.
+    struct Search
+    {
+        QString text;
+        QStringList codes;
+    };
+    for (const Search &c : QList<Search>{{u"SL02"_s, {u"SL0201"_s}},
+                                         {u"钢管"_s, {u"GC0323"_s}},
+                                         {u"不在表中"_s, {}},
+                                         {u"显示全部"_s, {u"GC0323"_s, u"SN0104"_s, u"SL0201"_s}}}) {
+        browser->search(c.text);
+        QStringList codes;
+        for (int r = 0; r < list->rowCount(); ++r)
+            codes << list->index(r, 1).data().toString();
+        EXPECT_EQ(codes, c.codes) << c.text.toStdString();
+    }
+
+    // A double click adds a material the project does not have yet to table four.
+    const QModelIndex pipe = list->index(2, 1);
+    ASSERT_EQ(pipe.data().toString(), u"SL0201"_s);
+    ASSERT_EQ(number(u"SELECT COUNT(*) FROM b4 WHERE 项目编号=? AND 材料编号='SL0201'"_s, {project}),
+              0);
+    Q_EMIT browser->list()->doubleClicked(pipe);
+    settle();
+    EXPECT_EQ(number(u"SELECT COUNT(*) FROM b4 WHERE 项目编号=? AND 材料编号='SL0201'"_s, {project}), 1)
+        << prompt.texts().join(u'|').toStdString();
 }
 
 } // namespace
