@@ -21,6 +21,7 @@
 #include "budget/recalculation.h"
 #include "budget/scripted_quantity_dialog.h"
 #include "budget/table_views.h"
+#include "library/price_file.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "store/transaction.h"
@@ -37,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -484,6 +486,35 @@ void openVersionThree(benchmark::State &st)
     p.open();
 }
 
+// 采用信息价: a price file of 3 000 prices (every library material, the rest numbers the project
+// does not use) written into the single project of N items, with table four and tables two, five
+// and one recomputed. Each iteration alternates between two price levels, so every material of
+// the project changes each time.
+void applyPriceFile(benchmark::State &st)
+{
+    SyntheticProject &p = project(int(st.range(0)));
+    const LibraryItems lib = readLibrary(p.state->libconn);
+    std::array<QHash<QString, double>, 2> levels;
+    for (int level = 0; level < 2; ++level) {
+        for (const QVariantList &mat : lib.materials)
+            levels[level].insert(mat.at(0).toString(), mat.at(4).toDouble() * (1.1 + 0.1 * level));
+        for (int n = 0; levels[level].size() < 3000; ++n)
+            levels[level].insert(u"BENCH-%1"_s.arg(n, 4, 10, QChar(u'0')), 10.0 + n % 50);
+    }
+    int level = 0;
+    int changed = 0;
+    timed(st, p.floor, [&] {
+        const Result<int> applied = library::applyPrices(*p.doc, levels[level]);
+        if (!applied)
+            st.SkipWithError("applying the price file failed");
+        else
+            changed = applied.value();
+        level = 1 - level;
+    });
+    st.counters["prices"] = double(levels[0].size());
+    st.counters["changed"] = changed;
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     for (int n : {100, 1000, 2000, 5000})
@@ -502,6 +533,7 @@ BENCHMARK(undoRedoCellEdit)
     ->UseManualTime()
     ->Iterations(10);
 BENCHMARK(openFile)->Apply(sizes)->Iterations(5);
+BENCHMARK(applyPriceFile)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 BENCHMARK(saveFile)->Apply(sizes)->Iterations(5);
 BENCHMARK(openVersionThree)->Apply(sizes)->Iterations(3);
 BENCHMARK(cliRecalc)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

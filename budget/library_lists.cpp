@@ -1,6 +1,10 @@
 #include "budget/library_lists.h"
 
+#include "base/workbook_reader.h"
 #include "store/database.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QSqlQuery>
 
@@ -122,6 +126,58 @@ Result<ListRows> machines(store::Database &library, const QString &kind)
 Result<ListRows> machineSearch(store::Database &library, const QString &text)
 {
     return codeThenName(library, machineColumns, u"jxk"_s, u"机械编号"_s, u"机械名称"_s, text);
+}
+
+QStringList priceListWorkbooks(store::Database &library)
+{
+    const QString path = library.path();
+    if (path.isEmpty())
+        return {};
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QStringList files;
+    for (const QFileInfo &info : folder.entryInfoList({u"*.xls"_s, u"*.xlsx"_s}, QDir::Files,
+                                                      QDir::Name | QDir::IgnoreCase))
+        files << info.absoluteFilePath();
+    return files;
+}
+
+Result<ListRows> workbookPriceList(const QString &path, const QString &text)
+{
+    constexpr int columns = 6;
+    Result<Workbook> book = readWorkbook(path);
+    if (!book)
+        return book.failure();
+    ListRows list;
+    if (book.value().sheets.isEmpty())
+        return list;
+    const Sheet &sheet = book.value().sheets.first();
+    for (int c = 0; c < columns; ++c)
+        list.captions << (sheet.rowCount() > 0 ? sheet.text(0, c) : QString());
+    const QString t = text.trimmed();
+    const auto rowsWhere = [&](int column) {
+        QList<QVariantList> rows;
+        for (int r = 1; r < sheet.rowCount(); ++r) {
+            QVariantList row;
+            bool empty = true;
+            for (int c = 0; c < columns; ++c) {
+                row << sheet.text(r, c);
+                empty = empty && sheet.text(r, c).isEmpty();
+            }
+            if (empty)
+                continue;
+            if (column < 0 || sheet.text(r, column).contains(t, Qt::CaseInsensitive))
+                rows << row;
+        }
+        return rows;
+    };
+    if (t.isEmpty()) {
+        list.rows = rowsWhere(-1);
+    } else {
+        list.rows = rowsWhere(1);
+        if (list.rows.isEmpty())
+            list.rows = rowsWhere(2);
+    }
+    return list;
 }
 
 } // namespace telvanta::budget

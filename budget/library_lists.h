@@ -65,6 +65,15 @@ Result<ListRows> allMaterials(store::Database &library);
 // 材料编号, else whose 材料名称, contains `text`.
 Result<ListRows> materialSearch(store::Database &library, const QString &table, const QString &text);
 
+// The price lists kept as workbooks (*.xls, *.xlsx) in the library's folder (定额文件), by path,
+// sorted by name: each is a top node of the material browser's class tree.
+QStringList priceListWorkbooks(store::Database &library);
+// A price list workbook's first sheet in 6 columns (laid out as the material lists: 序号,
+// 材料编号, 材料名称, 规格程式, 单位, 单价), its first row the header. With `text`, only the rows
+// whose 材料编号 contains it, else those whose 材料名称 does. A file that is no workbook is
+// refused with the reader's message.
+Result<ListRows> workbookPriceList(const QString &path, const QString &text = {});
+
 // The machine lists' columns: 序号, 机械编号, 机械名称, 单位, 台班单价, 备注.
 // The machines ("机械费") or instruments ("仪表费") of jxk.
 Result<ListRows> machines(store::Database &library, const QString &kind);

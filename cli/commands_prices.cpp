@@ -6,9 +6,12 @@
 #include "cli/cli.h"
 #include "cli/project_session.h"
 #include "document/engine_hooks.h"
+#include "import/price_import.h"
+#include "import/table_source.h"
 #include "library/price_file.h"
 #include "store/database.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace telvanta::cli {
@@ -148,6 +151,92 @@ int apply(Context &ctx, QStringList args)
     return 0;
 }
 
+// price import OUT.qvjg SHEET.xlsx [--sheet N] [--map 材料编号=A,名称=B,…,单价=E]: the market
+// prices of a workbook sheet written into a price file.
+int importSheet(Context &ctx, QStringList args)
+{
+    const QString sheet = takeOption(args, u"--sheet"_s);
+    const QString map = takeOption(args, u"--map"_s);
+    if (args.size() != 2)
+        return 2;
+    const Result<QStringList> sheets = imports::sourceTables(args.at(1));
+    if (!sheets)
+        return refused(ctx, sheets.error());
+    QString name = sheets.value().value(0);
+    if (!sheet.isEmpty()) {
+        bool number = false;
+        const int n = sheet.toInt(&number);
+        name = number ? sheets.value().value(n - 1)
+                      : (sheets.value().contains(sheet) ? sheet : QString());
+        if (name.isEmpty())
+            return refused(ctx, u"工作簿中没有工作表 "_s + sheet);
+    }
+    const Result<imports::SourceTable> table = imports::readSourceTable(args.at(1), name);
+    if (!table)
+        return refused(ctx, table.error());
+    library::ColumnMapping mapping = imports::suggestedPriceMapping(table.value());
+    if (!map.isEmpty()) {
+        const Result<library::ColumnMapping> given = imports::parsePriceMapping(map, table.value());
+        if (!given)
+            return refused(ctx, given.error());
+        mapping = given.value();
+    }
+    const std::unique_ptr<library::PriceFile> file = openPriceFile(ctx, args.first());
+    if (!file)
+        return 1;
+    store::Database library(store::FileKind::Library);
+    if (!openLibrary(ctx, library))
+        return 1;
+    const Result<imports::PriceImportReport> report = imports::applyPriceImport(library, *file,
+                                                                                table.value(),
+                                                                                mapping);
+    if (!report)
+        return refused(ctx, u"导入价格失败 (the price file is unchanged): "_s + report.error());
+    ctx.out << imports::priceImportReportText(report.value());
+    ctx.out.flush();
+    return 0;
+}
+
+// price build SOURCE.tsv OUT.qvjg: a price file made from its text source: a line "编制依据\tTEXT",
+// a header line, then one line per material: 材料编号, 材料名称, 规格程式, 单位, 市场单价 (the
+// name, 规格程式 and unit are there for the reader).
+int build(Context &ctx, const QStringList &args)
+{
+    if (args.size() != 2)
+        return 2;
+    QFile source(args.first());
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+        return refused(ctx, u"无法读取 "_s + args.first());
+    QString basis;
+    QHash<QString, double> prices;
+    const QStringList lines = QString::fromUtf8(source.readAll()).split(u'\n');
+    for (int n = 0; n < lines.size(); ++n) {
+        const QStringList cells = lines.at(n).split(u'\t');
+        if (lines.at(n).trimmed().isEmpty() || cells.first() == u"材料编号"_s)
+            continue;
+        if (cells.first() == u"编制依据"_s) {
+            basis = cells.value(1).trimmed();
+            continue;
+        }
+        const Result<double> price = library::parseMarketPrice(cells.value(4));
+        if (cells.size() != 5 || !price)
+            return refused(ctx, args.first() + u":"_s + QString::number(n + 1)
+                                    + u": 应为 材料编号, 材料名称, 规格程式, 单位, 市场单价"_s);
+        prices.insert(cells.first().trimmed(), price.value());
+    }
+    const QString target = args.at(1);
+    QFile::remove(target);
+    if (Result<void> made = library::PriceFile::createEmpty(target, basis); !made)
+        return refused(ctx, made.error());
+    Result<std::unique_ptr<library::PriceFile>> file = library::PriceFile::open(target);
+    if (!file)
+        return refused(ctx, file.error());
+    if (Result<void> written = file.value()->setMarketPrices(prices); !written)
+        return refused(ctx, written.error());
+    ctx.out << "built " << target << " with " << prices.size() << " prices" << Qt::endl;
+    return 0;
+}
+
 int priceCommand(Context &ctx, const QStringList &arguments)
 {
     if (arguments.isEmpty())
@@ -164,6 +253,10 @@ int priceCommand(Context &ctx, const QStringList &arguments)
         return set(ctx, args);
     if (sub == u"apply"_s)
         return apply(ctx, args);
+    if (sub == u"import"_s)
+        return importSheet(ctx, args);
+    if (sub == u"build"_s)
+        return build(ctx, args);
     return 2;
 }
 
@@ -174,7 +267,9 @@ void addPriceCommands(QList<Command> &commands)
     commands << Command{u"price"_s,
                         u"(new OUT.qvjg [--basis TEXT] | show FILE.qvjg [--all] | copy FILE.qvjg "
                         "OUT.qvjg | set FILE.qvjg CODE PRICE | apply PROJECT.qvgc --project N "
-                        "FILE.qvjg)"_s,
+                        "FILE.qvjg | import FILE.qvjg SHEET.xlsx [--sheet N] [--map "
+                        "材料编号=A,名称=B,规格程式=C,单位=D,单价=E] | build SOURCE.tsv "
+                        "OUT.qvjg)"_s,
                         u"make, show, copy and edit price files, and write a price file's market "
                         "prices into a single project (采用信息价)"_s,
                         priceCommand};

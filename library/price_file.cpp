@@ -193,6 +193,23 @@ Result<double> PriceFile::setMarketPrice(const QString &code, const QString &tex
     return value;
 }
 
+Result<void> PriceFile::setMarketPrices(const QHash<QString, double> &prices)
+{
+    store::Transaction tx(*m_db);
+    for (auto it = prices.constBegin(); it != prices.constEnd(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        if (m_db->scalar(u"SELECT COUNT(*) FROM jgk WHERE cjid=?"_s, {it.key()}).toInt() == 0)
+            TELVANTA_TRY(m_db->exec(u"INSERT INTO jgk (cjid, scdj) VALUES (?, ?)"_s,
+                                    {it.key(), it.value()}));
+        else
+            TELVANTA_TRY(
+                m_db->exec(u"UPDATE jgk SET scdj=? WHERE cjid=?"_s, {it.value(), it.key()}));
+        TELVANTA_TRY(m_db->exec(u"UPDATE jgsy SET scdj=? WHERE cjid1=?"_s, {it.value(), it.key()}));
+    }
+    return tx.commit();
+}
+
 QString PriceFile::basis()
 {
     return m_db->scalar(u"SELECT yj FROM xt ORDER BY rowid LIMIT 1"_s).toString();
@@ -309,14 +326,23 @@ Result<int> applyPrices(budget::BudgetDocument &doc, const QHash<QString, double
     if (changed.isEmpty())
         return 0;
     store::Transaction tx(db);
-    for (const QString &code : std::as_const(changed)) {
-        const double price = prices.value(code);
-        for (const QString &table : kPricedTables)
-            db.run(u"UPDATE "_s + db.table(table)
-                       + u" SET 单价=?, 合计=?*数量 WHERE 项目编号=? AND 材料编号=?"_s,
-                   {price, price, project, code});
-        db.run(u"UPDATE hlb SET 单价=? WHERE 项目编号=? AND 材料编号=?"_s, {price, project, code});
-    }
+    // The new prices in a table of this connection, so that each table is written by one
+    // statement rather than one per material.
+    TELVANTA_TRY(db.exec(u"CREATE TEMP TABLE IF NOT EXISTS applied_prices "
+                         "(code TEXT PRIMARY KEY, price REAL)"_s));
+    TELVANTA_TRY(db.exec(u"DELETE FROM temp.applied_prices"_s));
+    for (const QString &code : std::as_const(changed))
+        TELVANTA_TRY(db.exec(u"INSERT INTO temp.applied_prices (code, price) VALUES (?, ?)"_s,
+                             {code, prices.value(code)}));
+    const QString newPrice = u"(SELECT price FROM temp.applied_prices WHERE code=材料编号)"_s;
+    const QString changedRows = u" WHERE 项目编号=? AND 材料编号 IN (SELECT code FROM "
+                                "temp.applied_prices)"_s;
+    for (const QString &table : kPricedTables)
+        TELVANTA_TRY(db.exec(u"UPDATE "_s + db.table(table) + u" SET 单价="_s + newPrice
+                                 + u", 合计="_s + newPrice + u"*数量"_s + changedRows,
+                             {project}));
+    TELVANTA_TRY(db.exec(u"UPDATE hlb SET 单价="_s + newPrice + changedRows, {project}));
+    TELVANTA_TRY(db.exec(u"DELETE FROM temp.applied_prices"_s));
     for (const QString &table : kSourceTables)
         TELVANTA_TRY(budget::jsb4(doc, table, QString(), QString()));
     TELVANTA_TRY(budget::zjs(doc));
@@ -327,6 +353,19 @@ Result<int> applyPrices(budget::BudgetDocument &doc, const QHash<QString, double
 QString appliedMessage(int count)
 {
     return u"更新价格完成！本次共更新["_s + QString::number(count) + u"]项价格!"_s;
+}
+
+QStringList listjgwj(const QString &folder, const QString &leaveOut)
+{
+    QStringList names;
+    const QFileInfoList files = QDir(folder).entryInfoList({u"*.qvjg"_s}, QDir::Files,
+                                                           QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &info : files) {
+        const QString name = info.completeBaseName();
+        if (leaveOut.isEmpty() || !name.contains(leaveOut))
+            names << name;
+    }
+    return names;
 }
 
 } // namespace telvanta::library

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -75,6 +76,10 @@ public:
     // kept, when it is not a number) and the price entries of that number in jgsy.
     Result<double> setMarketPrice(const QString &code, const QString &text);
 
+    // Sets the market prices of many materials at once (prices already checked), as one unit:
+    // a failure leaves the file as it was.
+    Result<void> setMarketPrices(const QHash<QString, double> &prices);
+
     // 编制依据: xt.yj.
     QString basis();
     Result<void> setBasis(const QString &text);
@@ -107,5 +112,9 @@ Result<int> applyPrices(budget::BudgetDocument &doc, const QHash<QString, double
 
 // The message after applying: "更新价格完成！本次共更新[n]项价格!".
 QString appliedMessage(int count);
+
+// listjgwj: the names (without ".qvjg") of the price files in `folder`, sorted, leaving out those
+// whose name contains `leaveOut` when it is not empty.
+QStringList listjgwj(const QString &folder, const QString &leaveOut = {});
 
 } // namespace telvanta::library

@@ -17,12 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct FieldSpec
-{
-    QString field;
-    QStringList synonyms;
-    bool required = false;
-};
+using FieldSpec = HeaderField;
 
 QList<FieldSpec> fieldSpecs(ImportSheet sheet)
 {
@@ -344,19 +339,18 @@ QStringList requiredImportFields(ImportSheet sheet)
     return fields;
 }
 
-ColumnMapping defaultMapping(const Sheet &sheet, ImportSheet kind)
+ColumnMapping mapColumnsByHeader(const QStringList &headers, const QList<HeaderField> &fields)
 {
     ColumnMapping mapping;
-    const QList<FieldSpec> specs = fieldSpecs(kind);
     // The field's own name first, then its synonyms: 编号 is the quota's number on the quota
     // sheet even when a 定额编号 column is there too.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const FieldSpec &spec : specs) {
+        for (const HeaderField &spec : fields) {
             if (mapping.contains(spec.field))
                 continue;
             const QStringList names = pass == 0 ? QStringList{spec.field} : spec.synonyms;
-            for (int c = 0; c < sheet.columnCount() && !mapping.contains(spec.field); ++c) {
-                const QString header = plainHeader(sheet.text(0, c));
+            for (int c = 0; c < headers.size() && !mapping.contains(spec.field); ++c) {
+                const QString header = plainHeader(headers.at(c));
                 if (header.isEmpty() || mapping.values().contains(c))
                     continue;
                 for (const QString &name : names) {
@@ -369,6 +363,14 @@ ColumnMapping defaultMapping(const Sheet &sheet, ImportSheet kind)
         }
     }
     return mapping;
+}
+
+ColumnMapping defaultMapping(const Sheet &sheet, ImportSheet kind)
+{
+    QStringList headers;
+    for (int c = 0; c < sheet.columnCount(); ++c)
+        headers << sheet.text(0, c);
+    return mapColumnsByHeader(headers, fieldSpecs(kind));
 }
 
 QuotaImportSetup suggestedSetup(const Workbook &book)

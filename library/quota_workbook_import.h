@@ -41,6 +41,18 @@ QStringList requiredImportFields(ImportSheet sheet);
 // Which column of a sheet (from 0) feeds which field; a field that is missing has no column.
 using ColumnMapping = QHash<QString, int>;
 
+// A field of an imported sheet with the header texts that name it besides its own name.
+struct HeaderField
+{
+    QString field;
+    QStringList synonyms;
+    bool required = false;
+};
+// The column (from 0) of each field named by the header texts `headers`: first the field's own
+// name, then its synonyms; spaces (also full-width) ignored, full-width brackets read as
+// brackets, case ignored, each column feeding one field at most.
+ColumnMapping mapColumnsByHeader(const QStringList &headers, const QList<HeaderField> &fields);
+
 // The columns found by the header texts of the sheet's first row: the field's name or a common
 // synonym (定额编号 for 编号, 台班数量 for 数量 …), spaces ignored.
 ColumnMapping defaultMapping(const Sheet &sheet, ImportSheet kind);

@@ -37,6 +37,7 @@ class Frmsjf;
 } // namespace telvanta::calculators
 namespace telvanta::library {
 class Frmdek;
+class Frmjgwj;
 class Frmsc;
 } // namespace telvanta::library
 namespace telvanta::navigation {
@@ -107,6 +108,13 @@ public:
     // The library windows: the quota library (an MDI child while open) and the handbook.
     library::Frmdek *quotaLibrary() const;
     library::Frmsc *handbook() const { return m_frmsc; }
+    // The price file window (an MDI child while open).
+    library::Frmjgwj *priceFileWindow() const;
+    // Opens a price file in the price file window (made when it is not open), every price listed.
+    library::Frmjgwj *showPriceFile(const QString &path);
+    // applyjg: writes the market prices of the price file `file` into the single project shown,
+    // one undoable step, and tells how many prices changed.
+    void applyjg(const QString &file);
     // The quick wizard, loaded at its first use (with the recovery of working copies unless the
     // program was started with a file). It works on the settings and recent list that
     // setSettings gave, so it is first used after setSettings.
@@ -166,6 +174,8 @@ private:
     void registerLibraryCommands();
     // The import commands (main_window_import.cpp): miFyy, miEdrjg.
     void registerImportCommands();
+    // The price files (main_window_prices.cpp): midjgwj, miEjg.
+    void registerPriceCommands();
 
     store::ProcessState &m_state;
     Prompt &m_prompt;
@@ -184,7 +194,8 @@ private:
     reports::Frmview *m_reports = nullptr;
     reports::ReportViewer *m_viewer = nullptr;
     navigation::Frmxd *m_frmxd = nullptr;
-    QPointer<QMdiSubWindow> m_dekSub; // the quota library window while it is open
+    QPointer<QMdiSubWindow> m_dekSub;  // the quota library window while it is open
+    QPointer<QMdiSubWindow> m_jgwjSub; // the price file window while it is open
     library::Frmsc *m_frmsc = nullptr;
     std::unique_ptr<document::UserSettings> m_ownSettings; // until setSettings gives the user's
     QProgressBar *m_progress = nullptr;

@@ -89,6 +89,7 @@ void MDIForm1::registerCommands()
     registerCalculatorCommands();
     registerLibraryCommands();
     registerImportCommands();
+    registerPriceCommands();
 }
 
 void MDIForm1::registerEditCommands()

@@ -4,6 +4,8 @@
 #include "budget/ui/list_grid.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSplitter>
@@ -46,8 +48,13 @@ MaterialBrowser::MaterialBrowser(store::Database &library, QWidget *parent)
     layout->addWidget(split);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
-        if (item)
+        if (!item)
+            return;
+        const QString workbook = item->data(0, Qt::UserRole + 1).toString();
+        if (workbook.isEmpty())
             showClass(item->data(0, Qt::UserRole).toString());
+        else
+            showWorkbook(workbook);
     });
     connect(m_find, &QPushButton::clicked, this, [this] { search(m_search->currentText()); });
     // Choosing an entry of the box or Enter in it searches too.
@@ -77,6 +84,27 @@ void MaterialBrowser::loadClasses()
         for (int l = level + 1; l <= 5; ++l)
             last[l] = nullptr;
     }
+    // Every price list workbook of 定额文件 is a top node of its own.
+    for (const QString &path : priceListWorkbooks(m_library)) {
+        auto *item = new QTreeWidgetItem(m_tree);
+        item->setText(0, QFileInfo(path).completeBaseName());
+        item->setData(0, Qt::UserRole + 1, path);
+        item->setIcon(0, style()->standardIcon(QStyle::SP_FileIcon));
+    }
+}
+
+void MaterialBrowser::showWorkbook(const QString &path)
+{
+    const QString source = u"workbook "_s + path;
+    if (source == m_source)
+        return;
+    if (fillList(listModel(m_list), workbookPriceList(path))) {
+        m_source = source;
+        m_workbook = path;
+        m_shownList = MaterialList::Library;
+        layoutList(m_list,
+                   {{-1, Qt::AlignCenter, {}}, {}, {4000, {}, {}}, {}, {-1, Qt::AlignCenter, {}}});
+    }
 }
 
 void MaterialBrowser::layoutMaterials()
@@ -93,6 +121,7 @@ void MaterialBrowser::layoutMaterials()
 void MaterialBrowser::showClass(const QString &syid)
 {
     m_lastClass = syid;
+    m_workbook.clear();
     const QString table = syid.startsWith(u"05"_s) ? u"clk_yh"_s : u"clk"_s;
     const QString source = u"class "_s + syid;
     if (source == m_source)
@@ -122,7 +151,9 @@ void MaterialBrowser::showMaterials()
 {
     m_machines = false;
     m_tree->show();
-    if (!m_lastClass.isEmpty()) {
+    if (!m_workbook.isEmpty()) {
+        showWorkbook(m_workbook);
+    } else if (!m_lastClass.isEmpty()) {
         showClass(m_lastClass);
     } else if (m_tree->topLevelItemCount() > 0) {
         m_tree->setCurrentItem(m_tree->topLevelItem(0));
@@ -133,6 +164,15 @@ void MaterialBrowser::search(const QString &text)
 {
     const QString t = text.trimmed();
     ListModel *model = listModel(m_list);
+    // A price list workbook searches its own rows.
+    if (!m_machines && !m_workbook.isEmpty()) {
+        if (fillList(model, workbookPriceList(m_workbook, t == u"显示全部"_s ? QString() : t))) {
+            m_source = u"search "_s + m_workbook + u' ' + t;
+            if (model->rowCount() > 0 && !t.isEmpty() && m_search->findText(t) < 0)
+                m_search->addItem(t);
+        }
+        return;
+    }
     if (t.isEmpty() || t == u"显示全部"_s) {
         if (!m_machines && fillList(model, allMaterials(m_library))) {
             m_source = u"all"_s;

@@ -33,6 +33,8 @@ public:
     void showMachines(const QString &kind);
     // The materials again, with the class tree: from the last class chosen, or the first.
     void showMaterials();
+    // A spreadsheet node: the price list workbook at `path` (6 columns).
+    void showWorkbook(const QString &path);
     // Materials whose code or name contains the text; "显示全部" or "" lists every material.
     void search(const QString &text);
     // Makes the list's row whose column `column` equals `text` current; false when none does.
@@ -59,6 +61,7 @@ private:
     QTableView *m_list = nullptr;
     QString m_source; // what the list shows, not read again when unchanged
     QString m_lastClass;
+    QString m_workbook;      // the price list workbook shown, "" when a class is
     bool m_machines = false; // showing machines or instruments
     MaterialList m_shownList = MaterialList::Library;
 };

@@ -135,9 +135,10 @@ TEST_F(Budget, CommandBarHoldsEveryEntry)
                                                        {u"miEzjs"_s, u"F9"_s}};
     for (const auto &[name, key] : shortcuts)
         EXPECT_EQ(window->action(name)->shortcut().toString(), key) << name.toStdString();
-    for (const QString &name : {u"midjgwj"_s}) {
-        EXPECT_FALSE(window->action(name)->isEnabled()) << name.toStdString();
-        EXPECT_EQ(window->action(name)->toolTip(), u"尚未提供"_s);
+    // The price files' commands are built: enabled, not shown as not yet there.
+    for (const QString &name : {u"midjgwj"_s, u"miEjg"_s}) {
+        EXPECT_TRUE(window->action(name)->isEnabled()) << name.toStdString();
+        EXPECT_NE(window->action(name)->toolTip(), u"尚未提供"_s) << name.toStdString();
     }
     EXPECT_TRUE(window->action(u"miFnew"_s)->isEnabled()); // the quick wizard
     EXPECT_EQ(window->action(u"miEzjs"_s)->text(), u"造价计算"_s);

@@ -11,10 +11,13 @@
 #include "budget/edit_undo.h"
 #include "budget/recalculation.h"
 #include "budget/table_one.h"
+#include "import/price_import.h"
+#include "import/table_source.h"
 #include "library/price_file.h"
 #include "store/database.h"
 #include "store/process_state.h"
 #include "tests/calculators/line_sample.h"
+#include "tests/support/table_fixtures.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -329,5 +332,148 @@ TEST_F(PriceCommand, AppliesAFileAndRefusesWhatItCannotUse)
     const Run copied = cli({u"price"_s, u"copy"_s, prices, copies.filePath(u"副本.qvjg"_s)});
     EXPECT_EQ(copied.code, 0) << copied.err.toStdString();
 }
+
+} // namespace
+
+namespace {
+
+// The shipped sample price file: marked as an example, a dozen materials of the line sample, each
+// at a price other than the library's; applying it changes them all.
+TEST_F(PriceCommand, TheSamplePriceFileIsAnExampleForTheLineSample)
+{
+    const QString sample = home + u"/价格文件/示例信息价.qvjg"_s;
+    {
+        auto file = library::PriceFile::open(sample);
+        ASSERT_TRUE(file) << file.error().toStdString();
+        EXPECT_TRUE(file.value()->basis().startsWith(u"示例价格文件"_s));
+        store::Database library(store::FileKind::Library);
+        ASSERT_TRUE(library.open(store::ProgramFolder(home).libraryPath(),
+                                 store::Database::OpenMode::ReadOnly));
+        const auto differing = file.value()->prices(library, false);
+        ASSERT_TRUE(differing);
+        EXPECT_EQ(differing.value().size(), 12);
+        EXPECT_EQ(file.value()->marketPrices().size(), 12);
+    }
+    const Run applied = cli({u"price"_s, u"apply"_s, file, u"--project"_s, project, sample});
+    ASSERT_EQ(applied.code, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.contains(u"本次共更新[12]项价格"_s)) << applied.out.toStdString();
+}
+
+// Prices read from a workbook sheet, as .xlsx and as .xls: a price written as a number, one
+// stored as text, an empty price, a material the library does not have, one matched by name,
+// 规格程式 and unit only, and one at the price the file has already.
+class PriceImport : public PriceCommand, public ::testing::WithParamInterface<imports::SourceKind>
+{
+protected:
+    void SetUp() override
+    {
+        PriceCommand::SetUp();
+        prices = copies.filePath(u"本期.qvjg"_s);
+        ASSERT_TRUE(library::PriceFile::createEmpty(prices, u"示例"_s));
+        sheet = copies.filePath(GetParam() == imports::SourceKind::Xls ? u"信息价.xls"_s
+                                                                       : u"信息价.xlsx"_s);
+        ASSERT_TRUE(test::writeTableFixture(
+            GetParam(), sheet, u"信息价"_s,
+            {u"序号"_s, u"材料编号"_s, u"材料名称"_s, u"规格"_s, u"单位"_s, u"信息价"_s},
+            {{u"1"_s, u"GC0323"_s, u"镀锌钢管"_s, u"φ100×4.0"_s, u"米"_s, u"75"_s},
+             {u"2"_s, u""_s, u"机制砖"_s, u"240×115×53"_s, u"千块"_s, u"'410.5"_s},
+             {u"3"_s, u"GL1072"_s, u"直埋光缆"_s, u"GYTA53-72B1"_s, u"米"_s, u""_s},
+             {u"4"_s, u"XX9999"_s, u"不存在的材料"_s, u""_s, u"个"_s, u"12"_s},
+             {u"5"_s, u"SL0105"_s, u"硅芯塑料管"_s, u"φ40/33"_s, u"米"_s, u"5.5"_s}}));
+    }
+
+    QString prices;
+    QString sheet;
+};
+
+TEST_P(PriceImport, MatchesByNumberThenByNameAndListsWhatItLeftOut)
+{
+    const Result<QStringList> sheets = imports::sourceTables(sheet);
+    ASSERT_TRUE(sheets) << sheets.error().toStdString();
+    const Result<imports::SourceTable> table = imports::readSourceTable(sheet,
+                                                                        sheets.value().first());
+    ASSERT_TRUE(table) << table.error().toStdString();
+    // The headers suggest every field: 材料名称 for 名称, 规格 for 规格程式, 信息价 for 单价.
+    const library::ColumnMapping suggested = imports::suggestedPriceMapping(table.value());
+    EXPECT_EQ(suggested, (library::ColumnMapping{{u"材料编号"_s, 1},
+                                                 {u"名称"_s, 2},
+                                                 {u"规格程式"_s, 3},
+                                                 {u"单位"_s, 4},
+                                                 {u"单价"_s, 5}}));
+
+    store::Database library(store::FileKind::Library);
+    ASSERT_TRUE(library.open(store::ProgramFolder(home).libraryPath(),
+                             store::Database::OpenMode::ReadOnly));
+    auto file = library::PriceFile::open(prices);
+    ASSERT_TRUE(file);
+
+    // Without a 单价 column nothing is read.
+    library::ColumnMapping noPrice = suggested;
+    noPrice.remove(u"单价"_s);
+    const QByteArray before = hashOf(prices);
+    const Result<imports::PriceImportReport> refused = imports::applyPriceImport(library,
+                                                                                 *file.value(),
+                                                                                 table.value(),
+                                                                                 noPrice);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.errorKind(), ErrorKind::Input);
+    EXPECT_EQ(hashOf(prices), before);
+
+    const Result<imports::PriceImportReport> report = imports::applyPriceImport(library,
+                                                                                *file.value(),
+                                                                                table.value(),
+                                                                                suggested);
+    ASSERT_TRUE(report) << report.error().toStdString();
+    using O = imports::PriceRowOutcome;
+    const QList<std::tuple<int, QString, O>> expected{{2, u"GC0323"_s, O::Changed},
+                                                      {3, u"SN0104"_s, O::Changed},
+                                                      {4, u""_s, O::Skipped},
+                                                      {5, u""_s, O::Unmatched},
+                                                      {6, u"SL0105"_s, O::Unchanged}};
+    ASSERT_EQ(report.value().rows.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const imports::PriceImportRow &row = report.value().rows.at(i);
+        EXPECT_EQ(row.sheetRow, std::get<0>(expected.at(i)));
+        EXPECT_EQ(row.material, std::get<1>(expected.at(i))) << row.name.toStdString();
+        EXPECT_EQ(row.outcome, std::get<2>(expected.at(i))) << row.name.toStdString();
+    }
+    const QHash<QString, double> market = file.value()->marketPrices();
+    EXPECT_DOUBLE_EQ(market.value(u"GC0323"_s), 75);
+    EXPECT_DOUBLE_EQ(market.value(u"SN0104"_s), 410.5);
+    EXPECT_FALSE(market.contains(u"GL1072"_s));
+    EXPECT_FALSE(market.contains(u"XX9999"_s));
+    const QString text = imports::priceImportReportText(report.value());
+    EXPECT_TRUE(text.contains(u"跳过\t第4行\tGL1072\t直埋光缆"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"未匹配\t第5行\tXX9999\t不存在的材料"_s)) << text.toStdString();
+}
+
+TEST_P(PriceImport, CommandLineImportsAndRefusesASheetWithoutPrices)
+{
+    const QByteArray before = hashOf(prices);
+    const Run refused = cli(
+        {u"price"_s, u"import"_s, prices, sheet, u"--map"_s, u"材料编号=B,名称=C"_s});
+    EXPECT_NE(refused.code, 0);
+    EXPECT_TRUE(refused.err.contains(u"单价"_s)) << refused.err.toStdString();
+    EXPECT_EQ(hashOf(prices), before);
+    EXPECT_NE(cli({u"price"_s, u"import"_s, prices, sheet, u"--map"_s, u"单价=Z"_s}).code, 0);
+    EXPECT_EQ(hashOf(prices), before);
+
+    const Run imported = cli({u"price"_s, u"import"_s, prices, sheet, u"--sheet"_s, u"1"_s,
+                              u"--map"_s, u"材料编号=B,名称=C,规格程式=D,单位=E,单价=F"_s});
+    ASSERT_EQ(imported.code, 0) << imported.err.toStdString();
+    for (const QString &line :
+         {u"更新\t第2行\tGC0323\t镀锌钢管"_s, u"更新\t第3行\t\t机制砖"_s,
+          u"跳过\t第4行\tGL1072\t直埋光缆"_s, u"未匹配\t第5行\tXX9999\t不存在的材料"_s})
+        EXPECT_TRUE(imported.out.contains(line)) << imported.out.toStdString();
+    auto file = library::PriceFile::open(prices);
+    ASSERT_TRUE(file);
+    EXPECT_DOUBLE_EQ(file.value()->marketPrices().value(u"SN0104"_s), 410.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, PriceImport,
+                         ::testing::Values(imports::SourceKind::Xlsx, imports::SourceKind::Xls),
+                         [](const auto &info) {
+                             return info.param == imports::SourceKind::Xls ? "xls" : "xlsx";
+                         });
 
 } // namespace
