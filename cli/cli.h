@@ -44,6 +44,7 @@ void addSettingsCommands(QList<Command> &commands);
 void addReportCommands(QList<Command> &commands);
 void addLibraryCommands(QList<Command> &commands);
 void addPriceCommands(QList<Command> &commands);
+void addOnlineCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

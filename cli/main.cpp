@@ -65,6 +65,7 @@ int main(int argc, char *argv[])
     cli::addReportCommands(commands);
     cli::addLibraryCommands(commands);
     cli::addPriceCommands(commands);
+    cli::addOnlineCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s),
