@@ -88,6 +88,7 @@ void MDIForm1::registerCommands()
     registerNavigationCommands();
     registerCalculatorCommands();
     registerLibraryCommands();
+    registerOnlineCommands();
 }
 
 void MDIForm1::registerEditCommands()
