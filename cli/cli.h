@@ -46,6 +46,7 @@ void addLibraryCommands(QList<Command> &commands);
 void addPriceCommands(QList<Command> &commands);
 void addSourceCommands(QList<Command> &commands);
 void addImportCommands(QList<Command> &commands);
+void addOnlineCommands(QList<Command> &commands);
 
 // Takes the value of "--name VALUE" out of args; "" when absent.
 QString takeOption(QStringList &args, const QString &name);

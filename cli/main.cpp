@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     cli::addPriceCommands(commands);
     cli::addSourceCommands(commands);
     cli::addImportCommands(commands);
+    cli::addOnlineCommands(commands);
 
     QStringList args = app.arguments().mid(1);
     cli::Context ctx{cli::takeOption(args, u"--home"_s),

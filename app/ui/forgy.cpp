@@ -79,6 +79,7 @@ void applyBranding(MDIForm1 &window, const Branding &branding)
         if (QAction *a = window.action(u"miHabout"_s))
             a->setText(u"关于"_s + branding.siteName);
     }
+    window.setServiceHost(branding.serviceHost);
     for (const QString &name : branding.hiddenEntries)
         window.showCommand(name, false);
     if (!branding.telephone.isEmpty()) {

@@ -13,6 +13,7 @@
 #include "store/process_state.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -84,6 +85,9 @@ int main(int argc, char *argv[])
         state.sysconn.close();
         return 0;
     }
+    // The silent update check, once the window is up: it never reports an error and only asks
+    // when the service offers a newer version.
+    QTimer::singleShot(5000, &window, [&window] { window.checkForUpdate(false); });
     const int rc = QApplication::exec();
     document::saveSettings(state, settings, settings.folders.value(0, folder.projectsFolder()));
     state.sysconn.close();

@@ -241,6 +241,7 @@ void MDIForm1::createReportPane()
     m_reports = new reports::Frmview(*m_doc, m_viewer);
     m_frmys->hostReports({m_reports, m_viewer, [this] { m_reports->loadbb(); },
                           [this] { m_reports->showSelected(); }});
+    hostOnlinePages();
     // Where a batch export went.
     connect(m_reports, &reports::Frmview::exported, this,
             [this](const QString &message) { statusBar()->showMessage(message, 15000); });

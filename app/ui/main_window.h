@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/branding.h"
 #include "document/view_state.h"
 #include "budget/ui/command_states.h"
 #include "settings/confirmation.h"
@@ -35,6 +36,12 @@ namespace telvanta::calculators {
 class Forgs;
 class Frmsjf;
 } // namespace telvanta::calculators
+namespace telvanta::online {
+class Frmline;
+class Frmxj;
+class Frmxtxx;
+enum class InquiryMode;
+} // namespace telvanta::online
 namespace telvanta::library {
 class Frmdek;
 class Frmjgwj;
@@ -92,6 +99,20 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     QProgressBar *progressBar() const { return m_progress; }
     budget::Frmys *budgetWindow() const { return m_frmys; }
+
+    // The service host the online commands ask (the branding file's url=).
+    void setServiceHost(const QString &host) { m_serviceHost = host; }
+    QString serviceHost() const { return m_serviceHost; }
+    // sj: asks the service for a newer version. Manual (miHlive): says when the service cannot
+    // be reached and always asks; silent (start, miHjc): shows the release notes, asks only
+    // for a newer version and never reports an error.
+    void checkForUpdate(bool manual);
+    // findjg: the price inquiry by code, name or class, from `text` or, when it is empty, from
+    // the rows selected in the budget grid.
+    void findjg(online::InquiryMode mode, const QString &text);
+    online::Frmxj *inquiryWindow() const;
+    online::Frmline *serviceWindow() const;
+    online::Frmxtxx *noticeWindow() const;
     budget::BudgetDocument &document() { return *m_doc; }
     document::ProjectFile &projectFile() { return *m_file; }
     calc::Frmjsq *calculator() const { return m_jsq; }
@@ -176,6 +197,8 @@ private:
     void registerImportCommands();
     // The price files (main_window_prices.cpp): midjgwj, miEjg.
     void registerPriceCommands();
+    void registerOnlineCommands();
+    void hostOnlinePages();
 
     store::ProcessState &m_state;
     Prompt &m_prompt;
@@ -196,6 +219,10 @@ private:
     navigation::Frmxd *m_frmxd = nullptr;
     QPointer<QMdiSubWindow> m_dekSub;  // the quota library window while it is open
     QPointer<QMdiSubWindow> m_jgwjSub; // the price file window while it is open
+    QString m_serviceHost = QString::fromLatin1(kDefaultServiceHost); // the branding file's url
+    QPointer<online::Frmxj> m_frmxj;     // 网上询价 while it is open
+    QPointer<online::Frmline> m_frmline; // 在线服务 while it is open
+    QPointer<online::Frmxtxx> m_notice;  // the notice window while it is shown
     library::Frmsc *m_frmsc = nullptr;
     std::unique_ptr<document::UserSettings> m_ownSettings; // until setSettings gives the user's
     QProgressBar *m_progress = nullptr;

@@ -90,6 +90,7 @@ void MDIForm1::registerCommands()
     registerLibraryCommands();
     registerImportCommands();
     registerPriceCommands();
+    registerOnlineCommands();
 }
 
 void MDIForm1::registerEditCommands()

@@ -363,6 +363,23 @@ void Frmys::hostReports(ReportGroup group)
     m_tablePlace->addWidget(m_reports.viewer);
 }
 
+void Frmys::hostOnline(QWidget *page, std::function<void(View)> open)
+{
+    m_onlinePage = page;
+    m_openOnline = std::move(open);
+    m_tablePlace->addWidget(page);
+    for (const auto &[view, caption] : pages()) {
+        QToolButton *b = qobject_cast<QToolButton *>(m_buttons.value(view));
+        if (!b)
+            continue;
+        b->setEnabled(true);
+        b->setToolTip(caption);
+        b->setCheckable(true);
+        m_buttonGroup->addButton(b);
+        connect(b, &QToolButton::clicked, this, [this, view] { clickView(view); });
+    }
+}
+
 void Frmys::clearFile()
 {
     m_undo->clear();
@@ -425,12 +442,18 @@ void Frmys::openGroup(ViewGroup group)
     groupCommandStates(group);
     runPendingFor(group);
     const bool reports = group == ViewGroup::Reports && m_reports.viewer;
-    m_tablePlace->setCurrentWidget(reports ? m_reports.viewer : m_grid);
+    const bool online = group == ViewGroup::Online && m_onlinePage;
+    m_tablePlace->setCurrentWidget(reports ? m_reports.viewer : online ? m_onlinePage : m_grid);
     if (group == ViewGroup::Reports || group == ViewGroup::Online) {
         m_doc.curview = firstViewOf(group);
         m_band2->hide();
         if (reports && m_reports.showSelected)
             m_reports.showSelected();
+        if (online) {
+            if (QAbstractButton *b = m_buttons.value(m_doc.curview))
+                b->setChecked(true);
+            m_openOnline(m_doc.curview);
+        }
         return;
     }
     m_doc.curview = firstViewOf(group);
@@ -457,6 +480,10 @@ void Frmys::clickView(View view)
     }
     showLibraryFor(view);
     const ViewGroup group = groupOf(view);
+    if (group == ViewGroup::Online && m_onlinePage) {
+        m_tablePlace->setCurrentWidget(m_onlinePage);
+        m_openOnline(view);
+    }
     if (group != ViewGroup::Reports && group != ViewGroup::Online)
         loadbg(view);
 }

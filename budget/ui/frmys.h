@@ -66,6 +66,9 @@ public:
         std::function<void()> showSelected;
     };
     void hostReports(ReportGroup group);
+    // The online group but7 as the main window composes it: its buttons show `page` in place of
+    // the grid and `open` loads the button's page into it.
+    void hostOnline(QWidget *page, std::function<void(View)> open);
 
     // loadbg: shows a view: its query, column layout and styling (setys).
     void loadbg(View view);
@@ -227,7 +230,9 @@ private:
     QList<ViewGroup> m_groups; // but1 … but7 in bar order
     QSet<QString> m_collapsed; // the collapsed outline nodes: table and id
     bool m_rowsHidden = false;
-    ReportGroup m_reports; // empty until the main window hosts the report group
+    ReportGroup m_reports;           // empty until the main window hosts the report group
+    QWidget *m_onlinePage = nullptr; // the online group's page view once hosted
+    std::function<void(View)> m_openOnline;
     QUndoStack *m_undo = nullptr;
     // Quota rows whose typed number the library does not know, with what the grid says of them.
     QHash<qint64, QString> m_rowNotes;
