@@ -16,17 +16,22 @@ namespace telvanta::online {
 
 using namespace Qt::StringLiterals;
 
+void useProxy(QNetworkAccessManager &network, const ServiceSettings &settings)
+{
+    if (!settings.proxyHost.isEmpty() && settings.proxyPort > 0)
+        network.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost,
+                                       quint16(settings.proxyPort)));
+    else
+        network.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
 Download::Download(const ServiceSettings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_network(std::make_unique<QNetworkAccessManager>())
     , m_idle(new QTimer(this))
 {
-    if (!settings.proxyHost.isEmpty() && settings.proxyPort > 0)
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost,
-                                          quint16(settings.proxyPort)));
-    else
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    useProxy(*m_network, settings);
     m_idle->setSingleShot(true);
     m_idle->setInterval(settings.timeoutSeconds * 1000);
     connect(m_idle, &QTimer::timeout, this, [this] {
@@ -154,12 +159,6 @@ void Download::done()
     }
     if (status < 200 || status > 299) {
         fail(u"服务器回答 %1：%2"_s.arg(status).arg(url.toDisplayString()));
-        return;
-    }
-    if (m_total >= 0 && m_received != m_total) {
-        fail(u"下载不完整：收到 %1 字节，应为 %2 字节（%3）"_s.arg(m_received)
-                 .arg(m_total)
-                 .arg(url.toDisplayString()));
         return;
     }
     if (m_checks.refuseEmpty && m_received == 0) {

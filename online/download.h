@@ -81,6 +81,9 @@ private:
     Result<qint64> m_result{Error{QStringLiteral("尚未下载"), ErrorKind::Input}};
 };
 
+// The proxy of the preferences (none when no proxy host is set) for a network access manager.
+void useProxy(QNetworkAccessManager &network, const ServiceSettings &settings);
+
 // A short text of the service fetched into memory (version files, price lists): the same checks
 // as a Download without a target file.
 Result<QByteArray> fetchText(const ServiceSettings &settings, const QUrl &url);

@@ -121,6 +121,7 @@ const QList<CommandEntry> &commandEntries()
         {u"miHjc"_s, u"最新软件信息"_s, {}, {}, {}, {}},
         {u"miHwz"_s, u"访问Orvane软件网站"_s, {}, {}, {}, {}},
         {u"miHlive"_s, u"在线软件升级"_s, {}, {}, {}, {}},
+        {u"miHnet"_s, u"网络设置"_s, u"在线服务的协议、超时和代理"_s, {}, {}, {}},
         {u"miHabout"_s, u"关于Orvane软件"_s, {}, {}, {}, {}},
         // popgcl
         {u"popcopy"_s, u"复制公式"_s, {}, {}, {}, {}},
@@ -224,6 +225,7 @@ const QList<Band> &menuBands()
           {},
           u"miHwz"_s,
           u"miHlive"_s,
+          u"miHnet"_s,
           {},
           u"miHabout"_s}},
         {u"popcd"_s, QString(), {u"Tcd1"_s, u"Tcd2"_s, u"Tcd3"_s, u"Tcd4"_s}},

@@ -10,6 +10,7 @@
 #include "online/ui/frmdown.h"
 #include "online/ui/frmxj.h"
 #include "online/ui/frmxtxx.h"
+#include "online/ui/network_settings.h"
 #include "online/ui/page_view.h"
 #include "online/update.h"
 #include "store/process_state.h"
@@ -52,6 +53,11 @@ void MDIForm1::registerOnlineCommands()
 {
     m_commands.insert(u"miHjc"_s, [this] { checkForUpdate(false); });
     m_commands.insert(u"miHlive"_s, [this] { checkForUpdate(true); });
+    // miHnet: the online services' scheme, time-out and proxy.
+    m_commands.insert(u"miHnet"_s, [this] {
+        online::NetworkSettingsDialog dialog(serviceOf(m_serviceHost), this);
+        dialog.exec();
+    });
     // miHwz: the service's site in the system's browser.
     m_commands.insert(u"miHwz"_s, [this] {
         QDesktopServices::openUrl(serviceOf(m_serviceHost).url(QString()));

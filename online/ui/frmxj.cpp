@@ -44,6 +44,11 @@ Frmxj::Frmxj(const ServiceSettings &settings, std::function<void(InquiryMode, QS
     m_forward->setObjectName(u"forward"_s);
     strip->addWidget(m_back);
     strip->addWidget(m_forward);
+    auto *stop = new QPushButton(u"停止"_s, this);
+    stop->setObjectName(u"stop"_s);
+    stop->setToolTip(u"停止打开当前页面"_s);
+    strip->addWidget(stop);
+    connect(stop, &QPushButton::clicked, m_page, &PageView::stop);
     // Enter in the box or a choice from its list; both may come for one Enter, so the search
     // runs once, after them.
     const auto searchSoon = [this] {

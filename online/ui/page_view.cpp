@@ -1,9 +1,10 @@
 #include "online/ui/page_view.h"
 
+#include "online/download.h"
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QNetworkAccessManager>
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
@@ -24,11 +25,7 @@ PageView::PageView(const ServiceSettings &settings, QWidget *parent)
     , m_timeout(new QTimer(this))
 {
     setObjectName(u"pageView"_s);
-    if (!settings.proxyHost.isEmpty() && settings.proxyPort > 0)
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost,
-                                          quint16(settings.proxyPort)));
-    else
-        m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    useProxy(*m_network, settings);
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
     m_status->setObjectName(u"pageStatus"_s);

@@ -8,6 +8,7 @@
 #include "online/ui/frmdown.h"
 #include "online/ui/frmxj.h"
 #include "online/ui/frmxtxx.h"
+#include "online/ui/network_settings.h"
 #include "online/ui/page_view.h"
 #include "tests/app/sample_window.h"
 #include "tests/support/loopback_server.h"
@@ -20,10 +21,12 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
@@ -118,6 +121,20 @@ TEST_F(OnlineWindows, PriceFilesDownloadAndTheirReportNamesThem)
     EXPECT_TRUE(report.contains(u"下载失败的文件:\r缺失.qvjg"_s)) << report.toStdString();
     EXPECT_TRUE(library::PriceFile::open(folder().path(u"价格文件/十二月.qvjg"_s)));
     EXPECT_FALSE(QFile::exists(folder().path(u"价格文件/缺失.qvjg"_s)));
+
+    // 网络设置 keeps the scheme, time-out and proxy for the next request.
+    whenModal<online::NetworkSettingsDialog>([](online::NetworkSettingsDialog *d) {
+        d->findChild<QSpinBox *>(u"timeout"_s)->setValue(7);
+        d->findChild<QLineEdit *>(u"proxyHost"_s)->setText(u"proxy.local"_s);
+        d->findChild<QSpinBox *>(u"proxyPort"_s)->setValue(3128);
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+    });
+    window->action(u"miHnet"_s)->trigger();
+    const online::ServiceSettings saved = online::ServiceSettings::load(server.host());
+    EXPECT_EQ(saved.scheme, u"http"_s);
+    EXPECT_EQ(saved.timeoutSeconds, 7);
+    EXPECT_EQ(saved.proxyHost, u"proxy.local"_s);
+    EXPECT_EQ(saved.proxyPort, 3128);
 
     // The service cannot be reached: the list says so and nothing opens.
     window->setServiceHost(u"127.0.0.1:1"_s);
