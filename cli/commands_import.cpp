@@ -81,27 +81,16 @@ std::optional<QStringList> mappingRow(Context &ctx, imports::ImportTarget target
                                       const imports::SourceTable &table, const QString &map)
 {
     QStringList row(table.columns.size(), u"无"_s);
-    const QStringList fields = imports::targetFields(target);
-    for (const QString &pair : map.split(u',', Qt::SkipEmptyParts)) {
-        const qsizetype eq = pair.indexOf(u'=');
-        const QString field = pair.left(eq).trimmed();
-        const QString column = eq < 0 ? QString() : pair.mid(eq + 1).trimmed();
-        if (eq <= 0 || !fields.contains(field) || field == u"无"_s) {
-            ctx.err << "not a field of the target: " << pair
-                    << " (fields: " << fields.mid(1).join(u", "_s) << ")" << Qt::endl;
-            return std::nullopt;
-        }
-        qsizetype c = -1;
-        for (qsizetype i = 0; i < table.columns.size(); ++i) {
-            if (table.columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
-                c = i;
-        }
-        if (c < 0) {
-            ctx.err << "no column " << column << " in " << table.name << Qt::endl;
-            return std::nullopt;
-        }
-        row[c] = field;
+    // "无" leaves a column unused; it is no field to map.
+    const Result<QHash<QString, int>>
+        columns = imports::parseColumnMap(map, imports::targetFields(target).mid(1), table);
+    if (!columns) {
+        ctx.err << columns.error() << Qt::endl;
+        return std::nullopt;
     }
+    for (const QString &field : imports::targetFields(target))
+        if (columns->contains(field))
+            row[columns->value(field)] = field;
     return row;
 }
 

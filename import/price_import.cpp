@@ -52,19 +52,7 @@ Result<library::ColumnMapping> parsePriceMapping(const QString &text, const Sour
     QStringList fields;
     for (const library::HeaderField &f : priceImportFields())
         fields << f.field;
-    library::ColumnMapping mapping;
-    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
-        const qsizetype eq = part.indexOf(u'=');
-        const QString field = part.left(eq).trimmed();
-        const QString column = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
-        if (eq < 0 || !fields.contains(field))
-            return Error{u"未知的字段: "_s + part, ErrorKind::Input};
-        const qsizetype c = table.columns.indexOf(column.toUpper());
-        if (c < 0)
-            return Error{u"工作表没有列 "_s + column, ErrorKind::Input};
-        mapping.insert(field, int(c));
-    }
-    return mapping;
+    return parseColumnMap(text, fields, table);
 }
 
 QString priceRowOutcomeName(PriceRowOutcome outcome)

@@ -3,7 +3,7 @@
 // Material replacement from an outside price table (选择价格表, miEdrjg): the materials of the
 // table-four view shown are walked one at a time; for each, the entries of the price table
 // `价格表` that match exactly (by material number or name) and those whose name is similar are
-// offered, and taking an entry writes its name, specification, unit and price into every
+// offered, and taking an entry writes its name, size and type (规格程式), unit and price into every
 // material table of the single project and into the detail rows.
 
 #include "base/result.h"
@@ -23,7 +23,7 @@ struct PriceEntry
     QString cjid; // material number, matched exactly against the project's
     QString bh;   // the entry's own code
     QString mc;   // name
-    QString xhgg; // type and specification
+    QString xhgg; // size and type (规格程式)
     QString dw;   // unit
     QString dj;   // price as the table holds it (a number or text holding one)
     QString note;
@@ -105,7 +105,7 @@ private:
     WalkMaterial m_material;
 };
 
-// Writes the entry's name, specification, unit and price into material `code` of the single
+// Writes the entry's name, size and type, unit and price into material `code` of the single
 // project shown: b4, B4J, B4J_JL, B4J_XY and B4J_BX (with their 合计) and hlb; one transaction.
 Result<void> replaceMaterial(budget::BudgetDocument &doc, const QString &code,
                              const PriceEntry &entry);

@@ -194,4 +194,26 @@ Result<SourceTable> readSourceTable(const QString &path, const QString &name)
     return Error{u"无法读取 %1"_s.arg(shown(path)), ErrorKind::Input};
 }
 
+Result<QHash<QString, int>> parseColumnMap(const QString &text, const QStringList &fields,
+                                           const SourceTable &table)
+{
+    QHash<QString, int> mapping;
+    for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        const QString field = part.left(eq).trimmed();
+        const QString column = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
+        if (eq <= 0 || !fields.contains(field))
+            return Error{u"未知的字段: %1（可用的字段: %2）"_s.arg(part, fields.join(u", "_s)),
+                         ErrorKind::Input};
+        qsizetype c = -1;
+        for (qsizetype i = 0; i < table.columns.size(); ++i)
+            if (table.columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+                c = i;
+        if (c < 0)
+            return Error{u"%1 没有列 %2"_s.arg(table.name, column), ErrorKind::Input};
+        mapping.insert(field, int(c));
+    }
+    return mapping;
+}
+
 } // namespace telvanta::imports

@@ -2,6 +2,7 @@
 
 #include "base/result.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,5 +46,12 @@ Result<QStringList> sourceTables(const QString &path);
 
 // Reads the sheet or table `name` (one of sourceTables()) of the file at `path`.
 Result<SourceTable> readSourceTable(const QString &path, const QString &name);
+
+// A mapping typed as "field=column,field=column,…" (the command line's --map): each field one of
+// `fields`, each column a caption of `table` (a sheet's letter or a table's field name, without
+// regard to case). Gives the column of each field; an unknown field or column is refused with a
+// message naming it.
+Result<QHash<QString, int>> parseColumnMap(const QString &text, const QStringList &fields,
+                                           const SourceTable &table);
 
 } // namespace telvanta::imports
